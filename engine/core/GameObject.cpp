@@ -1,0 +1,57 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string n) : name(std::move(n)) {
+    auto t = std::make_unique<Transform>();
+    _transform = t.get();
+    _transform->_gameObject = this;
+    _components.push_back(std::move(t));
+}
+
+GameObject::~GameObject() = default;
+
+Component* GameObject::Attach(std::unique_ptr<Component> c) {
+    Component* raw = c.get();
+    raw->_gameObject = this;
+    _components.push_back(std::move(c));
+    if (_world) _world->OnComponentAdded(raw);
+    return raw;
+}
+
+void GameObject::DetachComponent(Component* c) {
+    std::erase_if(_components, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+}
+
+void GameObject::SetActive(bool on) {
+    if (_activeSelf == on) return;
+    _activeSelf = on;
+    Transform* p = _transform->parent();
+    RefreshActive(p ? p->gameObject()->activeInHierarchy() : true);
+}
+
+void GameObject::RefreshActive(bool parentActive) {
+    bool now = parentActive && _activeSelf;
+    if (now == _activeInHierarchy) return;
+    _activeInHierarchy = now;
+    // Children first on deactivation, self first on activation, like the editor engine.
+    if (now && _world) _world->OnActivated(this);
+    for (Transform* c : _transform->children()) c->gameObject()->RefreshActive(now);
+    if (!now && _world) _world->OnDeactivated(this);
+}
+
+Component* GameObject::GetComponentByTypeName(std::string_view typeName) const {
+    for (auto& c : _components)
+        if (!c->IsDestroyRequested() && typeName == c->TypeName()) return c.get();
+    return nullptr;
+}
+
+std::string GameObject::Path() const {
+    std::string p = name;
+    for (Transform* t = _transform->parent(); t; t = t->parent()) p = t->gameObject()->name + "/" + p;
+    return p;
+}
+
+} // namespace engine

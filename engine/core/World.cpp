@@ -1,0 +1,362 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+World* g_current = nullptr;
+std::map<std::string, int, std::less<>>& Orders() {
+    static std::map<std::string, int, std::less<>> m;
+    return m;
+}
+constexpr int MAX_PHYSICS_STEPS_PER_FRAME = 17; // a third of a second of game time
+} // namespace
+
+World::World() : _previous(g_current) {
+    g_current = this;
+    Time::Reset();
+}
+
+World::~World() {
+    if (!_quitting) Quit();
+    if (g_current == this) g_current = _previous;
+}
+
+World* World::Current() { return g_current; }
+
+void World::SetExecutionOrder(const char* typeName, int order) { Orders()[typeName] = order; }
+
+int World::ExecutionOrder(const char* typeName) {
+    auto it = Orders().find(std::string_view(typeName));
+    return it == Orders().end() ? 0 : it->second;
+}
+
+GameObject* World::CreateGameObject(std::string name, Transform* parent) {
+    auto* go = new GameObject(std::move(name));
+    go->_world = this;
+    ++_objectCount;
+    _all.push_back(go->transform());
+    go->transform()->_awoken = true;
+    if (parent) {
+        go->transform()->_parent = parent;
+        parent->_children.push_back(go->transform());
+        go->_activeInHierarchy = parent->gameObject()->activeInHierarchy();
+    } else {
+        _roots.push_back(go);
+    }
+    return go;
+}
+
+void World::OnComponentAdded(Component* c) {
+    _all.push_back(c);
+    if (c->WantsUpdate()) _updates.push_back(c);
+    if (c->WantsFixedUpdate()) _fixedUpdates.push_back(c);
+    if (c->WantsLateUpdate()) _lateUpdates.push_back(c);
+    if (_batchDepth > 0) {
+        RefBase r;
+        r.SetObject(c);
+        _pendingAwake.push_back(r);
+        return;
+    }
+    if (c->gameObject()->activeInHierarchy()) {
+        Awaken(c);
+        EnableIfActive(c);
+    }
+}
+
+void World::Awaken(Component* c) {
+    if (c->_awoken || c->IsDestroyRequested()) return;
+    c->_awoken = true;
+    c->Awake();
+}
+
+void World::EnableIfActive(Component* c) {
+    if (!c->_awoken || c->_enableCalled || !c->_enabled || c->IsDestroyRequested()) return;
+    if (!c->gameObject()->activeInHierarchy()) return;
+    c->_enableCalled = true;
+    c->OnEnable();
+    QueueStart(c);
+}
+
+void World::QueueStart(Component* c) {
+    if (c->_started || c->_queuedStart) return;
+    c->_queuedStart = true;
+    RefBase r;
+    r.SetObject(c);
+    _startQueue.push_back(r);
+}
+
+void World::BeginBatch() { ++_batchDepth; }
+
+void World::EndBatch() {
+    if (--_batchDepth > 0) return;
+    std::vector<RefBase> pending;
+    pending.swap(_pendingAwake);
+    // Stable: creation order within one execution order.
+    std::stable_sort(pending.begin(), pending.end(), [](const RefBase& a, const RefBase& b) {
+        auto* ca = static_cast<Component*>(a.GetObject());
+        auto* cb = static_cast<Component*>(b.GetObject());
+        if (!ca || !cb) return false;
+        return ExecutionOrder(ca->TypeName()) < ExecutionOrder(cb->TypeName());
+    });
+    for (RefBase& r : pending) {
+        auto* c = static_cast<Component*>(r.GetObject());
+        if (!c || !c->gameObject()->activeInHierarchy()) continue;
+        Awaken(c);
+        EnableIfActive(c);
+    }
+}
+
+void World::OnActivated(GameObject* go) {
+    if (_batchDepth > 0) return; // EndBatch wakes them
+    for (size_t i = 0; i < go->_components.size(); ++i) {
+        Component* c = go->_components[i].get();
+        Awaken(c);
+        EnableIfActive(c);
+    }
+}
+
+void World::OnDeactivated(GameObject* go) {
+    for (size_t i = 0; i < go->_components.size(); ++i) {
+        Component* c = go->_components[i].get();
+        if (c->_enableCalled) {
+            c->_enableCalled = false;
+            c->OnDisable();
+        }
+    }
+}
+
+void World::OnEnabledChanged(Component* c) {
+    if (!c->gameObject()->activeInHierarchy() || !c->_awoken) return;
+    if (c->_enabled) {
+        EnableIfActive(c);
+    } else if (c->_enableCalled) {
+        c->_enableCalled = false;
+        c->OnDisable();
+    }
+}
+
+void World::FlushStarts() {
+    if (_startQueue.empty()) return;
+    std::vector<RefBase> queue;
+    queue.swap(_startQueue);
+    for (RefBase& r : queue) {
+        auto* c = static_cast<Component*>(r.GetObject());
+        if (!c) continue;
+        c->_queuedStart = false;
+        if (c->_started) continue;
+        if (!c->isActiveAndEnabled()) continue; // queued again at its next enable
+        c->_started = true;
+        c->Start();
+    }
+}
+
+void World::RunUpdates(std::vector<Component*>& list, void (Component::*step)()) {
+    size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c || !c->_started || !c->_enabled || !c->gameObject()->activeInHierarchy()) continue;
+        (c->*step)();
+    }
+}
+
+void World::Frame(float dt) {
+    Time::BeginFrame(dt);
+    long frame = Time::frameCount();
+    for (size_t i = 0; i < _subsystems.size(); ++i) _subsystems[i]->PreFrame();
+    FlushStarts();
+
+    int steps = 0;
+    while (Time::fixedTime() + Time::FIXED_DELTA <= double(Time::time()) + 1e-6 &&
+           steps < MAX_PHYSICS_STEPS_PER_FRAME) {
+        Time::AdvanceFixed();
+        Time::SetInFixedStep(true);
+        RunUpdates(_fixedUpdates, &Component::FixedUpdate);
+        for (size_t i = 0; i < _subsystems.size(); ++i) _subsystems[i]->FixedStep();
+        Time::SetInFixedStep(false);
+        FlushStarts();
+        ++steps;
+    }
+
+    for (size_t i = 0; i < _subsystems.size(); ++i) _subsystems[i]->PreUpdate();
+    RunUpdates(_updates, &Component::Update);
+    _scheduler.Tick(frame);
+    _tweens.Tick(frame, Time::deltaTime(), Time::unscaledDeltaTime());
+    RunUpdates(_lateUpdates, &Component::LateUpdate);
+    for (size_t i = 0; i < _subsystems.size(); ++i) _subsystems[i]->PostLate();
+    FlushDestroys();
+}
+
+void World::Destroy(Object* obj, float delay) {
+    if (!obj || obj->_destroyRequested) return;
+    if (delay > 0.f) {
+        RefBase r;
+        r.SetObject(obj);
+        _scheduler.Invoke(obj, delay, [this, r] {
+            if (Object* o = r.GetObject()) Destroy(o);
+        });
+        return;
+    }
+    if (dynamic_cast<Transform*>(obj)) {
+        Debug::LogError("Destroying a Transform is not allowed; destroy its game object");
+        return;
+    }
+    obj->_destroyRequested = true;
+    RefBase r;
+    r.SetObject(obj);
+    _pendingDestroy.push_back(r);
+}
+
+void World::DestroyImmediate(Object* obj) {
+    if (!obj) return;
+    if (auto* go = dynamic_cast<GameObject*>(obj)) {
+        DestroyNow(go);
+    } else if (auto* c = dynamic_cast<Component*>(obj)) {
+        if (dynamic_cast<Transform*>(c)) return;
+        DestroyComponentNow(c);
+    }
+    Compact();
+}
+
+void World::FlushDestroys() {
+    // Destroy steps may ask for more destructions: keep going until none are left.
+    while (!_pendingDestroy.empty()) {
+        std::vector<RefBase> batch;
+        batch.swap(_pendingDestroy);
+        for (RefBase& r : batch) {
+            Object* o = r.GetObject();
+            if (!o) continue;
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                DestroyNow(go);
+            else if (auto* c = dynamic_cast<Component*>(o))
+                DestroyComponentNow(c);
+        }
+    }
+    if (_needsCompact) Compact();
+}
+
+void World::ForgetComponent(Component* c) {
+    for (Subsystem* s : _subsystems) s->OnComponentDestroyed(c);
+    for (auto* list : {&_all, &_updates, &_fixedUpdates, &_lateUpdates})
+        for (Component*& p : *list)
+            if (p == c) p = nullptr;
+    _needsCompact = true;
+}
+
+void World::DestroyComponentNow(Component* c) {
+    c->_destroyRequested = true;
+    _scheduler.CancelAll(c);
+    if (c->_enableCalled) {
+        c->_enableCalled = false;
+        c->OnDisable();
+    }
+    if (c->_awoken) c->OnDestroy();
+    ForgetComponent(c);
+    c->gameObject()->DetachComponent(c);
+}
+
+void World::DestroyNow(GameObject* go) {
+    go->_destroyRequested = true;
+    // Children first, so a parent's destroy step still finds its own components alive.
+    while (!go->transform()->children().empty()) {
+        GameObject* child = go->transform()->children().back()->gameObject();
+        DestroyNow(child);
+    }
+    for (size_t i = go->_components.size(); i-- > 0;) {
+        Component* c = go->_components[i].get();
+        c->_destroyRequested = true;
+        if (c->_enableCalled) {
+            c->_enableCalled = false;
+            c->OnDisable();
+        }
+    }
+    for (size_t i = 0; i < go->_components.size(); ++i) {
+        Component* c = go->_components[i].get();
+        if (c->_awoken && !dynamic_cast<Transform*>(c)) c->OnDestroy();
+    }
+    for (auto& c : go->_components) ForgetComponent(c.get());
+    _scheduler.CancelAll(go);
+    Transform* t = go->transform();
+    if (t->parent()) {
+        std::erase(t->parent()->_children, t);
+        t->_parent = nullptr;
+    } else {
+        std::erase(_roots, go);
+    }
+    --_objectCount;
+    delete go;
+}
+
+void World::Compact() {
+    for (auto* list : {&_all, &_updates, &_fixedUpdates, &_lateUpdates})
+        std::erase(*list, nullptr);
+    _needsCompact = false;
+}
+
+void World::Quit() {
+    _quitting = true;
+    size_t n = _all.size();
+    for (size_t i = 0; i < n; ++i)
+        if (_all[i] && _all[i]->_awoken) _all[i]->OnApplicationQuit();
+    while (!_roots.empty()) DestroyNow(_roots.back());
+    Compact();
+    _scheduler.Clear();
+    _tweens.Clear();
+}
+
+void World::UnloadScene() {
+    std::vector<GameObject*> doomed;
+    for (GameObject* go : _roots)
+        if (!go->dontDestroyOnLoad) doomed.push_back(go);
+    for (GameObject* go : doomed) DestroyNow(go);
+    Compact();
+}
+
+void World::AddSubsystem(Subsystem* s) { _subsystems.push_back(s); }
+void World::RemoveSubsystem(Subsystem* s) { std::erase(_subsystems, s); }
+
+std::vector<Component*> World::FindComponentsByTypeName(std::string_view name) const {
+    std::vector<Component*> out;
+    for (Component* c : _all)
+        if (c && !c->IsDestroyRequested() && name == c->TypeName()) out.push_back(c);
+    return out;
+}
+
+GameObject* World::Find(std::string_view path) const {
+    size_t slash = path.find('/');
+    std::string_view head = path.substr(0, slash);
+    for (GameObject* go : _roots) {
+        if (go->name != head || go->IsDestroyRequested()) continue;
+        if (slash == std::string_view::npos) return go;
+        if (Transform* t = go->transform()->Find(path.substr(slash + 1))) return t->gameObject();
+    }
+    return nullptr;
+}
+
+namespace {
+void CollectByName(GameObject* go, std::string_view name, std::vector<GameObject*>& out) {
+    if (go->IsDestroyRequested()) return;
+    if (go->name == name) out.push_back(go);
+    for (Transform* c : go->transform()->children()) CollectByName(c->gameObject(), name, out);
+}
+} // namespace
+
+std::vector<GameObject*> World::FindAllByName(std::string_view name) const {
+    std::vector<GameObject*> out;
+    for (GameObject* go : _roots) CollectByName(go, name, out);
+    return out;
+}
+
+GameObject* Instantiate(std::string name, Transform* parent) {
+    return World::Current()->CreateGameObject(std::move(name), parent);
+}
+void Destroy(Object* obj, float delay) { World::Current()->Destroy(obj, delay); }
+void DestroyImmediate(Object* obj) { World::Current()->DestroyImmediate(obj); }
+
+} // namespace engine

@@ -1,0 +1,133 @@
+#pragma once
+// World: the scene of game objects, the lifecycle of their components and the frame.
+//
+// Frame order: input (subsystem PreFrame), zero or more physics steps of 0.02 s of game
+// time (FixedUpdate, then the collision world and its trigger callbacks), nav agents
+// (PreUpdate), Update, timed sequences, tweens, LateUpdate, subsystem PostLate (render,
+// audio), deferred destructions.
+#include <memory>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scheduler.h"
+#include "engine/core/Tween.h"
+
+namespace engine {
+
+// A subsystem hooked into the frame (physics, navigation, input, audio, renderer).
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    virtual void PreFrame() {}
+    virtual void FixedStep() {}
+    virtual void PreUpdate() {}
+    virtual void PostLate() {}
+    // An object is about to be destroyed (drop contacts, agents...).
+    virtual void OnComponentDestroyed(Component*) {}
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // The world game code talks to. The newest world becomes current; destroying it
+    // restores the previous one.
+    static World* Current();
+
+    GameObject* CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
+
+    // Deferred to the end of the frame (or `delay` seconds later, as a timer owned by
+    // the object). Destroying twice, or destroying an already destroyed object, is harmless.
+    void Destroy(Object* obj, float delay = 0.f);
+    void DestroyImmediate(Object* obj);
+
+    // While a batch is open, components added are not awoken; EndBatch wakes every new
+    // component of an active object, in execution order, then in creation order. Template
+    // instantiation uses it so every field is set before any creation step runs.
+    void BeginBatch();
+    void EndBatch();
+
+    void Frame(float dt);
+    // Application quit: the quit step of every component, then everything is destroyed.
+    void Quit();
+    bool quitting() const { return _quitting; }
+    // Destroys every root not marked dontDestroyOnLoad.
+    void UnloadScene();
+
+    void AddSubsystem(Subsystem* s);
+    void RemoveSubsystem(Subsystem* s);
+
+    Scheduler& scheduler() { return _scheduler; }
+    TweenManager& tweens() { return _tweens; }
+    const std::vector<GameObject*>& roots() const { return _roots; }
+    size_t ObjectCount() const { return _objectCount; }
+
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : _all)
+            if (c && !c->IsDestroyRequested())
+                if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->isActiveAndEnabled())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (Component* c : _all)
+            if (c && !c->IsDestroyRequested())
+                if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->isActiveAndEnabled()))
+                    out.push_back(t);
+        return out;
+    }
+    std::vector<Component*> FindComponentsByTypeName(std::string_view name) const;
+    // A root by name, or a path from a root ("Canvas/UIGame/KillCounter").
+    GameObject* Find(std::string_view path) const;
+    // Every object whose name matches, active or not, in hierarchy order.
+    std::vector<GameObject*> FindAllByName(std::string_view name) const;
+
+    // Engine side (GameObject and Component call these).
+    void OnComponentAdded(Component* c);
+    void OnActivated(GameObject* go);
+    void OnDeactivated(GameObject* go);
+    void OnEnabledChanged(Component* c);
+
+    // Execution order of a component type (lower first); set by the type registry.
+    static void SetExecutionOrder(const char* typeName, int order);
+    static int ExecutionOrder(const char* typeName);
+
+private:
+    void Awaken(Component* c);
+    void EnableIfActive(Component* c);
+    void QueueStart(Component* c);
+    void FlushStarts();
+    void FlushDestroys();
+    void DestroyNow(GameObject* go);
+    void DestroyComponentNow(Component* c);
+    void RunUpdates(std::vector<Component*>& list, void (Component::*step)());
+    void Compact();
+    void ForgetComponent(Component* c);
+
+    std::vector<GameObject*> _roots;
+    std::vector<Component*> _all;
+    std::vector<Component*> _updates, _fixedUpdates, _lateUpdates;
+    std::vector<RefBase> _startQueue;
+    std::vector<RefBase> _pendingAwake;
+    std::vector<RefBase> _pendingDestroy;
+    std::vector<Subsystem*> _subsystems;
+    Scheduler _scheduler;
+    TweenManager _tweens;
+    size_t _objectCount = 0;
+    int _batchDepth = 0;
+    bool _quitting = false;
+    bool _needsCompact = false;
+    World* _previous = nullptr;
+};
+
+// Shorthands on the current world.
+GameObject* Instantiate(std::string name = "GameObject", Transform* parent = nullptr);
+void Destroy(Object* obj, float delay = 0.f);
+void DestroyImmediate(Object* obj);
+
+} // namespace engine

@@ -1,0 +1,62 @@
+#include "engine/assets/Registry.h"
+
+#include <map>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+namespace {
+struct State {
+    std::map<std::string, ComponentType, std::less<>> types;
+    std::map<std::string, MethodFn, std::less<>> methods; // "Type.Method"
+};
+State& S() {
+    static State s;
+    return s;
+}
+} // namespace
+
+void ComponentRegistry::Add(ComponentType t) {
+    std::string name = t.name;
+    S().types[name] = std::move(t);
+}
+
+void ComponentRegistry::AddMethodRaw(std::string_view type, std::string_view method, MethodFn fn) {
+    S().methods[std::string(type) + "." + std::string(method)] = std::move(fn);
+}
+
+const ComponentType* ComponentRegistry::Find(std::string_view name) {
+    auto it = S().types.find(name);
+    return it == S().types.end() ? nullptr : &it->second;
+}
+
+std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) {
+    const ComponentType* t = Find(name);
+    if (!t || !t->create) return nullptr;
+    return t->create();
+}
+
+Component* ComponentRegistry::FindOn(GameObject* go, std::string_view typeName) {
+    if (!go) return nullptr;
+    const ComponentType* t = Find(typeName);
+    for (auto& c : go->components()) {
+        if (c->IsDestroyRequested()) continue;
+        if (t ? t->isInstance(c.get()) : typeName == c->TypeName()) return c.get();
+    }
+    return nullptr;
+}
+
+const MethodFn* ComponentRegistry::FindMethod(std::string_view typeName, std::string_view method) {
+    std::string key = std::string(typeName) + "." + std::string(method);
+    auto it = S().methods.find(key);
+    return it == S().methods.end() ? nullptr : &it->second;
+}
+
+std::vector<std::string> ComponentRegistry::TypeNames() {
+    std::vector<std::string> out;
+    for (auto& [k, v] : S().types) out.push_back(k);
+    return out;
+}
+
+} // namespace engine

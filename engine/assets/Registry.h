@@ -1,0 +1,64 @@
+#pragma once
+// The component type registry: names used in templates and by the driver, factories,
+// execution order, and the operations the driver may call.
+//
+// Registration is explicit (each library has a RegisterXxxComponents() called once at
+// start-up): static self-registration would be dropped by the linker from static libraries.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+// A driver-callable operation: receives the JSON argument array, answers a JSON value.
+using MethodFn = std::function<Json(Component&, const Json& args)>;
+
+struct ComponentType {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;
+    // Whether a live component is of this type (or derives from it).
+    std::function<bool(Component*)> isInstance;
+};
+
+class ComponentRegistry {
+public:
+    // Registers T under T::TYPE_NAME. Abstract bases register with create = nullptr so
+    // their methods can still be called by type name ("IADino").
+    template <class T>
+    static void Register(int executionOrder = 0) {
+        ComponentType t;
+        t.name = T::TYPE_NAME;
+        if constexpr (!std::is_abstract_v<T>) t.create = [] { return std::make_unique<T>(); };
+        t.isInstance = [](Component* c) { return dynamic_cast<T*>(c) != nullptr; };
+        Add(std::move(t));
+        if (executionOrder != 0) World::SetExecutionOrder(T::TYPE_NAME, executionOrder);
+    }
+    template <class T>
+    static void AddMethod(std::string_view method, std::function<Json(T&, const Json&)> fn) {
+        AddMethodRaw(T::TYPE_NAME, method, [fn = std::move(fn)](Component& c, const Json& a) {
+            return fn(static_cast<T&>(c), a);
+        });
+    }
+
+    static const ComponentType* Find(std::string_view name);
+    static std::unique_ptr<Component> Create(std::string_view name);
+    // The component of `go` matching a registered type name (exact type or a subclass).
+    static Component* FindOn(GameObject* go, std::string_view typeName);
+    // Looks the method up on the named type; the component must be an instance of it.
+    static const MethodFn* FindMethod(std::string_view typeName, std::string_view method);
+    static std::vector<std::string> TypeNames();
+
+private:
+    static void Add(ComponentType t);
+    static void AddMethodRaw(std::string_view type, std::string_view method, MethodFn fn);
+};
+
+} // namespace engine

@@ -1,0 +1,302 @@
+// Template instantiation and cloning. Both go through one builder: a clone is its source
+// tree written out as template JSON (references inside the tree as relative paths, others
+// as slots) and built again, so a field declared once in Describe serves both.
+#include <memory>
+
+#include "engine/assets/JsonFields.h"
+#include "engine/assets/Registry.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+namespace {
+
+constexpr const char* NODE_KEYS[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
+                                     "components", "children", "template", "$schema"};
+constexpr int MAX_NESTING = 16;
+
+class Builder {
+public:
+    explicit Builder(World& w) : _world(w) {}
+
+    GameObject* Build(const Json& node, const std::string& pointer, Transform* parent, LoadContext& ctx,
+                      GameObject* scope, int depth) {
+        GameObject* go = nullptr;
+        if (node.contains("template")) {
+            go = BuildNested(node, pointer, parent, ctx, depth);
+            if (!go) return nullptr;
+        } else {
+            go = _world.CreateGameObject("GameObject", parent);
+        }
+        if (!scope) scope = go;
+        ApplyNode(node, pointer, go, ctx, scope, depth);
+        return go;
+    }
+
+    void ResolveRefs() {
+        for (PendingRef& p : _refs) {
+            auto* scope = static_cast<GameObject*>(p.scope);
+            Object* target = nullptr;
+            if (p.value.is_string()) {
+                std::string path = p.value.get<std::string>();
+                Transform* t = (path == "." || path.empty()) ? scope->transform() : scope->transform()->Find(path);
+                if (!t) {
+                    p.ctx->Error(p.pointer, "reference '" + path + "' names no object of the template");
+                    continue;
+                }
+                target = p.type->fromGameObject(t->gameObject());
+                if (!target) {
+                    p.ctx->Error(p.pointer, "object '" + path + "' has no " + p.type->name);
+                    continue;
+                }
+            } else {
+                auto slot = p.value["$slot"];
+                target = ObjectTable::Resolve(slot[0].get<uint32_t>(), slot[1].get<uint32_t>());
+                if (target && !p.type->accepts(target)) target = nullptr;
+            }
+            p.ref->SetObject(target);
+        }
+        _refs.clear();
+    }
+
+private:
+    GameObject* BuildNested(const Json& node, const std::string& pointer, Transform* parent, LoadContext& ctx,
+                            int depth) {
+        if (!node["template"].is_string()) {
+            ctx.Error(pointer + "/template", "'template' expects a resource path");
+            return nullptr;
+        }
+        std::string path = node["template"].get<std::string>();
+        if (depth >= MAX_NESTING) {
+            ctx.Error(pointer + "/template", "templates nest too deep at '" + path + "' (a cycle?)");
+            return nullptr;
+        }
+        const Template* t = Resources::LoadTemplate(path);
+        if (!t) {
+            ctx.Error(pointer + "/template", "template '" + path + "' could not be loaded");
+            return nullptr;
+        }
+        auto inner = std::make_unique<LoadContext>(LoadContext{t->file, &t->text});
+        LoadContext* innerCtx = inner.get();
+        _contexts.push_back(std::move(inner));
+        GameObject* go = Build(t->root, "", parent, *innerCtx, nullptr, depth + 1);
+        ctx.errors += innerCtx->errors;
+        return go;
+    }
+
+    void ApplyNode(const Json& node, const std::string& pointer, GameObject* go, LoadContext& ctx,
+                   GameObject* scope, int depth) {
+        ReadNodeHeader(node, pointer, go, ctx);
+        if (auto it = node.find("components"); it != node.end()) {
+            if (it->is_array())
+                for (size_t i = 0; i < it->size(); ++i)
+                    ApplyComponent((*it)[i], pointer + "/components/" + std::to_string(i), go, ctx, scope);
+            else
+                ctx.Error(pointer + "/components", "'components' expects a list");
+        }
+        if (auto it = node.find("children"); it != node.end()) {
+            if (it->is_array())
+                for (size_t i = 0; i < it->size(); ++i) {
+                    const Json& child = (*it)[i];
+                    std::string cp = pointer + "/children/" + std::to_string(i);
+                    if (!child.is_object()) {
+                        ctx.Error(cp, "a child must be an object");
+                        continue;
+                    }
+                    Build(child, cp, go->transform(), ctx, scope, depth);
+                }
+            else
+                ctx.Error(pointer + "/children", "'children' expects a list");
+        }
+        for (auto& [key, value] : node.items()) {
+            bool known = false;
+            for (const char* k : NODE_KEYS) known = known || key == k;
+            if (!known) ctx.Error(pointer + "/" + key, "unknown key '" + key + "' in an object node");
+        }
+    }
+
+    void ReadNodeHeader(const Json& node, const std::string& pointer, GameObject* go, LoadContext& ctx) {
+        struct Header {
+            std::string* name;
+            std::string* tag;
+            int* layer;
+            bool active;
+            Vec3 position, scale;
+            Quat rotation;
+            void Describe(FieldVisitor& v) {
+                v.Field("name", *name);
+                v.Field("tag", *tag);
+                v.Field("layer", *layer);
+                v.Field("active", active);
+                v.Field("position", position);
+                v.Field("rotation", rotation);
+                v.Field("scale", scale);
+            }
+        };
+        Transform* t = go->transform();
+        Header h{&go->name, &go->tag, &go->layer, go->activeSelf(), t->localPosition(), t->localScale(),
+                 t->localRotation()};
+        JsonReadVisitor v(node, pointer, ctx, nullptr, nullptr, "object '" + go->name + "'");
+        h.Describe(v);
+        t->SetLocalPosition(h.position);
+        t->SetLocalRotation(h.rotation);
+        t->SetLocalScale(h.scale);
+        if (h.active != go->activeSelf()) go->SetActive(h.active);
+    }
+
+    void ApplyComponent(const Json& cj, const std::string& pointer, GameObject* go, LoadContext& ctx,
+                        GameObject* scope) {
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+            ctx.Error(pointer, "a component needs a \"type\"");
+            return;
+        }
+        std::string type = cj["type"].get<std::string>();
+        // On a nested template instance, a component of a type already there overrides its fields.
+        Component* c = go->GetComponentByTypeName(type);
+        if (!c) {
+            auto made = ComponentRegistry::Create(type);
+            if (!made) {
+                ctx.Error(pointer + "/type", "unknown component type '" + type + "'");
+                return;
+            }
+            c = go->AddComponent(std::move(made));
+        }
+        JsonReadVisitor v(cj, pointer, ctx, &_refs, scope, "component '" + type + "'");
+        c->Describe(v);
+        bool enabled = c->enabled();
+        v.Field("enabled", enabled);
+        c->SetEnabled(enabled);
+        v.ReportUnused({"type"});
+    }
+
+    World& _world;
+    std::vector<PendingRef> _refs;
+    std::vector<std::unique_ptr<LoadContext>> _contexts;
+};
+
+GameObject* BuildRoot(const Json& root, LoadContext& ctx, Transform* parent, const Vec3* pos, const Quat* rot) {
+    World* w = World::Current();
+    if (!w) {
+        Debug::LogError("Instantiate: no world");
+        return nullptr;
+    }
+    w->BeginBatch();
+    Builder b(*w);
+    GameObject* go = b.Build(root, "", parent, ctx, nullptr, 0);
+    if (go) {
+        b.ResolveRefs();
+        if (pos) go->transform()->SetPosition(*pos);
+        if (rot) go->transform()->SetRotation(*rot);
+    }
+    w->EndBatch();
+    return go;
+}
+
+Json WriteNode(GameObject* go, GameObject* cloneRoot) {
+    Json node = Json::object();
+    Transform* t = go->transform();
+    node["name"] = go->name;
+    node["tag"] = go->tag;
+    node["layer"] = go->layer;
+    node["active"] = go->activeSelf();
+    Vec3 p = t->localPosition(), s = t->localScale(), e = t->localEulerAngles();
+    node["position"] = {p.x, p.y, p.z};
+    node["rotation"] = {e.x, e.y, e.z};
+    node["scale"] = {s.x, s.y, s.z};
+    Json comps = Json::array();
+    for (auto& c : go->components()) {
+        if (c.get() == t || c->IsDestroyRequested()) continue;
+        Json cj = Json::object();
+        cj["type"] = c->TypeName();
+        JsonWriteVisitor v(cj, RefStyle::Clone, cloneRoot);
+        c->Describe(v);
+        cj["enabled"] = c->enabled();
+        comps.push_back(std::move(cj));
+    }
+    node["components"] = std::move(comps);
+    Json children = Json::array();
+    for (Transform* ct : t->children())
+        if (!ct->gameObject()->IsDestroyRequested()) children.push_back(WriteNode(ct->gameObject(), cloneRoot));
+    node["children"] = std::move(children);
+    return node;
+}
+
+} // namespace
+
+GameObject* InstantiateTemplate(const Template& t, Transform* parent) {
+    LoadContext ctx{t.file, &t.text};
+    return BuildRoot(t.root, ctx, parent, nullptr, nullptr);
+}
+
+GameObject* InstantiateTemplate(const Template& t, const Vec3& position, const Quat& rotation, Transform* parent) {
+    LoadContext ctx{t.file, &t.text};
+    return BuildRoot(t.root, ctx, parent, &position, &rotation);
+}
+
+GameObject* InstantiateTemplate(std::string_view path, Transform* parent) {
+    const Template* t = Resources::LoadTemplate(path);
+    return t ? InstantiateTemplate(*t, parent) : nullptr;
+}
+
+namespace {
+GameObject* CloneImpl(GameObject* original, Transform* parent, const Vec3* pos, const Quat* rot) {
+    if (!original) return nullptr;
+    Json node = WriteNode(original, original);
+    std::string text; // clones report by object name, no file
+    LoadContext ctx{"clone of '" + original->Path() + "'", nullptr};
+    // A clone placed elsewhere keeps its world pose unless told otherwise.
+    Vec3 worldPos = original->transform()->position();
+    Quat worldRot = original->transform()->rotation();
+    GameObject* go = BuildRoot(node, ctx, parent, pos ? pos : &worldPos, rot ? rot : &worldRot);
+    return go;
+}
+} // namespace
+
+GameObject* Clone(GameObject* original, Transform* parent) { return CloneImpl(original, parent, nullptr, nullptr); }
+
+GameObject* Clone(GameObject* original, const Vec3& position, const Quat& rotation, Transform* parent) {
+    return CloneImpl(original, parent, &position, &rotation);
+}
+
+Json DescribeToJson(Component& c) {
+    Json out = Json::object();
+    JsonWriteVisitor v(out, RefStyle::Inspect, nullptr);
+    c.Describe(v);
+    return out;
+}
+
+Json ReadField(Component& c, std::string_view field, bool* found) {
+    Json all = DescribeToJson(c);
+    auto it = all.find(field);
+    *found = it != all.end();
+    return *found ? *it : Json(nullptr);
+}
+
+bool WriteField(Component& c, std::string_view field, const Json& value, std::string* error) {
+    bool found = false;
+    ReadField(c, field, &found);
+    if (!found) {
+        *error = "no field '" + std::string(field) + "' on " + c.TypeName();
+        return false;
+    }
+    Json obj = Json::object();
+    obj[std::string(field)] = value;
+    std::string text = obj.dump();
+    LoadContext ctx{"set", &text};
+    std::vector<PendingRef> refs;
+    JsonReadVisitor v(obj, "", ctx, &refs, c.gameObject(), std::string("component '") + c.TypeName() + "'");
+    c.Describe(v);
+    if (!refs.empty()) {
+        *error = "reference fields cannot be set from outside";
+        return false;
+    }
+    if (ctx.errors) {
+        *error = "value of the wrong type for '" + std::string(field) + "'";
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,322 @@
+#include "engine/assets/JsonFields.h"
+
+#include <algorithm>
+
+#include "engine/assets/JsonLines.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+void LoadContext::Error(const std::string& pointer, const std::string& message) {
+    ++errors;
+    int line = text ? LineOfPointer(*text, pointer) : 0;
+    Debug::LogError(file + ":" + std::to_string(line) + ": " + message);
+}
+
+JsonReadVisitor::JsonReadVisitor(const Json& obj, std::string pointer, LoadContext& ctx,
+                                 std::vector<PendingRef>* refs, void* scope, std::string owner)
+    : _json(obj), _pointer(std::move(pointer)), _ctx(ctx), _refs(refs), _scope(scope), _owner(std::move(owner)) {}
+
+const Json* JsonReadVisitor::Get(std::string_view name, std::string& pointer) {
+    if (name.empty()) { // list element: the value itself
+        pointer = _pointer;
+        return &_json;
+    }
+    if (!_json.is_object()) return nullptr;
+    auto it = _json.find(name);
+    if (it == _json.end()) return nullptr;
+    _used.emplace_back(name);
+    pointer = _pointer + "/" + std::string(name);
+    return &*it;
+}
+
+void JsonReadVisitor::TypeError(const std::string& pointer, std::string_view name, const char* expected) {
+    std::string field = name.empty() ? pointer : std::string(name);
+    _ctx.Error(pointer, "field '" + field + "' of " + _owner + " expects " + expected);
+}
+
+void JsonReadVisitor::ReportUnused(std::initializer_list<const char*> ignored) {
+    if (!_json.is_object()) return;
+    for (auto& [key, value] : _json.items()) {
+        if (std::find(_used.begin(), _used.end(), key) != _used.end()) continue;
+        if (std::any_of(ignored.begin(), ignored.end(), [&](const char* k) { return key == k; })) continue;
+        _ctx.Error(_pointer + "/" + key, "unknown field '" + key + "' in " + _owner);
+    }
+}
+
+void JsonReadVisitor::Field(std::string_view name, int& v) {
+    std::string p;
+    const Json* j = Get(name, p);
+    if (!j) return;
+    if (j->is_number_integer() || (j->is_number_float() && j->get<double>() == double(int(j->get<double>()))))
+        v = j->is_number_integer() ? j->get<int>() : int(j->get<double>());
+    else
+        TypeError(p, name, "an integer");
+}
+
+void JsonReadVisitor::Field(std::string_view name, float& v) {
+    std::string p;
+    const Json* j = Get(name, p);
+    if (!j) return;
+    if (j->is_number())
+        v = j->get<float>();
+    else
+        TypeError(p, name, "a number");
+}
+
+void JsonReadVisitor::Field(std::string_view name, bool& v) {
+    std::string p;
+    const Json* j = Get(name, p);
+    if (!j) return;
+    if (j->is_boolean())
+        v = j->get<bool>();
+    else
+        TypeError(p, name, "true or false");
+}
+
+void JsonReadVisitor::Field(std::string_view name, std::string& v) {
+    std::string p;
+    const Json* j = Get(name, p);
+    if (!j) return;
+    if (j->is_string())
+        v = j->get<std::string>();
+    else
+        TypeError(p, name, "a string");
+}
+
+namespace {
+bool ReadFloats(const Json& j, float* out, size_t n) {
+    if (!j.is_array() || j.size() != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number()) return false;
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool ParseHexColor(const std::string& s, Color& c) {
+    if (s.size() != 7 && s.size() != 9) return false;
+    if (s[0] != '#') return false;
+    float ch[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i * 2 + 1 < s.size(); ++i) {
+        int hi = HexDigit(s[1 + i * 2]), lo = HexDigit(s[2 + i * 2]);
+        if (hi < 0 || lo < 0) return false;
+        ch[i] = float(hi * 16 + lo) / 255.f;
+    }
+    c = {ch[0], ch[1], ch[2], ch[3]};
+    return true;
+}
+} // namespace
+
+void JsonReadVisitor::Field(std::string_view name, Vec2& v) {
+    std::string p;
+    const Json* j = Get(name, p);
+    if (!j) return;
+    float f[2];
+    if (ReadFloats(*j, f, 2))
+        v = {f[0], f[1]};
+    else
+        TypeError(p, name, "[x, y]");
+}
+
+void JsonReadVisitor::Field(std::string_view name, Vec3& v) {
+    std::string p;
+    const Json* j = Get(name, p);
+    if (!j) return;
+    float f[3];
+    if (ReadFloats(*j, f, 3))
+        v = {f[0], f[1], f[2]};
+    else
+        TypeError(p, name, "[x, y, z]");
+}
+
+void JsonReadVisitor::Field(std::string_view name, Quat& v) {
+    std::string p;
+    const Json* j = Get(name, p);
+    if (!j) return;
+    float f[3];
+    if (ReadFloats(*j, f, 3))
+        v = QuatFromEuler({f[0], f[1], f[2]});
+    else
+        TypeError(p, name, "Euler angles [x, y, z] in degrees");
+}
+
+void JsonReadVisitor::Field(std::string_view name, Color& v) {
+    std::string p;
+    const Json* j = Get(name, p);
+    if (!j) return;
+    float f[4] = {1, 1, 1, 1};
+    if (j->is_string() && ParseHexColor(j->get<std::string>(), v)) return;
+    if (ReadFloats(*j, f, 4) || ReadFloats(*j, f, 3)) {
+        v = {f[0], f[1], f[2], f[3]};
+        return;
+    }
+    TypeError(p, name, "a colour, \"#RRGGBB\" or [r, g, b(, a)]");
+}
+
+void JsonReadVisitor::Field(std::string_view name, AssetPath& v) {
+    std::string p;
+    const Json* j = Get(name, p);
+    if (!j) return;
+    if (j->is_string())
+        v.path = j->get<std::string>();
+    else if (j->is_null())
+        v.path.clear();
+    else
+        TypeError(p, name, "a resource path");
+}
+
+void JsonReadVisitor::Field(std::string_view name, RefBase& r, const RefType& type) {
+    std::string p;
+    const Json* j = Get(name, p);
+    if (!j) return;
+    if (j->is_null()) {
+        r = RefBase{};
+        return;
+    }
+    if (!j->is_string() && !(j->is_object() && j->contains("$slot"))) {
+        TypeError(p, name, "a path to an object of this template, or null");
+        return;
+    }
+    if (!_refs) {
+        _ctx.Error(p, "field '" + std::string(name) + "' of " + _owner + ": references are not allowed here");
+        return;
+    }
+    _refs->push_back(PendingRef{&r, &type, *j, _scope, p, &_ctx});
+}
+
+void JsonReadVisitor::Enum(std::string_view name, int& v, const EnumNames& names) {
+    std::string p;
+    const Json* j = Get(name, p);
+    if (!j) return;
+    if (j->is_number_integer()) {
+        v = j->get<int>();
+        return;
+    }
+    if (j->is_string()) {
+        bool ok = false;
+        int value = names.ValueOf(j->get<std::string>(), &ok);
+        if (ok) {
+            v = value;
+            return;
+        }
+    }
+    std::string expected = "one of";
+    for (const char* n : names.names) expected += std::string(" ") + n;
+    TypeError(p, name, expected.c_str());
+}
+
+void JsonReadVisitor::List(std::string_view name, ListAdapter& list) {
+    std::string p;
+    const Json* j = Get(name, p);
+    if (!j) return;
+    if (!j->is_array()) {
+        TypeError(p, name, "a list");
+        return;
+    }
+    list.Resize(j->size());
+    for (size_t i = 0; i < j->size(); ++i) {
+        JsonReadVisitor sub((*j)[i], p + "/" + std::to_string(i), _ctx, _refs, _scope, _owner);
+        list.VisitElement(i, sub);
+    }
+}
+
+void JsonReadVisitor::Struct(std::string_view name, StructAdapter& s) {
+    std::string p;
+    const Json* j = Get(name, p);
+    if (!j) return;
+    if (!j->is_object()) {
+        TypeError(p, name, "an object");
+        return;
+    }
+    JsonReadVisitor sub(*j, p, _ctx, _refs, _scope, _owner);
+    s.Describe(sub);
+    sub.ReportUnused();
+}
+
+JsonWriteVisitor::JsonWriteVisitor(Json& out, RefStyle style, void* cloneRoot, bool valueMode)
+    : _out(out), _style(style), _cloneRoot(cloneRoot), _valueMode(valueMode) {
+    if (!_valueMode && !_out.is_object()) _out = Json::object();
+}
+
+void JsonWriteVisitor::Put(std::string_view name, Json v) {
+    if (_valueMode || name.empty())
+        _out = std::move(v);
+    else
+        _out[std::string(name)] = std::move(v);
+}
+
+void JsonWriteVisitor::Field(std::string_view name, Quat& v) {
+    Vec3 e = EulerFromQuat(v);
+    Put(name, Json::array({e.x, e.y, e.z}));
+}
+
+namespace {
+GameObject* OwnerObject(Object* o) {
+    if (auto* go = dynamic_cast<GameObject*>(o)) return go;
+    if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject();
+    return nullptr;
+}
+
+std::string RelativePath(GameObject* root, GameObject* target) {
+    if (target == root) return ".";
+    std::string p;
+    for (Transform* t = target->transform(); t && t->gameObject() != root; t = t->parent())
+        p = p.empty() ? t->gameObject()->name : t->gameObject()->name + "/" + p;
+    return p;
+}
+} // namespace
+
+void JsonWriteVisitor::Field(std::string_view name, RefBase& r, const RefType&) {
+    Object* o = r.GetObject();
+    if (!o) {
+        Put(name, nullptr);
+        return;
+    }
+    GameObject* go = OwnerObject(o);
+    if (_style == RefStyle::Clone) {
+        auto* root = static_cast<GameObject*>(_cloneRoot);
+        if (go && root && go->transform()->IsChildOf(root->transform()))
+            Put(name, RelativePath(root, go));
+        else
+            Put(name, Json{{"$slot", Json::array({r.index, r.generation})}});
+        return;
+    }
+    Put(name, go ? Json(go->Path()) : Json(nullptr));
+}
+
+void JsonWriteVisitor::Enum(std::string_view name, int& v, const EnumNames& names) {
+    const char* n = names.NameOf(v);
+    if (n && _style == RefStyle::Inspect)
+        Put(name, n);
+    else
+        Put(name, v);
+}
+
+void JsonWriteVisitor::List(std::string_view name, ListAdapter& list) {
+    Json arr = Json::array();
+    for (size_t i = 0; i < list.Size(); ++i) {
+        Json elem;
+        JsonWriteVisitor sub(elem, _style, _cloneRoot, true);
+        list.VisitElement(i, sub);
+        arr.push_back(std::move(elem));
+    }
+    Put(name, std::move(arr));
+}
+
+void JsonWriteVisitor::Struct(std::string_view name, StructAdapter& s) {
+    Json obj = Json::object();
+    JsonWriteVisitor sub(obj, _style, _cloneRoot, false);
+    s.Describe(sub);
+    Put(name, std::move(obj));
+}
+
+} // namespace engine

@@ -1,0 +1,103 @@
+#pragma once
+// Field visitors over JSON: reading field values into components and records, and
+// writing them out (cloning, inspection, the driver).
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Fields.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+// Where an error happened, to name file, line and field.
+struct LoadContext {
+    std::string file; // for messages
+    const std::string* text = nullptr;
+    int errors = 0;
+    void Error(const std::string& pointer, const std::string& message);
+};
+
+// A reference read from data, resolved once the whole tree exists.
+struct PendingRef {
+    RefBase* ref;
+    const RefType* type;
+    Json value;          // path string, or {"$slot":[index, generation]}
+    void* scope;         // the template root the path is relative to (GameObject*)
+    std::string pointer; // for messages
+    LoadContext* ctx;
+};
+
+// Reads the fields of one JSON object (or one JSON value, for list elements).
+class JsonReadVisitor final : public FieldVisitor {
+public:
+    JsonReadVisitor(const Json& obj, std::string pointer, LoadContext& ctx, std::vector<PendingRef>* refs,
+                    void* scope, std::string owner);
+    // Reports every key of the object that no field consumed (besides `ignored`).
+    void ReportUnused(std::initializer_list<const char*> ignored = {});
+
+    void Field(std::string_view name, int& v) override;
+    void Field(std::string_view name, float& v) override;
+    void Field(std::string_view name, bool& v) override;
+    void Field(std::string_view name, std::string& v) override;
+    void Field(std::string_view name, Vec2& v) override;
+    void Field(std::string_view name, Vec3& v) override;
+    void Field(std::string_view name, Quat& v) override;
+    void Field(std::string_view name, Color& v) override;
+    void Field(std::string_view name, AssetPath& v) override;
+    void Field(std::string_view name, RefBase& r, const RefType& type) override;
+    void Enum(std::string_view name, int& v, const EnumNames& names) override;
+    void List(std::string_view name, ListAdapter& list) override;
+    void Struct(std::string_view name, StructAdapter& s) override;
+    using FieldVisitor::Field;
+
+private:
+    const Json* Get(std::string_view name, std::string& pointer);
+    void TypeError(const std::string& pointer, std::string_view name, const char* expected);
+
+    const Json& _json;
+    std::string _pointer;
+    LoadContext& _ctx;
+    std::vector<PendingRef>* _refs;
+    void* _scope;
+    std::string _owner; // "component 'Map'" for messages
+    std::vector<std::string> _used;
+};
+
+// How references are written out.
+enum class RefStyle {
+    Inspect, // path from the root of the scene, or null
+    Clone,   // path relative to a cloned root when inside it, else {"$slot":[i,g]}
+};
+
+class JsonWriteVisitor final : public FieldVisitor {
+public:
+    JsonWriteVisitor(Json& out, RefStyle style, void* cloneRoot, bool valueMode = false);
+
+    void Field(std::string_view name, int& v) override { Put(name, v); }
+    void Field(std::string_view name, float& v) override { Put(name, v); }
+    void Field(std::string_view name, bool& v) override { Put(name, v); }
+    void Field(std::string_view name, std::string& v) override { Put(name, v); }
+    void Field(std::string_view name, Vec2& v) override { Put(name, Json::array({v.x, v.y})); }
+    void Field(std::string_view name, Vec3& v) override { Put(name, Json::array({v.x, v.y, v.z})); }
+    void Field(std::string_view name, Quat& v) override;
+    void Field(std::string_view name, Color& v) override { Put(name, Json::array({v.r, v.g, v.b, v.a})); }
+    void Field(std::string_view name, AssetPath& v) override { Put(name, v.path); }
+    void Field(std::string_view name, RefBase& r, const RefType& type) override;
+    void Enum(std::string_view name, int& v, const EnumNames& names) override;
+    void List(std::string_view name, ListAdapter& list) override;
+    void Struct(std::string_view name, StructAdapter& s) override;
+    using FieldVisitor::Field;
+
+private:
+    void Put(std::string_view name, Json v);
+    Json& _out;
+    RefStyle _style;
+    void* _cloneRoot;
+    bool _valueMode;
+};
+
+} // namespace engine

@@ -66,3 +66,17 @@ Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDelta) {
 float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
 
 } // namespace engine
+
+#include "engine/core/Screen.h"
+
+namespace engine {
+namespace {
+int g_screenW = Screen::REFERENCE_WIDTH, g_screenH = Screen::REFERENCE_HEIGHT;
+}
+int Screen::width() { return g_screenW; }
+int Screen::height() { return g_screenH; }
+void Screen::SetSize(int w, int h) {
+    g_screenW = w > 0 ? w : 1;
+    g_screenH = h > 0 ? h : 1;
+}
+} // namespace engine

@@ -1,0 +1,13 @@
+#include "game/Register.h"
+
+#include "engine/assets/Registry.h"
+#include "game/frame/MVManager.h"
+
+namespace Morvane {
+
+// Each folder adds its own registration function here.
+void RegisterGameComponents() {
+    engine::ComponentRegistry::Register<MVManager>(-1000);
+}
+
+} // namespace Morvane

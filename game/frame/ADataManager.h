@@ -1,0 +1,102 @@
+#pragma once
+// ADataManager: base of every persistent store. A logical key K is stored as
+// prefix + K + version, and values are typed reads and writes over the key-value store;
+// records and arrays are stored as compact JSON text.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/store/Prefs.h"
+#include "game/frame/MVBehaviour.h"
+
+namespace Morvane {
+
+class ADataManager : public MVBehaviour {
+public:
+    ADataManager(std::string prefix = "", int version = 1) : _version(version), _prefix(std::move(prefix)) {}
+
+    std::string GetKey(const std::string& key) const { return _prefix + key + std::to_string(_version); }
+    bool HasKey(const std::string& key) const { return engine::Prefs::HasKey(GetKey(key)); }
+    void DeleteKey(const std::string& key) { engine::Prefs::DeleteKey(GetKey(key)); }
+    // Removes every entry of the whole store (all prefixes, the frame's too) when forced.
+    void DeleteAll(bool forceDeletion) {
+        if (forceDeletion) engine::Prefs::DeleteAll();
+    }
+    void ForceSave() { engine::Prefs::Save(); }
+
+    int GetInt(const std::string& key, int defaultValue) const {
+        return engine::Prefs::GetInt(GetKey(key), defaultValue);
+    }
+    void SetInt(const std::string& key, int value) { engine::Prefs::SetInt(GetKey(key), value); }
+    bool GetBool(const std::string& key, bool defaultValue) const {
+        return engine::Prefs::GetInt(GetKey(key), defaultValue ? 1 : 0) == 1;
+    }
+    void SetBool(const std::string& key, bool value) { engine::Prefs::SetInt(GetKey(key), value ? 1 : 0); }
+    float GetFloat(const std::string& key, float defaultValue) const {
+        return engine::Prefs::GetFloat(GetKey(key), defaultValue);
+    }
+    void SetFloat(const std::string& key, float value) { engine::Prefs::SetFloat(GetKey(key), value); }
+    std::string GetString(const std::string& key, const std::string& value) const {
+        return engine::Prefs::GetString(GetKey(key), value);
+    }
+    void SetString(const std::string& key, const std::string& value) {
+        engine::Prefs::SetString(GetKey(key), value);
+    }
+
+    // Text that is not valid JSON for T is logged and the default text is read instead:
+    // a damaged entry must not take the whole game down.
+    template <class T>
+    T GetObject(const std::string& key, const std::string& value) const {
+        std::string text = GetString(key, value);
+        T out{};
+        if (ParseInto(text, out)) return out;
+        engine::Debug::LogError("[GameUtils] stored value of '" + GetKey(key) + "' is not valid: \"" + text +
+                                "\"; the default is used");
+        ParseInto(value, out);
+        return out;
+    }
+    template <class T>
+    void SetObject(const std::string& key, const T& value) {
+        SetString(key, nlohmann::json(value).dump());
+    }
+    template <class T>
+    std::vector<T> GetArray(const std::string& key, const std::string& value = "[]") const {
+        return GetObject<std::vector<T>>(key, value);
+    }
+    template <class T>
+    void SetArray(const std::string& key, const std::vector<T>& value) {
+        SetObject(key, value);
+    }
+
+protected:
+    template <class T>
+    static bool ParseInto(const std::string& text, T& out) {
+        try {
+            out = nlohmann::json::parse(text).get<T>();
+            return true;
+        } catch (const nlohmann::json::exception&) {
+            return false;
+        }
+    }
+
+    int _version = 1;
+    std::string _prefix;
+};
+
+// Bare arrays through a one-field wrapper record, as the plain-record serialiser wants.
+class JsonUtilityArray {
+public:
+    template <class T>
+    static std::string ToJson(const std::vector<T>& data) {
+        std::string wrapped = nlohmann::json{{"data", data}}.dump(); // {"data":[...]}
+        return wrapped.substr(8, wrapped.size() - 9);
+    }
+    template <class T>
+    static std::vector<T> FromJson(const std::string& str) {
+        return nlohmann::json::parse("{\"data\":" + str + "}").at("data").get<std::vector<T>>();
+    }
+};
+
+} // namespace Morvane

@@ -1,0 +1,64 @@
+#include "game/frame/MVBehaviour.h"
+
+#include "engine/core/Screen.h"
+#include "game/frame/Keyboard.h"
+#include "game/frame/MVManager.h"
+
+namespace Morvane {
+
+engine::Ref<Game> MVBehaviour::GAME;
+engine::Ref<DataManager> MVBehaviour::DATAMANAGER;
+engine::Ref<ResourcesManager> MVBehaviour::RESOURCESMANAGER;
+engine::Ref<MVManager> MVBehaviour::MVMANAGER;
+engine::Ref<Player> MVBehaviour::PLAYER;
+engine::Ref<Cam> MVBehaviour::CAM;
+
+bool MVBehaviour::IsInit() const {
+    return GAME.IsAlive() && DATAMANAGER.IsAlive() && RESOURCESMANAGER.IsAlive() && PLAYER.IsAlive() &&
+           CAM.IsAlive();
+}
+
+void MVBehaviour::Awake() {
+    if (!MVMANAGER) MVMANAGER = MVManager::instance.get();
+}
+
+void MVBehaviour::OnApplicationQuit() { isQuitting = true; }
+
+void MVBehaviour::OnDestroy() {
+    if (!isQuitting) OnDestroyNotQuitting();
+}
+
+void MVBehaviour::InvokeCallback(float delay, std::function<void()> lambda, bool unscaleTIme) {
+    gameObject()->world()->scheduler().Invoke(this, delay, std::move(lambda), unscaleTIme);
+}
+
+float MVBehaviour::ScreenScaleW() { return float(engine::Screen::width()) / 1248.f; }
+float MVBehaviour::ScreenScaleH() { return float(engine::Screen::height()) / 2688.f; }
+
+void MVBehaviour::OpenKeyboard(std::function<void(std::string)> action, const std::string& text, KeyboardType type,
+                               bool autocorrection, bool multiline, bool secure, bool alert,
+                               const std::string& textPlaceholder, int characterLimit) {
+    _keyboardAction = std::move(action);
+    _keyboard = Keyboard::Open(text, type, autocorrection, multiline, secure, alert, textPlaceholder, characterLimit);
+    if (!_keyboard) return;
+    int handle = _keyboard;
+    gameObject()->world()->scheduler().StartRoutine(this, [this, handle] {
+        if (Keyboard::IsActive(handle)) return true;
+        if (Keyboard::GetStatus(handle) == Keyboard::Status::Done && _keyboardAction)
+            _keyboardAction(Keyboard::GetText(handle));
+        Keyboard::Release(handle);
+        if (_keyboard == handle) _keyboard = 0;
+        return false;
+    });
+}
+
+void MVBehaviour::ResetSharedReferences() {
+    GAME = nullptr;
+    DATAMANAGER = nullptr;
+    RESOURCESMANAGER = nullptr;
+    MVMANAGER = nullptr;
+    PLAYER = nullptr;
+    CAM = nullptr;
+}
+
+} // namespace Morvane

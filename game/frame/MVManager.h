@@ -1,0 +1,50 @@
+#pragma once
+// MVManager: the frame's service hub. It lives for the whole process; the service managers
+// (sound, haptics, advertising, settings, the frame's counters) store themselves in it, and
+// the game tells it when a game starts and finishes.
+#include "engine/core/Event.h"
+#include "game/frame/BaseManager.h"
+
+namespace Morvane {
+
+class SoundManager;
+class VibrationManager;
+class AdsManager;
+class SettingManager;
+class MVDataManager;
+
+class MVManager : public BaseManager {
+public:
+    static constexpr const char* TYPE_NAME = "MVManager";
+    const char* TypeName() const override { return TYPE_NAME; }
+
+    static engine::Ref<MVManager> instance;
+
+    // Service managers, filled by each manager's own creation step.
+    engine::RefBase soundManager, vibrationManager, adsManager, settingManager, dataManager;
+    template <class T>
+    T* Get(const engine::RefBase& r) const {
+        return static_cast<T*>(r.GetObject());
+    }
+
+    // The game's hooks: the services listen to these (counters, analytics, ads pacing).
+    engine::Event<int> onGameStart;           // level
+    engine::Event<int, bool> onGameFinish;    // level, won
+    void GameStart(int level);
+    void GameFinish(int level, bool won);
+
+    // Whether the build is a test build (developer build or run from the tools): debug
+    // logging stays on only then.
+    static bool IsTestBuild();
+    static void SetTestBuild(bool on);
+
+    void Awake() override;
+};
+
+// Brings the hub to life before the first scene exists.
+class MVBootstrapper {
+public:
+    static void ExecuteMVManager();
+};
+
+} // namespace Morvane

@@ -1,0 +1,211 @@
+#include "engine/anim/Animator.h"
+
+#include <cmath>
+
+#include "engine/assets/Registry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+void Animator::Describe(FieldVisitor& v) {
+    Component::Describe(v);
+    v.Field("controller", controller);
+    v.Field("speed", speed);
+}
+
+void Animator::Awake() {
+    if (!_controller && !controller.empty()) {
+        const AnimatorController* c = AnimatorController::Load(controller.path);
+        if (!c)
+            Debug::LogError("Animator on '" + (gameObject() ? gameObject()->Path() : std::string("?")) +
+                            "': cannot load controller '" + controller.path + "'");
+        SetController(c);
+    }
+}
+
+void Animator::LateUpdate() {
+    Step(Time::deltaTime());
+}
+
+void Animator::SetController(const AnimatorController* c) {
+    _controller = c;
+    _state = -1;
+    if (c) Enter(c->defaultState, 0);
+}
+
+void Animator::SetTrigger(std::string_view name) {
+    _triggers.emplace(name);
+}
+
+void Animator::ResetTrigger(std::string_view name) {
+    if (auto it = _triggers.find(name); it != _triggers.end()) _triggers.erase(it);
+}
+
+bool Animator::IsTriggerSet(std::string_view name) const {
+    return _triggers.contains(name);
+}
+
+void Animator::Play(std::string_view stateName, float normalizedTime) {
+    int s = _controller ? _controller->FindState(stateName) : -1;
+    if (s < 0) {
+        Debug::LogWarning("Animator: no state '" + std::string(stateName) + "' in '" +
+                          (_controller ? _controller->path : controller.path) + "'");
+        return;
+    }
+    Enter(s, normalizedTime * _controller->states[size_t(s)].length);
+}
+
+const AnimState* Animator::State() const {
+    return _controller && _state >= 0 ? &_controller->states[size_t(_state)] : nullptr;
+}
+
+std::string Animator::currentStateName() const {
+    const AnimState* s = State();
+    return s ? s->name : std::string();
+}
+
+float Animator::normalizedTime() const {
+    const AnimState* s = State();
+    return s ? _time / s->length : 0.f;
+}
+
+void Animator::Enter(int state, float time) {
+    _state = state;
+    _time = time;
+    _justEntered = true;
+    const AnimState& s = _controller->states[size_t(state)];
+    _targets.assign(s.curves.size(), Ref<Transform>());
+    for (size_t i = 0; i < s.curves.size(); ++i)
+        Target(i);
+}
+
+Transform* Animator::Target(size_t curve) {
+    if (Transform* t = _targets[curve].get()) return t;
+    if (!gameObject()) return nullptr;
+    const std::string& path = State()->curves[curve].path;
+    Transform* t = path.empty() ? transform() : transform()->Find(path);
+    _targets[curve] = t;
+    return t;
+}
+
+bool Animator::Allowed(const AnimTransition& t) const {
+    if (t.toIndex == _state && !t.canTransitionToSelf) return false;
+    if (!t.trigger.empty() && !_triggers.contains(t.trigger)) return false;
+    if (t.exitTime >= 0 && normalizedTime() < t.exitTime) return false;
+    return true;
+}
+
+// At most one transition a step, as one frame moves a state machine by one edge.
+bool Animator::TryTransitions() {
+    for (auto* list : {&_controller->anyState, &State()->transitions})
+        for (const AnimTransition& t : *list) {
+            if (!Allowed(t)) continue;
+            if (!t.trigger.empty()) ResetTrigger(t.trigger);
+            Enter(t.toIndex, 0);
+            return true;
+        }
+    return false;
+}
+
+void Animator::Step(float dt) {
+    if (!State()) return;
+    TryTransitions();
+    const AnimState& s = *State();
+    float from = _time;
+    float advance = std::max(0.f, dt * speed * s.speed);
+    _time += advance;
+    FireEvents(from, _time, _justEntered);
+    _justEntered = false;
+    if (State() == &s) ApplyPose(); // an event may have switched state
+}
+
+// Events whose time lies in (from, to] (or [from, to] on a state's first step), unrolling
+// loops; a clip that does not loop fires each event once.
+void Animator::FireEvents(float from, float to, bool includeFrom) {
+    const AnimState* s = State();
+    if (s->events.empty() || (to <= from && !includeFrom)) return;
+    const int state = _state;
+    float len = s->length;
+    if (!s->loop) to = std::min(to, len);
+    float cycle = std::floor(from / len);
+    float base = cycle * len;
+    for (int guard = 0; guard < 64 && base <= to; ++guard, base += len) {
+        for (const AnimEvent& e : s->events) {
+            float at = base + e.time;
+            bool after = includeFrom ? at >= from : at > from;
+            if (!after || at > to) continue;
+            Dispatch(e.function);
+            if (_state != state || State() != s) return; // the handler changed state
+        }
+        if (!s->loop) break;
+    }
+}
+
+void Animator::Dispatch(const std::string& function) {
+    bool handled = onEvent.ListenerCount() > 0;
+    onEvent.Invoke(function);
+    GameObject* go = gameObject();
+    if (!go) return;
+    std::vector<Component*> comps;
+    for (auto& c : go->components())
+        comps.push_back(c.get());
+    for (Component* c : comps) {
+        if (c->IsDestroyRequested()) continue;
+        if (auto* r = dynamic_cast<AnimationEventReceiver*>(c); r && r->OnAnimationEvent(function)) {
+            handled = true;
+            continue;
+        }
+        const MethodFn* m = ComponentRegistry::FindMethod(c->TypeName(), function);
+        if (m) {
+            (*m)(*c, Json::array());
+            handled = true;
+        }
+    }
+    if (!handled && _unhandledReported.insert(function).second)
+        Debug::LogWarning("Animator on '" + go->Path() + "': animation event '" + function +
+                          "' has no receiver");
+}
+
+void Animator::ApplyPose() {
+    const AnimState& s = *State();
+    float t = s.loop ? std::fmod(_time, s.length) : std::min(_time, s.length);
+    for (size_t i = 0; i < s.curves.size(); ++i) {
+        Transform* tr = Target(i);
+        if (!tr) continue;
+        const AnimCurve& c = s.curves[i];
+        switch (c.property) {
+        case AnimProperty::Position:
+            tr->SetLocalPosition(c.SampleVector(t));
+            break;
+        case AnimProperty::Rotation:
+            tr->SetLocalRotation(c.SampleRotation(t));
+            break;
+        case AnimProperty::Scale:
+            tr->SetLocalScale(c.SampleVector(t));
+            break;
+        }
+    }
+}
+
+void RegisterAnimComponents() {
+    // Early in the after-update pass, so followers (cameras, trails) see this frame's pose.
+    ComponentRegistry::Register<Animator>(-1000);
+    ComponentRegistry::AddMethod<Animator>("SetTrigger", [](Animator& a, const Json& args) {
+        if (args.size() > 0 && args[0].is_string()) a.SetTrigger(args[0].get<std::string>());
+        return Json();
+    });
+    ComponentRegistry::AddMethod<Animator>("ResetTrigger", [](Animator& a, const Json& args) {
+        if (args.size() > 0 && args[0].is_string()) a.ResetTrigger(args[0].get<std::string>());
+        return Json();
+    });
+    ComponentRegistry::AddMethod<Animator>("Play", [](Animator& a, const Json& args) {
+        if (args.size() > 0 && args[0].is_string()) a.Play(args[0].get<std::string>());
+        return Json();
+    });
+    ComponentRegistry::AddMethod<Animator>(
+        "GetCurrentState", [](Animator& a, const Json&) { return Json(a.currentStateName()); });
+}
+
+} // namespace engine

@@ -1,0 +1,82 @@
+#pragma once
+// Animator: plays an animation controller on its object's children, in game time (so it
+// runs headless too). Gameplay sets named triggers; a trigger stays set until a transition
+// uses it. Clip events reach the object's components three ways, in this order: the
+// `onEvent` listeners, every component implementing AnimationEventReceiver, and otherwise a
+// registered operation of that name (ComponentRegistry::AddMethod) on the object's components.
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+
+namespace engine {
+
+// Implemented by components that want the animation events of an Animator on their object.
+class AnimationEventReceiver {
+public:
+    virtual ~AnimationEventReceiver() = default;
+    // True when the event was handled (no registered-operation lookup follows).
+    virtual bool OnAnimationEvent(const std::string& function) = 0;
+};
+
+class Animator final : public Component {
+public:
+    static constexpr const char* TYPE_NAME = "Animator";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(FieldVisitor& v) override;
+
+    AssetPath controller; // "Animators/Dino"
+    float speed = 1;
+
+    Event<std::string> onEvent;
+
+    void SetTrigger(std::string_view name);
+    void ResetTrigger(std::string_view name);
+    bool IsTriggerSet(std::string_view name) const;
+    // Jumps to a state at once (no trigger needed).
+    void Play(std::string_view stateName, float normalizedTime = 0);
+
+    // Uses a controller directly (tests, tools) instead of the asset path.
+    void SetController(const AnimatorController* c);
+    const AnimatorController* runtimeController() const { return _controller; }
+
+    std::string currentStateName() const;
+    bool IsInState(std::string_view name) const { return currentStateName() == name; }
+    // Time in the current state divided by its length; keeps growing past 1 on loops.
+    float normalizedTime() const;
+    float stateTime() const { return _time; }
+
+    // Advances by `dt` seconds of game time: transitions, events, then the pose.
+    void Step(float dt);
+
+    void Awake() override;
+    void LateUpdate() override;
+    bool WantsUpdate() const override { return false; }
+    bool WantsFixedUpdate() const override { return false; }
+
+private:
+    const AnimState* State() const;
+    void Enter(int state, float time);
+    bool TryTransitions();
+    bool Allowed(const AnimTransition& t) const;
+    void FireEvents(float from, float to, bool includeFrom);
+    void Dispatch(const std::string& function);
+    void ApplyPose();
+    Transform* Target(size_t curve);
+
+    const AnimatorController* _controller = nullptr;
+    int _state = -1;
+    float _time = 0;
+    bool _justEntered = false;
+    std::set<std::string, std::less<>> _triggers;
+    std::vector<Ref<Transform>> _targets; // per curve of the current state
+    std::set<std::string, std::less<>> _unhandledReported;
+};
+
+void RegisterAnimComponents();
+
+} // namespace engine

@@ -1,0 +1,36 @@
+#pragma once
+// The driver: one JSON command per line in, one JSON answer line out. This is how
+// end-to-end tests, soak runs, benchmarks and testers play the real game.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace app {
+
+class GameApp;
+
+class Driver {
+public:
+    explicit Driver(GameApp& app) : _app(app) {}
+    // Answers one line; never throws. A malformed line or an unknown command answers
+    // {"ok":false,"error":"..."} and the game carries on.
+    nlohmann::json Handle(const std::string& line);
+
+private:
+    nlohmann::json Dispatch(const nlohmann::json& cmd);
+    nlohmann::json Step(const nlohmann::json& cmd);
+    nlohmann::json Objects(const nlohmann::json& cmd);
+    nlohmann::json GetField(const nlohmann::json& cmd);
+    nlohmann::json SetField(const nlohmann::json& cmd);
+    nlohmann::json Call(const nlohmann::json& cmd);
+    nlohmann::json Tap(const nlohmann::json& cmd);
+    nlohmann::json Touch(const nlohmann::json& cmd);
+    nlohmann::json Prefs();
+    nlohmann::json PrefsSet(const nlohmann::json& cmd);
+    nlohmann::json Log();
+    nlohmann::json Screenshot(const nlohmann::json& cmd);
+
+    GameApp& _app;
+};
+
+} // namespace app

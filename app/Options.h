@@ -1,0 +1,25 @@
+#pragma once
+// The game binary's command line.
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    double dt = 1.0 / 60.0;
+    unsigned long long seed = 0;
+    bool seedGiven = false;
+    std::string dataDir;   // the save folder; empty = the platform's per-user folder
+    std::string ads;       // real | instant | never; empty = the configuration's
+    std::string content;   // the content folder
+    bool driver = false;
+    int autoplay = 0;
+    std::string screenshot;
+    int frames = 0;        // with --screenshot: frames before the picture; else a frame limit
+    int width = 540, height = 1170;
+};
+
+// Parses argv; returns false (after printing help or an error) when the game should not run.
+bool ParseOptions(int argc, char** argv, Options& out, int& exitCode);
+
+} // namespace app

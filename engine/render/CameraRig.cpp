@@ -1,0 +1,148 @@
+#include "engine/render/CameraRig.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/render/RenderComponents.h"
+
+namespace engine {
+
+namespace {
+// Fraction of the gap closed this frame for a damping time (frame-rate independent).
+float DampFactor(float damping, float dt) {
+    if (damping <= 0) return 1;
+    return 1 - std::exp(-dt * 3.f / damping); // ~95% of the way after `damping` seconds
+}
+} // namespace
+
+void TargetGroup::AddMember(Transform* t, float weight, float radius) {
+    if (!t) return;
+    for (auto& m : targets)
+        if (m.target.get() == t) {
+            m.weight = weight;
+            m.radius = radius;
+            return;
+        }
+    targets.push_back({Ref<Transform>(t), weight, radius});
+}
+
+void TargetGroup::RemoveMember(Transform* t) {
+    std::erase_if(targets, [t](const GroupTarget& m) { return m.target.get() == t; });
+}
+
+bool TargetGroup::IsEmpty() const {
+    for (auto& m : targets)
+        if (m.target && m.weight > 0) return false;
+    return true;
+}
+
+Vec3 TargetGroup::Center() const {
+    Vec3 sum(0);
+    float w = 0;
+    for (auto& m : targets)
+        if (m.target && m.weight > 0) {
+            sum += m.target->position() * m.weight;
+            w += m.weight;
+        }
+    if (w <= 0) return transform() ? transform()->position() : Vec3(0);
+    return sum / w;
+}
+
+float TargetGroup::BoundingRadius() const {
+    Vec3 c = Center();
+    float r = 0;
+    for (auto& m : targets)
+        if (m.target && m.weight > 0) r = std::max(r, Distance(c, m.target->position()) + m.radius);
+    return r;
+}
+
+void TargetGroup::LateUpdate() {
+    if (!IsEmpty()) transform()->SetPosition(Center());
+}
+
+void VirtualCamera::DesiredPose(Vec3& position, Quat& rotation) const {
+    position = transform()->position();
+    rotation = transform()->rotation();
+    Transform* f = follow.get();
+    if (f) {
+        Vec3 anchor = f->position();
+        Vec3 offset = followOffset;
+        if (auto* group = f->gameObject()->GetComponent<TargetGroup>(); group && !group->IsEmpty()) {
+            anchor = group->Center();
+            // Back off along the offset until the group's sphere fits the vertical view.
+            float half = glm::radians(glm::clamp(fieldOfView, 5.f, 170.f)) * 0.5f;
+            float need = (group->BoundingRadius() + framePadding) / std::sin(half);
+            float len = glm::length(offset);
+            if (len > 1e-4f && need > len) offset *= need / len;
+        }
+        position = anchor + offset;
+    }
+    Transform* l = lookAt.get();
+    Vec3 aim;
+    if (l) {
+        auto* group = l->gameObject()->GetComponent<TargetGroup>();
+        aim = group && !group->IsEmpty() ? group->Center() : l->position();
+    } else if (f) {
+        aim = position - followOffset;
+    } else {
+        return;
+    }
+    Vec3 dir = aim - position;
+    if (glm::length(dir) > 1e-4f) rotation = LookRotation(glm::normalize(dir), VEC3_UP);
+}
+
+void VirtualCamera::Advance(float dt, bool snap) {
+    Vec3 pos;
+    Quat rot;
+    DesiredPose(pos, rot);
+    Transform* t = transform();
+    if (snap) {
+        t->SetPositionAndRotation(pos, rot);
+        return;
+    }
+    t->SetPositionAndRotation(glm::mix(t->position(), pos, DampFactor(positionDamping, dt)),
+                              glm::slerp(t->rotation(), rot, DampFactor(rotationDamping, dt)));
+}
+
+void VirtualCamera::LateUpdate() {
+    Advance(Time::deltaTime(), _snapNext);
+    _snapNext = false;
+}
+
+VirtualCamera* CameraBrain::ActiveVirtualCamera() const {
+    World* w = gameObject() ? gameObject()->world() : nullptr;
+    if (!w) return nullptr;
+    VirtualCamera* best = nullptr;
+    for (VirtualCamera* v : w->FindObjectsOfType<VirtualCamera>())
+        if (!best || v->priority > best->priority) best = v;
+    return best;
+}
+
+void CameraBrain::LateUpdate() {
+    VirtualCamera* v = ActiveVirtualCamera();
+    if (!v) return;
+    Transform* t = transform();
+    if (v != _live.get()) {
+        bool hadLive = bool(_live);
+        _live = v;
+        _fromPos = t->position();
+        _fromRot = t->rotation();
+        _blendFrom = hadLive && blendTime > 0 ? 0.f : -1.f;
+    }
+    Vec3 pos = v->transform()->position();
+    Quat rot = v->transform()->rotation();
+    if (_blendFrom >= 0) {
+        _blendFrom += Time::deltaTime() / blendTime;
+        float k = Clamp01(_blendFrom);
+        k = k * k * (3 - 2 * k);
+        pos = glm::mix(_fromPos, pos, k);
+        rot = glm::slerp(_fromRot, rot, k);
+        if (_blendFrom >= 1) _blendFrom = -1;
+    }
+    t->SetPositionAndRotation(pos, rot);
+    if (auto* cam = gameObject()->GetComponent<Camera>()) cam->fieldOfView = v->fieldOfView;
+}
+
+} // namespace engine

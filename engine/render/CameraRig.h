@@ -1,0 +1,101 @@
+#pragma once
+// The virtual camera rig: virtual cameras compute where a camera should be (following a
+// target at an offset, looking at a target, framing a group of targets) and the brain on
+// the real camera moves it to the best live virtual camera, smoothly. Disabling the brain
+// hands the camera back to whatever code positions it.
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class Camera;
+
+struct GroupTarget {
+    Ref<Transform> target;
+    float weight = 1;
+    float radius = 0;
+    void Describe(FieldVisitor& v);
+};
+
+// Weighted targets kept in frame together. Its transform sits at their weighted centre.
+class TargetGroup final : public Component {
+public:
+    static constexpr const char* TYPE_NAME = "TargetGroup";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(FieldVisitor& v) override;
+    bool WantsUpdate() const override { return false; }
+    bool WantsFixedUpdate() const override { return false; }
+
+    std::vector<GroupTarget> targets;
+
+    void AddMember(Transform* t, float weight, float radius);
+    void RemoveMember(Transform* t);
+    void ClearMembers() { targets.clear(); }
+    bool IsEmpty() const; // no live target with a positive weight
+    // Weighted centre of the live targets (the group's own position when empty).
+    Vec3 Center() const;
+    // Radius of the sphere around Center() that holds every live target with its radius.
+    float BoundingRadius() const;
+
+    void LateUpdate() override;
+};
+
+class VirtualCamera final : public Component {
+public:
+    static constexpr const char* TYPE_NAME = "VirtualCamera";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(FieldVisitor& v) override;
+    bool WantsUpdate() const override { return false; }
+    bool WantsFixedUpdate() const override { return false; }
+
+    // Follow: the camera sits at the target plus `followOffset` (world axes). A target
+    // carrying a TargetGroup is framed: the camera backs off along the offset until the
+    // whole group fits the view with `framePadding` to spare.
+    Ref<Transform> follow;
+    Ref<Transform> lookAt;
+    Vec3 followOffset{0, 12, -12};
+    float framePadding = 2;
+    float fieldOfView = 60;
+    int priority = 10;
+    // Seconds to close most of the gap to the wanted pose (0 snaps).
+    float positionDamping = 0.3f;
+    float rotationDamping = 0.2f;
+
+    void SetFollow(Transform* t) { follow = t; }
+    void SetLookAt(Transform* t) { lookAt = t; }
+    // The pose this camera wants this frame (before damping).
+    void DesiredPose(Vec3& position, Quat& rotation) const;
+    // Moves this object toward its wanted pose; `snap` skips the damping.
+    void Advance(float dt, bool snap);
+    void LateUpdate() override;
+    void OnEnable() override { _snapNext = true; }
+
+private:
+    bool _snapNext = true;
+};
+
+// On the real camera: copies the pose and field of view of the live virtual camera with the
+// highest priority, blending over `blendTime` when the live one changes.
+class CameraBrain final : public Component {
+public:
+    static constexpr const char* TYPE_NAME = "CameraBrain";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(FieldVisitor& v) override;
+    bool WantsUpdate() const override { return false; }
+    bool WantsFixedUpdate() const override { return false; }
+
+    float blendTime = 0.5f;
+
+    VirtualCamera* ActiveVirtualCamera() const;
+    void LateUpdate() override;
+    void OnEnable() override { _blendFrom = -1; }
+
+private:
+    Ref<VirtualCamera> _live;
+    float _blendFrom = -1; // blend progress; negative means settled
+    Vec3 _fromPos{0};
+    Quat _fromRot{1, 0, 0, 0};
+};
+
+} // namespace engine

@@ -1,0 +1,201 @@
+// glTF 2.0 meshes through tinygltf: every primitive of every mesh node, baked into one
+// mesh in model space with the node transforms applied; the base colour factor becomes
+// the vertex colour. Textures and skins are not read (our models are flat-coloured).
+#include "engine/render/Mesh.h"
+
+#if DINO_HAVE_TINYGLTF
+#include <tiny_gltf.h>
+
+#include <glm/gtc/type_ptr.hpp>
+#endif
+
+namespace engine {
+
+#if DINO_HAVE_TINYGLTF
+namespace {
+
+template <class T>
+bool ReadAccessor(const tinygltf::Model& model, int index, int components, std::vector<T>& out) {
+    if (index < 0 || size_t(index) >= model.accessors.size()) return false;
+    const auto& acc = model.accessors[size_t(index)];
+    if (acc.bufferView < 0) return false;
+    const auto& view = model.bufferViews[size_t(acc.bufferView)];
+    const auto& buf = model.buffers[size_t(view.buffer)];
+    int compSize = tinygltf::GetComponentSizeInBytes(uint32_t(acc.componentType));
+    int count = tinygltf::GetNumComponentsInType(uint32_t(acc.type));
+    if (compSize <= 0 || count != components) return false;
+    size_t stride = view.byteStride ? view.byteStride : size_t(compSize * count);
+    size_t start = view.byteOffset + acc.byteOffset;
+    if (start + stride * (acc.count ? acc.count - 1 : 0) + size_t(compSize * count) > buf.data.size())
+        return false;
+    out.resize(acc.count);
+    for (size_t i = 0; i < acc.count; ++i) {
+        const unsigned char* p = buf.data.data() + start + stride * i;
+        float* dst = reinterpret_cast<float*>(&out[i]);
+        for (int c = 0; c < components; ++c) {
+            switch (acc.componentType) {
+            case TINYGLTF_COMPONENT_TYPE_FLOAT:
+                dst[c] = reinterpret_cast<const float*>(p)[c];
+                break;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+                dst[c] = float(p[c]) / 255.f;
+                break;
+            case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+                dst[c] = float(reinterpret_cast<const uint16_t*>(p)[c]) / 65535.f;
+                break;
+            default:
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool ReadIndices(const tinygltf::Model& model, int index, std::vector<uint32_t>& out) {
+    if (index < 0 || size_t(index) >= model.accessors.size()) return false;
+    const auto& acc = model.accessors[size_t(index)];
+    if (acc.bufferView < 0) return false;
+    const auto& view = model.bufferViews[size_t(acc.bufferView)];
+    const auto& buf = model.buffers[size_t(view.buffer)];
+    int size = tinygltf::GetComponentSizeInBytes(uint32_t(acc.componentType));
+    size_t start = view.byteOffset + acc.byteOffset;
+    if (size <= 0 || start + size_t(size) * acc.count > buf.data.size()) return false;
+    out.resize(acc.count);
+    for (size_t i = 0; i < acc.count; ++i) {
+        const unsigned char* p = buf.data.data() + start + size_t(size) * i;
+        if (size == 1)
+            out[i] = p[0];
+        else if (size == 2)
+            out[i] = *reinterpret_cast<const uint16_t*>(p);
+        else
+            out[i] = *reinterpret_cast<const uint32_t*>(p);
+    }
+    return true;
+}
+
+Mat4 NodeMatrix(const tinygltf::Node& n) {
+    if (n.matrix.size() == 16) {
+        Mat4 m;
+        for (int i = 0; i < 16; ++i)
+            glm::value_ptr(m)[i] = float(n.matrix[size_t(i)]);
+        return m;
+    }
+    Mat4 m(1);
+    if (n.translation.size() == 3)
+        m = glm::translate(m,
+                           Vec3(float(n.translation[0]), float(n.translation[1]), float(n.translation[2])));
+    if (n.rotation.size() == 4)
+        m *= glm::mat4_cast(
+            Quat(float(n.rotation[3]), float(n.rotation[0]), float(n.rotation[1]), float(n.rotation[2])));
+    if (n.scale.size() == 3) m = glm::scale(m, Vec3(float(n.scale[0]), float(n.scale[1]), float(n.scale[2])));
+    return m;
+}
+
+bool AddPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim, const Mat4& m, MeshData& out,
+                  std::string& error) {
+    if (prim.mode != TINYGLTF_MODE_TRIANGLES && prim.mode != -1) return true; // lines and points: skipped
+    MeshData part;
+    auto pos = prim.attributes.find("POSITION");
+    if (pos == prim.attributes.end() || !ReadAccessor(model, pos->second, 3, part.positions)) {
+        error = "a primitive has no readable POSITION";
+        return false;
+    }
+    if (auto it = prim.attributes.find("NORMAL"); it != prim.attributes.end())
+        ReadAccessor(model, it->second, 3, part.normals);
+    if (auto it = prim.attributes.find("TEXCOORD_0"); it != prim.attributes.end())
+        ReadAccessor(model, it->second, 2, part.uvs);
+    std::vector<Vec4> colors;
+    if (auto it = prim.attributes.find("COLOR_0"); it != prim.attributes.end())
+        ReadAccessor(model, it->second, 4, colors);
+    Color base = Color::White();
+    if (prim.material >= 0 && size_t(prim.material) < model.materials.size()) {
+        const auto& f = model.materials[size_t(prim.material)].pbrMetallicRoughness.baseColorFactor;
+        if (f.size() == 4) base = Color(float(f[0]), float(f[1]), float(f[2]), float(f[3]));
+    }
+    for (size_t i = 0; i < part.positions.size(); ++i) {
+        Vec4 c = i < colors.size() ? colors[i] : Vec4(1);
+        part.colors.emplace_back(base.r * c.r, base.g * c.g, base.b * c.b, base.a * c.a);
+    }
+    if (prim.indices >= 0) {
+        if (!ReadIndices(model, prim.indices, part.indices)) {
+            error = "a primitive has unreadable indices";
+            return false;
+        }
+    } else {
+        for (uint32_t i = 0; i < part.positions.size(); ++i)
+            part.indices.push_back(i);
+    }
+    for (uint32_t idx : part.indices)
+        if (idx >= part.positions.size()) {
+            error = "an index is out of range";
+            return false;
+        }
+    if (part.normals.size() != part.positions.size())
+        part.normals.assign(part.positions.size(), Vec3(0, 1, 0));
+    out.Append(part, m);
+    return true;
+}
+
+bool AddNode(const tinygltf::Model& model, int index, const Mat4& parent, MeshData& out, std::string& error,
+             int depth) {
+    if (index < 0 || size_t(index) >= model.nodes.size() || depth > 64) return true;
+    const auto& node = model.nodes[size_t(index)];
+    Mat4 m = parent * NodeMatrix(node);
+    if (node.mesh >= 0 && size_t(node.mesh) < model.meshes.size())
+        for (const auto& prim : model.meshes[size_t(node.mesh)].primitives)
+            if (!AddPrimitive(model, prim, m, out, error)) return false;
+    for (int child : node.children)
+        if (!AddNode(model, child, m, out, error, depth + 1)) return false;
+    return true;
+}
+
+} // namespace
+
+bool LoadGltf(const std::string& file, MeshData& out, std::string& error) {
+    tinygltf::TinyGLTF loader;
+    tinygltf::Model model;
+    std::string warn, err;
+    bool binary = file.size() > 4 && file.substr(file.size() - 4) == ".glb";
+    bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, file)
+                     : loader.LoadASCIIFromFile(&model, &err, &warn, file);
+    if (!ok) {
+        error = file + ": " + (err.empty() ? std::string("not a glTF file") : err);
+        return false;
+    }
+    out = MeshData();
+    std::string nodeError;
+    std::vector<int> roots;
+    if (model.scenes.empty()) {
+        // No scene: every node that is nobody's child is a root.
+        std::vector<bool> isChild(model.nodes.size(), false);
+        for (const auto& n : model.nodes)
+            for (int c : n.children)
+                if (c >= 0 && size_t(c) < isChild.size()) isChild[size_t(c)] = true;
+        for (size_t i = 0; i < model.nodes.size(); ++i)
+            if (!isChild[i]) roots.push_back(int(i));
+    } else {
+        size_t scene = model.defaultScene >= 0 && size_t(model.defaultScene) < model.scenes.size()
+                           ? size_t(model.defaultScene)
+                           : 0;
+        roots = model.scenes[scene].nodes;
+    }
+    for (int n : roots)
+        if (!AddNode(model, n, Mat4(1), out, nodeError, 0)) {
+            error = file + ": " + nodeError;
+            return false;
+        }
+    if (out.indices.empty()) {
+        error = file + ": no triangles";
+        return false;
+    }
+    out.MakeFlat();
+    return true;
+}
+#else
+bool LoadGltf(const std::string& file, MeshData&, std::string& error) {
+    error = file + ": this build has no glTF support (tinygltf was not found)";
+    return false;
+}
+#endif
+
+} // namespace engine

@@ -1,0 +1,224 @@
+#include "engine/render/RenderComponents.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/assets/Registry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Tween.h"
+#include "engine/core/World.h"
+#include "engine/render/CameraRig.h"
+#include "engine/render/Effects.h"
+#include "engine/render/RenderTexture.h"
+
+namespace engine {
+
+namespace {
+constexpr const char* CLEAR_NAMES[] = {"Sky", "SolidColor"};
+constexpr const char* SHAPE_NAMES[] = {"Sphere", "Cone"};
+} // namespace
+
+void Material::Describe(FieldVisitor& v) {
+    v.Field("color", color);
+    v.Field("texture", texture);
+    v.Field("unlit", unlit);
+}
+
+void MeshRenderer::Describe(FieldVisitor& v) {
+    Component::Describe(v);
+    v.Field("mesh", mesh);
+    // The material's fields sit directly on the renderer in data: {"mesh": "Sphere", "color": [...]}.
+    material.Describe(v);
+    v.Field("castShadow", castShadow);
+    v.Field("shadowSize", shadowSize);
+}
+
+Tween& MeshRenderer::DOColor(const Color& to, float duration) {
+    Ref<MeshRenderer> self(this);
+    return tween::ColorTo(
+        this, [self] { return self ? self->color() : Color(); }, to, duration,
+        [self](Color c) {
+            if (self) self->SetColor(c);
+        });
+}
+
+MeshId MeshRenderer::meshId() {
+    if (_resolvedName != mesh) {
+        _resolvedName = mesh;
+        _meshId = Meshes::Get(mesh);
+    }
+    return _meshId;
+}
+
+void BlobShadow::Describe(FieldVisitor& v) {
+    Component::Describe(v);
+    v.Field("size", size);
+    v.Field("opacity", opacity);
+    v.Field("groundHeight", groundHeight);
+}
+
+void Camera::Describe(FieldVisitor& v) {
+    Component::Describe(v);
+    v.Field("fieldOfView", fieldOfView);
+    v.Field("nearClipPlane", nearClipPlane);
+    v.Field("farClipPlane", farClipPlane);
+    v.Field("orthographic", orthographic);
+    v.Field("orthographicSize", orthographicSize);
+    v.Field("clearFlags", clearFlags, EnumNames{CLEAR_NAMES});
+    v.Field("backgroundColor", backgroundColor);
+    v.Field("skyTopColor", skyTopColor);
+    v.Field("skyHorizonColor", skyHorizonColor);
+    v.Field("depth", depth);
+}
+
+// Our transforms look along +Z with +X to the right (the editor convention the content is
+// made in); GL looks along -Z, so the view flips Z after undoing the camera pose.
+Mat4 Camera::ViewMatrix() const {
+    Transform* t = transform();
+    Mat4 pose = glm::translate(Mat4(1), t->position()) * glm::mat4_cast(t->rotation());
+    return glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(pose);
+}
+
+Mat4 Camera::ProjectionMatrix(float aspect) const {
+    float n = std::max(nearClipPlane, 1e-4f);
+    float f = std::max(farClipPlane, n + 1e-3f);
+    if (orthographic) {
+        float h = orthographicSize;
+        return glm::ortho(-h * aspect, h * aspect, -h, h, n, f);
+    }
+    return glm::perspective(glm::radians(glm::clamp(fieldOfView, 1.f, 179.f)), aspect, n, f);
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& p, float width, float height) const {
+    Vec4 clip = ProjectionMatrix(width / std::max(height, 1.f)) * ViewMatrix() * Vec4(p, 1);
+    float depthAlong = glm::dot(p - transform()->position(), transform()->forward());
+    if (std::abs(clip.w) < 1e-8f) return {0, 0, depthAlong};
+    Vec3 ndc = Vec3(clip) / clip.w;
+    return {(ndc.x + 1) * 0.5f * width, (1 - ndc.y) * 0.5f * height, depthAlong};
+}
+
+void Camera::ScreenPointToRay(Vec2 pixel, float width, float height, Vec3& origin, Vec3& direction) const {
+    Mat4 inv = glm::inverse(ProjectionMatrix(width / std::max(height, 1.f)) * ViewMatrix());
+    float x = pixel.x / width * 2 - 1, y = 1 - pixel.y / height * 2;
+    Vec4 a = inv * Vec4(x, y, -1, 1), b = inv * Vec4(x, y, 1, 1);
+    origin = Vec3(a) / a.w;
+    direction = glm::normalize(Vec3(b) / b.w - origin);
+}
+
+Camera* Camera::main() {
+    World* w = World::Current();
+    if (!w) return nullptr;
+    Camera* first = nullptr;
+    for (Camera* c : w->FindObjectsOfType<Camera>()) {
+        if (c->gameObject()->CompareTag("MainCamera")) return c;
+        if (!first) first = c;
+    }
+    return first;
+}
+
+void Light::Describe(FieldVisitor& v) {
+    Component::Describe(v);
+    v.Field("color", color);
+    v.Field("intensity", intensity);
+    v.Field("ambientColor", ambientColor);
+}
+
+void RenderTexture::Describe(FieldVisitor& v) {
+    Component::Describe(v);
+    v.Field("width", width);
+    v.Field("height", height);
+    v.Field("subject", subject);
+    v.Field("everyFrame", everyFrame);
+    v.Field("transparentBackground", transparentBackground);
+}
+
+void ParticleBurst::Describe(FieldVisitor& v) {
+    v.Field("time", time);
+    v.Field("count", count);
+}
+
+void ParticleSystem::Describe(FieldVisitor& v) {
+    Component::Describe(v);
+    v.Field("duration", duration);
+    v.Field("looping", looping);
+    v.Field("playOnAwake", playOnAwake);
+    v.Field("startLifetime", startLifetime);
+    v.Field("startSpeed", startSpeed);
+    v.Field("startSize", startSize);
+    v.Field("endSizeMultiplier", endSizeMultiplier);
+    v.Field("startColor", startColor);
+    v.Field("endColor", endColor);
+    v.Field("gravityModifier", gravityModifier);
+    v.Field("rateOverTime", rateOverTime);
+    v.Field("bursts", bursts);
+    v.Field("shape", shape, EnumNames{SHAPE_NAMES});
+    v.Field("shapeRadius", shapeRadius);
+    v.Field("coneAngle", coneAngle);
+    v.Field("maxParticles", maxParticles);
+}
+
+void TrailRenderer::Describe(FieldVisitor& v) {
+    Component::Describe(v);
+    v.Field("time", time);
+    v.Field("startWidth", startWidth);
+    v.Field("endWidth", endWidth);
+    v.Field("startColor", startColor);
+    v.Field("endColor", endColor);
+    v.Field("minVertexDistance", minVertexDistance);
+    v.Field("emitting", emitting);
+}
+
+void GroupTarget::Describe(FieldVisitor& v) {
+    v.Field("target", target);
+    v.Field("weight", weight);
+    v.Field("radius", radius);
+}
+
+void TargetGroup::Describe(FieldVisitor& v) {
+    Component::Describe(v);
+    v.Field("targets", targets);
+}
+
+void VirtualCamera::Describe(FieldVisitor& v) {
+    Component::Describe(v);
+    v.Field("follow", follow);
+    v.Field("lookAt", lookAt);
+    v.Field("followOffset", followOffset);
+    v.Field("framePadding", framePadding);
+    v.Field("fieldOfView", fieldOfView);
+    v.Field("priority", priority);
+    v.Field("positionDamping", positionDamping);
+    v.Field("rotationDamping", rotationDamping);
+}
+
+void CameraBrain::Describe(FieldVisitor& v) {
+    Component::Describe(v);
+    v.Field("blendTime", blendTime);
+}
+
+void RegisterRenderComponents() {
+    ComponentRegistry::Register<MeshRenderer>();
+    ComponentRegistry::Register<BlobShadow>();
+    ComponentRegistry::Register<Camera>();
+    ComponentRegistry::Register<Light>();
+    ComponentRegistry::Register<RenderTexture>();
+    ComponentRegistry::Register<ParticleSystem>();
+    // Trails record after everything moved; the rig runs after gameplay placed its targets.
+    ComponentRegistry::Register<TrailRenderer>(1100);
+    ComponentRegistry::Register<TargetGroup>(900);
+    ComponentRegistry::Register<VirtualCamera>(950);
+    ComponentRegistry::Register<CameraBrain>(1000);
+    ComponentRegistry::AddMethod<ParticleSystem>("Play", [](ParticleSystem& p, const Json&) {
+        p.Play();
+        return Json();
+    });
+    ComponentRegistry::AddMethod<ParticleSystem>("Stop", [](ParticleSystem& p, const Json&) {
+        p.Stop();
+        return Json();
+    });
+    ComponentRegistry::AddMethod<ParticleSystem>(
+        "isPlaying", [](ParticleSystem& p, const Json&) { return Json(p.isPlaying()); });
+    ComponentRegistry::AddMethod<ParticleSystem>(
+        "particleCount", [](ParticleSystem& p, const Json&) { return Json(p.particleCount()); });
+}
+
+} // namespace engine

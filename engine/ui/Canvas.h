@@ -1,0 +1,68 @@
+#pragma once
+// Canvas: the root of a UI tree, scaled from the reference resolution to the window.
+// CanvasGroup: alpha and interaction switches for a subtree. RectMask2D: clips a subtree
+// to its rectangle (scroll views).
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Canvas final : public Component {
+public:
+    static constexpr const char* TYPE_NAME = "Canvas";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(FieldVisitor& v) override;
+    bool WantsUpdate() const override { return false; }
+    bool WantsFixedUpdate() const override { return false; }
+    bool WantsLateUpdate() const override { return false; }
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    // The layout is made for this screen size and scaled to the real one.
+    Vec2 referenceResolution{1248, 2688};
+    // 0 scales with the width, 1 with the height, in between a logarithmic blend of the two.
+    float matchWidthOrHeight = 0;
+    // Canvases draw in increasing order (then in the order they were enabled).
+    int sortingOrder = 0;
+
+    // Canvas units to screen pixels for this screen size.
+    float ScaleFactorFor(Vec2 screenSize) const;
+    float scaleFactor() const { return _scaleFactor; }
+
+    // Root canvases are those without a canvas above them.
+    static bool IsRoot(GameObject* go);
+    // Enabled canvases in enabling order.
+    static const std::vector<Canvas*>& Enabled();
+
+private:
+    friend class UiSystem;
+    float _scaleFactor = 1;
+};
+
+class CanvasGroup final : public Component {
+public:
+    static constexpr const char* TYPE_NAME = "CanvasGroup";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(FieldVisitor& v) override;
+    bool WantsUpdate() const override { return false; }
+    bool WantsFixedUpdate() const override { return false; }
+    bool WantsLateUpdate() const override { return false; }
+
+    float alpha = 1;            // multiplies every graphic of the subtree
+    bool interactable = true;   // false makes every button and slider below inert
+    bool blocksRaycasts = true; // false lets pointers pass through the subtree
+};
+
+class RectMask2D final : public Component {
+public:
+    static constexpr const char* TYPE_NAME = "RectMask2D";
+    const char* TypeName() const override { return TYPE_NAME; }
+    bool WantsUpdate() const override { return false; }
+    bool WantsFixedUpdate() const override { return false; }
+    bool WantsLateUpdate() const override { return false; }
+};
+
+} // namespace engine

@@ -1,0 +1,179 @@
+#include "engine/ui/Font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include <stb_truetype.h>
+
+#include "engine/core/Log.h"
+#include "engine/ui/UiTextures.h"
+
+namespace engine {
+
+GlyphAtlas::GlyphAtlas() : _rgba(size_t(SIZE) * SIZE * 4, 0) {
+    for (size_t i = 0; i < _rgba.size(); i += 4)
+        _rgba[i] = _rgba[i + 1] = _rgba[i + 2] = 255;
+}
+
+bool GlyphAtlas::Insert(int w, int h, const uint8_t* cov, int stride, int& ox, int& oy) {
+    if (w + 2 > SIZE || h + 2 > SIZE) return false;
+    if (_x + w + 1 > SIZE) {
+        _x = 1;
+        _y += _rowHeight + 1;
+        _rowHeight = 0;
+    }
+    if (_y + h + 1 > SIZE) return false;
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+            _rgba[(size_t(_y + j) * SIZE + size_t(_x + i)) * 4 + 3] = cov[j * stride + i];
+    ox = _x;
+    oy = _y;
+    _x += w + 1;
+    _rowHeight = std::max(_rowHeight, h);
+    _dirty = true;
+    return true;
+}
+
+void GlyphAtlas::Reset() {
+    for (size_t i = 3; i < _rgba.size(); i += 4)
+        _rgba[i] = 0;
+    _x = _y = 1;
+    _rowHeight = 0;
+    ++_generation;
+    _dirty = true;
+}
+
+TextureId GlyphAtlas::Upload(UiTextureProvider& provider) {
+    if (_texture == 0) {
+        _texture = provider.CreateTexture(SIZE, SIZE, _rgba.data());
+        _dirty = false;
+    } else if (_dirty) {
+        provider.UpdateTexture(_texture, SIZE, SIZE, _rgba.data());
+        _dirty = false;
+    }
+    return _texture;
+}
+
+struct Font::Impl {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+    int ascent = 0, descent = 0, lineGap = 0;
+};
+
+bool Font::Load(const std::string& file) {
+    _file = file;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Debug::LogError("[UI] font file not found: " + file);
+        return false;
+    }
+    auto impl = std::make_shared<Impl>();
+    impl->data.assign(std::istreambuf_iterator<char>(in), {});
+    if (impl->data.empty() ||
+        !stbtt_InitFont(&impl->info, impl->data.data(), stbtt_GetFontOffsetForIndex(impl->data.data(), 0))) {
+        Debug::LogError("[UI] not a usable TrueType font: " + file);
+        return false;
+    }
+    stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->lineGap);
+    _impl = std::move(impl);
+    _loaded = true;
+    return true;
+}
+
+float Font::Scale(float px) const {
+    return _impl ? stbtt_ScaleForMappingEmToPixels(&_impl->info, px) : 0;
+}
+float Font::Ascent(float px) const {
+    return _impl ? _impl->ascent * Scale(px) : 0;
+}
+float Font::Descent(float px) const {
+    return _impl ? _impl->descent * Scale(px) : 0;
+}
+float Font::LineHeight(float px) const {
+    return _impl ? (_impl->ascent - _impl->descent + _impl->lineGap) * Scale(px) : 0;
+}
+float Font::Kerning(uint32_t a, uint32_t b, float px) const {
+    return _impl ? stbtt_GetCodepointKernAdvance(&_impl->info, int(a), int(b)) * Scale(px) : 0;
+}
+
+const Glyph& Font::GetGlyph(uint32_t cp, int px, GlyphAtlas& atlas) {
+    static const Glyph NONE;
+    if (!_impl) return NONE;
+    if (_generation != atlas.generation()) {
+        _glyphs.clear();
+        _generation = atlas.generation();
+    }
+    uint64_t key = (uint64_t(px) << 32) | cp;
+    if (auto it = _glyphs.find(key); it != _glyphs.end()) return it->second;
+    Glyph g;
+    float s = Scale(float(px));
+    int adv = 0, lsb = 0;
+    stbtt_GetCodepointHMetrics(&_impl->info, int(cp), &adv, &lsb);
+    g.advance = adv * s;
+    int x0, y0, x1, y1;
+    stbtt_GetCodepointBitmapBox(&_impl->info, int(cp), s, s, &x0, &y0, &x1, &y1);
+    int w = x1 - x0, h = y1 - y0;
+    if (w > 0 && h > 0) {
+        std::vector<uint8_t> cov(size_t(w) * size_t(h));
+        stbtt_MakeCodepointBitmap(&_impl->info, cov.data(), w, h, w, s, s, int(cp));
+        int ax, ay;
+        if (!atlas.Insert(w, h, cov.data(), w, ax, ay)) {
+            Debug::LogWarning("[UI] glyph atlas full: starting it over");
+            atlas.Reset();
+            _glyphs.clear();
+            _generation = atlas.generation();
+            if (!atlas.Insert(w, h, cov.data(), w, ax, ay)) return _glyphs[key] = g; // larger than the atlas
+        }
+        g = Glyph{g.advance,
+                  float(x0),
+                  float(y0),
+                  float(x1),
+                  float(y1),
+                  float(ax) / GlyphAtlas::SIZE,
+                  float(ay) / GlyphAtlas::SIZE,
+                  float(ax + w) / GlyphAtlas::SIZE,
+                  float(ay + h) / GlyphAtlas::SIZE,
+                  true};
+    }
+    return _glyphs[key] = g;
+}
+
+Font* FontLibrary::Get(bool bold) {
+    int i = bold ? 1 : 0;
+    if (!_tried[i]) {
+        _tried[i] = true;
+        _fonts[i].Load(bold ? BOLD_FILE : REGULAR_FILE);
+    }
+    return _fonts[i].loaded() ? &_fonts[i] : nullptr;
+}
+
+std::vector<uint32_t> DecodeUtf8(std::string_view s) {
+    std::vector<uint32_t> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        auto c = uint8_t(s[i]);
+        int len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        bool ok = len > 0 && i + size_t(len) <= s.size();
+        for (int k = 1; ok && k < len; ++k) {
+            auto cc = uint8_t(s[i + size_t(k)]);
+            if ((cc >> 6) != 2)
+                ok = false;
+            else
+                cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += size_t(len);
+    }
+    return out;
+}
+
+} // namespace engine

@@ -1,0 +1,91 @@
+#pragma once
+// Fonts (stb_truetype) and the glyph atlas every text shares. Glyphs are rasterised at the
+// pixel size they are drawn at and packed in rows into one RGBA texture (white, coverage in
+// alpha). When the atlas is full it starts over; texts drawn after that re-add their glyphs.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/DrawList2D.h"
+
+namespace engine {
+
+class UiTextureProvider;
+
+class GlyphAtlas {
+public:
+    static constexpr int SIZE = 1024;
+    GlyphAtlas();
+    // Copies a coverage bitmap in; false when there is no room left.
+    bool Insert(int w, int h, const uint8_t* coverage, int stride, int& outX, int& outY);
+    void Reset();
+    // Creates or refreshes the texture when glyphs were added since the last call.
+    TextureId Upload(UiTextureProvider& provider);
+    TextureId texture() const { return _texture; }
+    // Bumped by every Reset: glyph records of an older generation are stale.
+    int generation() const { return _generation; }
+
+private:
+    std::vector<uint8_t> _rgba;
+    int _x = 1, _y = 1, _rowHeight = 0;
+    int _generation = 0;
+    bool _dirty = true;
+    TextureId _texture = 0;
+};
+
+struct Glyph {
+    float advance = 0;    // pixels
+    float x0 = 0, y0 = 0; // bitmap box from the pen, pixels, y down
+    float x1 = 0, y1 = 0;
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0; // atlas texel rectangle, v down
+    bool visible = false;                 // false for blanks (nothing to draw)
+};
+
+class Font {
+public:
+    // Reads a TrueType file; false (and an error naming the file) when it cannot be used.
+    bool Load(const std::string& file);
+    bool loaded() const { return _loaded; }
+    const std::string& file() const { return _file; }
+
+    // Scale from font units to pixels for a font size (the em square, in pixels).
+    float Scale(float pixelSize) const;
+    // Metrics in pixels for a size: ascent (above the baseline, positive), descent (negative),
+    // and the distance between baselines.
+    float Ascent(float px) const;
+    float Descent(float px) const;
+    float LineHeight(float px) const;
+    float Kerning(uint32_t a, uint32_t b, float px) const;
+    const Glyph& GetGlyph(uint32_t codepoint, int pixelSize, GlyphAtlas& atlas);
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> _impl;
+    std::string _file;
+    bool _loaded = false;
+    std::unordered_map<uint64_t, Glyph> _glyphs;
+    int _generation = -1;
+};
+
+// The two faces the game uses, found at run time.
+class FontLibrary {
+public:
+    static constexpr const char* REGULAR_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr const char* BOLD_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // The face, or null when its file cannot be read (reported once).
+    Font* Get(bool bold);
+    GlyphAtlas& atlas() { return _atlas; }
+
+private:
+    Font _fonts[2];
+    bool _tried[2] = {false, false};
+    GlyphAtlas _atlas;
+};
+
+// Decodes UTF-8; malformed bytes become U+FFFD.
+std::vector<uint32_t> DecodeUtf8(std::string_view s);
+
+} // namespace engine

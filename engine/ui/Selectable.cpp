@@ -1,0 +1,161 @@
+#include "engine/ui/Selectable.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/assets/Registry.h"
+#include "engine/core/Log.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+void UiCall::Describe(FieldVisitor& v) {
+    v.Field("target", target);
+    v.Field("component", component);
+    v.Field("method", method);
+    v.Field("argument", argument);
+}
+
+void UiCall::Invoke() const {
+    GameObject* go = target.get();
+    std::string what = component + "." + method;
+    if (!go) {
+        Debug::LogError("[UI] bound call " + what + ": its target object is gone");
+        return;
+    }
+    Component* c = ComponentRegistry::FindOn(go, component);
+    const MethodFn* fn = c ? ComponentRegistry::FindMethod(component, method) : nullptr;
+    if (!fn) {
+        Debug::LogError("[UI] bound call " + what + " not found on " + go->Path());
+        return;
+    }
+    Json args = Json::array();
+    if (!argument.empty()) {
+        Json a = Json::parse(argument, nullptr, false);
+        args.push_back(a.is_discarded() ? Json(argument) : a);
+    }
+    (*fn)(*c, args);
+}
+
+void Selectable::Describe(FieldVisitor& v) {
+    v.Field("interactable", interactable);
+    v.Field("targetGraphic", targetGraphic);
+    v.Field("normalColor", normalColor);
+    v.Field("pressedColor", pressedColor);
+    v.Field("disabledColor", disabledColor);
+}
+
+void Selectable::Awake() {
+    if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>();
+}
+
+bool Selectable::IsInteractable() const {
+    return interactable && _groupInteractable && isActiveAndEnabled();
+}
+
+void Selectable::OnPointerDown(Vec2) {
+    ++_pressCount;
+    _pointerOver = true;
+}
+void Selectable::OnPointerDrag(Vec2, bool over) {
+    _pointerOver = over;
+}
+void Selectable::OnPointerUp(Vec2, bool) {
+    _pressCount = std::max(0, _pressCount - 1);
+    if (_pressCount == 0) _pointerOver = false;
+}
+void Selectable::OnPointerCancel() {
+    _pressCount = std::max(0, _pressCount - 1);
+    if (_pressCount == 0) _pointerOver = false;
+}
+
+void Selectable::ApplyLook() {
+    Graphic* g = targetGraphic.get();
+    if (!g) return;
+    g->SetTint(!IsInteractable() ? disabledColor : pressed() ? pressedColor : normalColor);
+}
+
+void Button::Describe(FieldVisitor& v) {
+    Selectable::Describe(v);
+    v.Field("onClick", onClickCalls);
+}
+
+bool Button::Click() {
+    if (!IsInteractable()) return false;
+    for (const UiCall& c : onClickCalls)
+        c.Invoke();
+    onClick.Invoke();
+    return true;
+}
+
+void Button::OnPointerUp(Vec2 p, bool over) {
+    bool wasPressed = pressed();
+    Selectable::OnPointerUp(p, over);
+    if (wasPressed && over) Click();
+}
+
+void Slider::Describe(FieldVisitor& v) {
+    Selectable::Describe(v);
+    v.Field("minValue", minValue);
+    v.Field("maxValue", maxValue);
+    v.Field("wholeNumbers", wholeNumbers);
+    v.Field("value", _value);
+    v.Field("fillRect", fillRect);
+    v.Field("handleRect", handleRect);
+}
+
+void Slider::Awake() {
+    Selectable::Awake();
+    _value = Clamped(_value);
+    UpdateVisuals();
+}
+
+float Slider::Clamped(float v) const {
+    float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+    v = std::clamp(v, lo, hi);
+    return wholeNumbers ? std::round(v) : v;
+}
+
+void Slider::SetValueWithoutNotify(float v) {
+    _value = Clamped(v);
+    UpdateVisuals();
+}
+
+void Slider::SetValue(float v) {
+    float old = _value;
+    SetValueWithoutNotify(v);
+    if (_value != old) onValueChanged.Invoke(_value);
+}
+
+float Slider::normalizedValue() const {
+    return maxValue == minValue ? 0 : std::clamp((_value - minValue) / (maxValue - minValue), 0.f, 1.f);
+}
+
+void Slider::UpdateVisuals() {
+    float t = normalizedValue();
+    if (RectTransform* f = fillRect.get()) {
+        f->anchorMin.x = 0;
+        f->anchorMax.x = t;
+    }
+    if (RectTransform* h = handleRect.get()) h->anchorMin.x = h->anchorMax.x = t;
+}
+
+void Slider::SetFromScreen(Vec2 p) {
+    RectTransform* rt = gameObject()->GetComponent<RectTransform>();
+    if (!rt || !IsInteractable()) return;
+    Vec4 local = glm::inverse(transform()->localToWorldMatrix()) * Vec4(p, 0, 1);
+    const UiRect& r = rt->rect();
+    if (r.w > 0) SetNormalizedValue(std::clamp((local.x - r.x) / r.w, 0.f, 1.f));
+}
+
+void Slider::OnPointerDown(Vec2 p) {
+    Selectable::OnPointerDown(p);
+    SetFromScreen(p);
+}
+
+void Slider::OnPointerDrag(Vec2 p, bool over) {
+    Selectable::OnPointerDrag(p, over);
+    SetFromScreen(p);
+}
+
+} // namespace engine

@@ -1,0 +1,116 @@
+#pragma once
+// Pressable widgets. Selectable is the shared part (interactable switch, the colour looks
+// laid over its target graphic); Button raises onClick when a press is released over it;
+// Slider holds a value in [minValue, maxValue] shown by a fill rectangle and set by dragging.
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class RectTransform;
+
+// A call bound in data: an operation of a component on an object, by name (the driver's
+// operations registry), with an optional JSON argument.
+struct UiCall {
+    Ref<GameObject> target;
+    std::string component;
+    std::string method;
+    std::string argument; // JSON text; empty for none
+    void Describe(FieldVisitor& v);
+    void Invoke() const;
+};
+
+class Selectable : public Component {
+public:
+    static constexpr const char* TYPE_NAME = "Selectable";
+    void Describe(FieldVisitor& v) override;
+    void Awake() override;
+    bool WantsFixedUpdate() const override { return false; }
+    bool WantsLateUpdate() const override { return false; }
+    bool WantsUpdate() const override { return false; }
+
+    bool interactable = true;
+    // The graphic that shows the looks (defaults to the one on the same object).
+    Ref<Graphic> targetGraphic;
+    Color normalColor = Color::White();
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+    // Interactable, enabled, active, and not switched off by a canvas group above it.
+    bool IsInteractable() const;
+    bool pressed() const { return _pressCount > 0 && _pointerOver; }
+
+    // Pointer hooks, called by the UI system for pointers that started on this widget.
+    virtual void OnPointerDown(Vec2 screenPos);
+    virtual void OnPointerDrag(Vec2 screenPos, bool over);
+    virtual void OnPointerUp(Vec2 screenPos, bool over);
+    // The press was taken over (by a scroll view's drag) or its pointer vanished.
+    virtual void OnPointerCancel();
+    // Whether drags of a press on this widget stay with it (sliders) or go to a scroll view above.
+    virtual bool HandlesDrag() const { return false; }
+
+    // Colour look for the current state, applied to the target graphic.
+    void ApplyLook();
+    void SetGroupInteractable(bool on) { _groupInteractable = on; }
+
+private:
+    int _pressCount = 0;
+    bool _pointerOver = false;
+    bool _groupInteractable = true;
+};
+
+class Button final : public Selectable {
+public:
+    static constexpr const char* TYPE_NAME = "Button";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(FieldVisitor& v) override;
+
+    Event<> onClick;
+    // Calls bound in data, run before the listeners added in code.
+    std::vector<UiCall> onClickCalls;
+
+    // A click as if pressed and released by a pointer: nothing when not interactable.
+    bool Click();
+    void OnPointerUp(Vec2 screenPos, bool over) override;
+};
+
+class Slider final : public Selectable {
+public:
+    static constexpr const char* TYPE_NAME = "Slider";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(FieldVisitor& v) override;
+    void Awake() override;
+
+    float minValue = 0;
+    float maxValue = 1;
+    bool wholeNumbers = false;
+    // Its right edge follows the value (anchorMax.x = normalised value).
+    Ref<RectTransform> fillRect;
+    // Optional knob, centred at the value.
+    Ref<RectTransform> handleRect;
+    Event<float> onValueChanged;
+
+    float value() const { return _value; }
+    void SetValue(float v);
+    void SetValueWithoutNotify(float v);
+    float normalizedValue() const;
+    void SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * t); }
+    // Moves the fill and the handle to the value.
+    void UpdateVisuals();
+
+    void OnPointerDown(Vec2 screenPos) override;
+    void OnPointerDrag(Vec2 screenPos, bool over) override;
+    bool HandlesDrag() const override { return true; }
+
+private:
+    float Clamped(float v) const;
+    void SetFromScreen(Vec2 screenPos);
+    float _value = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+// Text: a UTF-8 string drawn with the shared glyph atlas, wrapped to its rectangle's width
+// and aligned in it. Glyphs are rasterised at the size they appear on screen.
+#include <string>
+#include <vector>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Font;
+class GlyphAtlas;
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+
+class Text final : public Graphic {
+public:
+    static constexpr const char* TYPE_NAME = "Text";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(FieldVisitor& v) override;
+
+    std::string text;
+    int fontSize = 40; // canvas units (the em square)
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool bold = false;
+    float lineSpacing = 1;
+    // Wrap words at the rectangle's width; otherwise lines run past it.
+    bool wrap = true;
+
+    void Populate(UiMeshBuilder& mesh, UiContext& ctx, const UiClip& clip, float alpha) override;
+
+    // A laid-out line: codepoints and its width, in pixels of `pixelSize`.
+    struct Line {
+        std::vector<uint32_t> glyphs;
+        float width = 0;
+    };
+    // Breaks `text` into lines no wider than maxWidth pixels (when wrapping; 0 = no limit).
+    static std::vector<Line> BreakLines(const std::string& text, Font& font, GlyphAtlas& atlas, int pixelSize,
+                                        float maxWidth);
+};
+
+} // namespace engine

@@ -1,0 +1,312 @@
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
+
+namespace engine {
+
+namespace {
+UiSystem*& CurrentSlot() {
+    static UiSystem* current = nullptr;
+    return current;
+}
+
+bool Near(const Vec3& a, const Vec3& b) {
+    return glm::all(glm::lessThan(glm::abs(a - b), Vec3(1e-4f)));
+}
+
+UiRect Intersect(const UiRect& a, const UiRect& b) {
+    Vec2 lo = glm::max(a.min(), b.min()), hi = glm::min(a.max(), b.max());
+    return {lo.x, lo.y, std::max(0.f, hi.x - lo.x), std::max(0.f, hi.y - lo.y)};
+}
+
+float Cross(Vec2 a, Vec2 b, Vec2 p) {
+    return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+}
+
+// Inside a convex quad of either winding (edges included).
+bool InQuad(const Vec2 c[4], Vec2 p) {
+    bool neg = false, pos = false;
+    for (int i = 0; i < 4; ++i) {
+        float d = Cross(c[i], c[(i + 1) % 4], p);
+        neg |= d < 0;
+        pos |= d > 0;
+    }
+    return !(neg && pos);
+}
+
+template <class T> T* EnabledOn(GameObject* go) {
+    for (auto& c : go->components())
+        if (auto* t = dynamic_cast<T*>(c.get()); t && t->enabled() && !t->IsDestroyRequested()) return t;
+    return nullptr;
+}
+} // namespace
+
+struct UiSystem::DrawState {
+    float alpha = 1;
+    UiClip clip;
+    bool blocks = true;
+};
+
+UiSystem::UiSystem(UiTextureProvider* provider)
+    : _ownedProvider(provider ? nullptr : std::make_unique<NullTextureProvider>()),
+      _provider(provider ? provider : _ownedProvider.get()), _textures(*_provider) {
+    _previous = CurrentSlot();
+    CurrentSlot() = this;
+}
+
+UiSystem::~UiSystem() {
+    if (CurrentSlot() == this) CurrentSlot() = _previous;
+}
+
+UiSystem* UiSystem::Current() {
+    return CurrentSlot();
+}
+
+void UiSystem::SetScreenSize(int w, int h) {
+    Screen::SetSize(w, h);
+    _screen = screenSize();
+}
+
+Vec2 UiSystem::screenSize() const {
+    return Vec2(float(Screen::width()), float(Screen::height()));
+}
+
+std::vector<Canvas*> UiSystem::SortedRoots() const {
+    std::vector<Canvas*> roots;
+    for (Canvas* c : Canvas::Enabled())
+        if (!c->IsDestroyRequested() && c->gameObject()->activeInHierarchy() &&
+            Canvas::IsRoot(c->gameObject()))
+            roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    return roots;
+}
+
+void UiSystem::Layout() {
+    _screen = screenSize();
+    _scrolls.clear();
+    _selectables.clear();
+    for (Canvas* c : SortedRoots())
+        LayoutCanvas(*c);
+}
+
+void UiSystem::LayoutCanvas(Canvas& c) {
+    float s = c.ScaleFactorFor(_screen);
+    c._scaleFactor = s;
+    Transform* t = c.transform();
+    Vec3 pos(_screen.x * 0.5f, _screen.y * 0.5f, 0);
+    if (!Near(t->position(), pos)) t->SetPosition(pos);
+    if (t->rotation() != Quat(1, 0, 0, 0)) t->SetRotation(Quat(1, 0, 0, 0));
+    Vec3 parentScale = t->parent() ? t->parent()->lossyScale() : Vec3(1);
+    Vec3 scale(parentScale.x != 0 ? s / parentScale.x : s, parentScale.y != 0 ? s / parentScale.y : s, 1);
+    if (!Near(t->localScale(), scale)) t->SetLocalScale(scale);
+    auto* rt = c.gameObject()->GetComponent<RectTransform>();
+    if (!rt) rt = c.gameObject()->AddComponent<RectTransform>();
+    rt->SetRootSize(_screen / s);
+    bool interactable = true;
+    if (auto* g = EnabledOn<CanvasGroup>(c.gameObject())) interactable = g->interactable;
+    for (Transform* child : t->children())
+        LayoutNode(child, rt->rect(), interactable);
+}
+
+void UiSystem::LayoutNode(Transform* t, const UiRect& parentRect, bool interactable) {
+    GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) return;
+    RectTransform* rt = nullptr;
+    LayoutGroup* group = nullptr;
+    Selectable* selectables[4];
+    int selectableCount = 0;
+    for (auto& cp : go->components()) {
+        Component* c = cp.get();
+        if (c->IsDestroyRequested()) continue;
+        if (auto* r = dynamic_cast<RectTransform*>(c))
+            rt = r;
+        else if (auto* g = dynamic_cast<CanvasGroup*>(c); g && g->enabled())
+            interactable &= g->interactable;
+        else if (auto* l = dynamic_cast<LayoutGroup*>(c); l && l->enabled())
+            group = l;
+        else if (auto* sc = dynamic_cast<ScrollRect*>(c))
+            _scrolls.push_back(RefBase{sc->SlotIndex(), sc->SlotGeneration()});
+        else if (auto* sel = dynamic_cast<Selectable*>(c)) {
+            _selectables.push_back(RefBase{sel->SlotIndex(), sel->SlotGeneration()});
+            if (selectableCount < 4) selectables[selectableCount++] = sel;
+            if (auto* sl = dynamic_cast<Slider*>(sel)) sl->UpdateVisuals();
+        }
+    }
+    for (int i = 0; i < selectableCount; ++i)
+        selectables[i]->SetGroupInteractable(interactable);
+    if (group && rt) group->FitSize(*rt);
+    UiRect rect = parentRect;
+    if (rt) {
+        rt->LayoutIn(parentRect);
+        rect = rt->rect();
+    }
+    if (group && rt) group->ArrangeChildren(*rt);
+    for (Transform* child : t->children())
+        LayoutNode(child, rect, interactable);
+}
+
+void UiSystem::Update(float dt) {
+    Layout();
+    std::vector<RefBase> scrolls = _scrolls;
+    for (RefBase& r : scrolls)
+        if (auto* sc = static_cast<ScrollRect*>(r.GetObject())) sc->Tick(dt);
+    Layout(); // listeners of the scroll views may have changed the layout
+    for (RefBase& r : _selectables)
+        if (auto* sel = static_cast<Selectable*>(r.GetObject())) sel->ApplyLook();
+    BuildDrawList(_drawList);
+}
+
+void UiSystem::PostLate() {
+    Update(Time::unscaledDeltaTime());
+}
+
+void UiSystem::BuildDrawList(DrawList2D& out) {
+    out.Clear();
+    _targets.clear();
+    UiMeshBuilder mesh(out, _screen.y);
+    UiContext ctx{_textures, _fonts};
+    for (Canvas* c : SortedRoots())
+        DrawNode(c->transform(), mesh, ctx, DrawState{});
+    _fonts.atlas().Upload(*_provider);
+}
+
+void UiSystem::DrawNode(Transform* t, UiMeshBuilder& mesh, UiContext& ctx, DrawState st) {
+    GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) return;
+    auto* rt = go->GetComponent<RectTransform>();
+    for (auto& cp : go->components()) {
+        if (auto* g = dynamic_cast<CanvasGroup*>(cp.get()); g && g->enabled()) {
+            st.alpha *= g->alpha;
+            st.blocks &= g->blocksRaycasts;
+        } else if (auto* m = dynamic_cast<RectMask2D*>(cp.get()); m && m->enabled() && rt) {
+            UiRect r = rt->ScreenRect();
+            st.clip.rect = st.clip.on ? Intersect(st.clip.rect, r) : r;
+            st.clip.on = true;
+        }
+    }
+    for (auto& cp : go->components()) {
+        auto* g = dynamic_cast<Graphic*>(cp.get());
+        if (!g || !g->enabled() || g->IsDestroyRequested()) continue;
+        g->Populate(mesh, ctx, st.clip, st.alpha);
+        if (g->raycastTarget && st.blocks && rt) {
+            Target target{RefBase{g->SlotIndex(), g->SlotGeneration()}, {}, st.clip};
+            rt->GetScreenCorners(target.corners);
+            _targets.push_back(target);
+        }
+    }
+    for (Transform* child : t->children())
+        DrawNode(child, mesh, ctx, st);
+}
+
+UiHit UiSystem::HitTest(Vec2 p) const {
+    UiHit hit;
+    for (auto it = _targets.rbegin(); it != _targets.rend(); ++it) {
+        auto* g = static_cast<Graphic*>(it->graphic.GetObject());
+        if (!g || !g->isActiveAndEnabled() || !g->raycastTarget) continue;
+        if (it->clip.on && !it->clip.rect.Contains(p)) continue;
+        if (!InQuad(it->corners, p)) continue;
+        hit.graphic = g;
+        break;
+    }
+    if (!hit.graphic) return hit;
+    for (Transform* t = hit.graphic->transform(); t; t = t->parent()) {
+        GameObject* go = t->gameObject();
+        if (!hit.handler)
+            if (auto* s = EnabledOn<Selectable>(go)) {
+                hit.handler = hit.selectable = s;
+            }
+        if (auto* sc = EnabledOn<ScrollRect>(go)) {
+            if (!hit.handler) hit.handler = sc;
+            if (!hit.scroll) hit.scroll = sc;
+        }
+        if (go->GetComponent<Canvas>() && Canvas::IsRoot(go)) break;
+    }
+    return hit;
+}
+
+UiSystem::Press* UiSystem::FindPress(int id) {
+    for (Press& p : _presses)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+bool UiSystem::OwnsPointer(int id) const {
+    return std::any_of(_presses.begin(), _presses.end(), [id](const Press& p) { return p.id == id; });
+}
+
+bool UiSystem::PointerDown(int id, Vec2 pos) {
+    if (FindPress(id)) PointerCancel(id);
+    UiHit h = HitTest(pos);
+    if (!h.handler) return false;
+    Press press{id, pos, {}, {}};
+    if (h.selectable) {
+        press.selectable.SetObject(h.selectable);
+        h.selectable->OnPointerDown(pos);
+    }
+    if (h.scroll) press.scroll.SetObject(h.scroll);
+    _presses.push_back(press);
+    return true;
+}
+
+void UiSystem::PointerMove(int id, Vec2 pos) {
+    Press* pr = FindPress(id);
+    if (!pr) return;
+    auto* sel = static_cast<Selectable*>(pr->selectable.GetObject());
+    auto* sc = static_cast<ScrollRect*>(pr->scroll.GetObject());
+    if (pr->dragging) {
+        if (sc) sc->Drag(pos);
+        return;
+    }
+    if (sel && sel->HandlesDrag()) {
+        sel->OnPointerDrag(pos, HitTest(pos).selectable == sel);
+        return;
+    }
+    if (sc && glm::length(pos - pr->start) >= dragThreshold) {
+        // The press becomes a drag of the scroll view: no click for the button under it.
+        if (sel) sel->OnPointerCancel();
+        pr->selectable = {};
+        pr->dragging = true;
+        sc->BeginDrag(pos);
+        return;
+    }
+    if (sel) sel->OnPointerDrag(pos, HitTest(pos).selectable == sel);
+}
+
+void UiSystem::PointerUp(int id, Vec2 pos) {
+    Press* pr = FindPress(id);
+    if (!pr) return;
+    Press press = *pr;
+    std::erase_if(_presses, [id](const Press& p) { return p.id == id; });
+    auto* sel = static_cast<Selectable*>(press.selectable.GetObject());
+    auto* sc = static_cast<ScrollRect*>(press.scroll.GetObject());
+    if (press.dragging) {
+        if (sc) sc->EndDrag();
+    } else if (sel) {
+        sel->OnPointerUp(pos, HitTest(pos).selectable == sel);
+    }
+}
+
+void UiSystem::PointerCancel(int id) {
+    Press* pr = FindPress(id);
+    if (!pr) return;
+    Press press = *pr;
+    std::erase_if(_presses, [id](const Press& p) { return p.id == id; });
+    if (press.dragging) {
+        if (auto* sc = static_cast<ScrollRect*>(press.scroll.GetObject())) sc->EndDrag();
+    } else if (auto* sel = static_cast<Selectable*>(press.selectable.GetObject())) {
+        sel->OnPointerCancel();
+    }
+}
+
+} // namespace engine

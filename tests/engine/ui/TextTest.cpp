@@ -1,0 +1,79 @@
+#include "UiFixture.h"
+
+#include "engine/ui/Font.h"
+
+using namespace engine;
+using namespace engine::test;
+
+namespace {
+
+using TextTest = UiFixture;
+
+Vec2 Extent(const DrawList2D& dl, Vec2* loOut) {
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (auto& v : dl.vertices) {
+        lo = glm::min(lo, v.pos);
+        hi = glm::max(hi, v.pos);
+    }
+    *loOut = lo;
+    return hi - lo;
+}
+
+TEST_F(TextTest, GlyphsAreQuadsOverTheAtlasAlignedInTheRect) {
+    RectTransform* rt = MakeRect("Label", nullptr, {0, 1}, {0, 1}, {0, 1}, {1000, 200});
+    auto* t = rt->gameObject()->AddComponent<Text>();
+    t->text = "Héllo wörld";
+    t->fontSize = 60;
+    Step();
+    const DrawList2D& dl = ui.drawList();
+    ASSERT_EQ(dl.commands.size(), 1u);
+    EXPECT_EQ(dl.vertices.size(), 10u * 4); // eleven codepoints, one blank
+    EXPECT_NE(dl.commands[0].texture, 0u);
+    Vec2 lo, size = Extent(dl, &lo);
+    EXPECT_GT(lo.x, -1);
+    EXPECT_LT(lo.x, 10); // starts at the left edge
+    EXPECT_LT(lo.y, 30); // near the top edge (window y down)
+    float width = size.x;
+    t->alignment = TextAnchor::MiddleRight;
+    Step();
+    size = Extent(ui.drawList(), &lo);
+    EXPECT_NEAR(size.x, width, 0.5f);
+    EXPECT_NEAR(lo.x + size.x, 1000, 8); // right-aligned, within the last glyph's bearing
+    EXPECT_NEAR(lo.y + size.y * 0.5f, 100, 15);
+}
+
+TEST_F(TextTest, LongTextWrapsAtWordsAndNewlines) {
+    Font* f = ui.fonts().Get(false);
+    ASSERT_NE(f, nullptr) << "DejaVuSans is part of the setup";
+    auto lines = Text::BreakLines("one two three\nfour", *f, ui.fonts().atlas(), 40, 200);
+    ASSERT_GE(lines.size(), 3u);
+    for (auto& l : lines)
+        EXPECT_LE(l.width, 200.5f);
+    EXPECT_EQ(lines.back().glyphs, DecodeUtf8("four"));
+    auto one = Text::BreakLines("one two three", *f, ui.fonts().atlas(), 40, 0);
+    EXPECT_EQ(one.size(), 1u);
+    // A word longer than the line is cut where it overflows.
+    auto cut = Text::BreakLines("WWWWWWWWWWWW", *f, ui.fonts().atlas(), 40, 100);
+    EXPECT_GT(cut.size(), 2u);
+}
+
+TEST_F(TextTest, TextScalesWithTheCanvas) {
+    RectTransform* rt = MakeRect("Label", {1000, 200});
+    rt->gameObject()->AddComponent<Text>()->text = "Kills";
+    Step();
+    Vec2 lo, big = Extent(ui.drawList(), &lo);
+    ui.SetScreenSize(624, 1344);
+    Step();
+    Vec2 small = Extent(ui.drawList(), &lo);
+    EXPECT_NEAR(small.x, big.x * 0.5f, 2);
+    EXPECT_NEAR(small.y, big.y * 0.5f, 2);
+}
+
+TEST(Utf8Test, DecodesAndReplacesMalformedBytes) {
+    EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"),
+              (std::vector<uint32_t>{'a', 0xE9, 0x20AC, 0x1F600}));
+    EXPECT_EQ(DecodeUtf8("\xC3"), std::vector<uint32_t>{0xFFFD});
+    EXPECT_EQ(DecodeUtf8("\x80z"), (std::vector<uint32_t>{0xFFFD, 'z'}));
+}
+
+} // namespace

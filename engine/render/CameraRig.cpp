@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderComponents.h"
@@ -50,11 +51,10 @@ Vec3 TargetGroup::Center() const {
     return sum / w;
 }
 
-float TargetGroup::BoundingRadius() const {
-    Vec3 c = Center();
+float TargetGroup::RadiusAround(const Vec3& point) const {
     float r = 0;
     for (auto& m : targets)
-        if (m.target && m.weight > 0) r = std::max(r, Distance(c, m.target->position()) + m.radius);
+        if (m.target && m.weight > 0) r = std::max(r, Distance(point, m.target->position()) + m.radius);
     return r;
 }
 
@@ -62,38 +62,49 @@ void TargetGroup::LateUpdate() {
     if (!IsEmpty()) transform()->SetPosition(Center());
 }
 
+namespace {
+Vec3 TargetPoint(Transform* t) {
+    auto* group = t->gameObject()->GetComponent<TargetGroup>();
+    return group && !group->IsEmpty() ? group->Center() : t->position();
+}
+} // namespace
+
 void VirtualCamera::DesiredPose(Vec3& position, Quat& rotation) const {
     position = transform()->position();
     rotation = transform()->rotation();
     Transform* f = follow.get();
+    Transform* l = lookAt.get();
     if (f) {
-        Vec3 anchor = f->position();
-        Vec3 offset = followOffset;
+        position = f->position() + followOffset;
         if (auto* group = f->gameObject()->GetComponent<TargetGroup>(); group && !group->IsEmpty()) {
-            anchor = group->Center();
-            // Back off along the offset until the group's sphere fits the vertical view.
+            Vec3 centre = l ? TargetPoint(l) : group->Center();
+            // The narrower of the two view angles decides (portrait screens: the horizontal).
             float half = glm::radians(glm::clamp(fieldOfView, 5.f, 170.f)) * 0.5f;
-            float need = (group->BoundingRadius() + framePadding) / std::sin(half);
+            float aspect = float(Screen::width()) / float(std::max(Screen::height(), 1));
+            half = std::min(half, std::atan(std::tan(half) * aspect));
+            float need = (group->RadiusAround(centre) + framePadding) / std::sin(half);
+            Vec3 offset = followOffset;
             float len = glm::length(offset);
             if (len > 1e-4f && need > len) offset *= need / len;
+            position = centre + offset;
         }
-        position = anchor + offset;
     }
-    Transform* l = lookAt.get();
     Vec3 aim;
-    if (l) {
-        auto* group = l->gameObject()->GetComponent<TargetGroup>();
-        aim = group && !group->IsEmpty() ? group->Center() : l->position();
-    } else if (f) {
-        aim = position - followOffset;
-    } else {
+    if (l)
+        aim = TargetPoint(l);
+    else if (f)
+        aim = TargetPoint(f);
+    else
         return;
-    }
     Vec3 dir = aim - position;
     if (glm::length(dir) > 1e-4f) rotation = LookRotation(glm::normalize(dir), VEC3_UP);
 }
 
-void VirtualCamera::Advance(float dt, bool snap) {
+void VirtualCamera::Advance(float dt) {
+    if (_lastFrame == Time::frameCount()) return;
+    _lastFrame = Time::frameCount();
+    bool snap = _snapNext;
+    _snapNext = false;
     Vec3 pos;
     Quat rot;
     DesiredPose(pos, rot);
@@ -106,11 +117,6 @@ void VirtualCamera::Advance(float dt, bool snap) {
                               glm::slerp(t->rotation(), rot, DampFactor(rotationDamping, dt)));
 }
 
-void VirtualCamera::LateUpdate() {
-    Advance(Time::deltaTime(), _snapNext);
-    _snapNext = false;
-}
-
 VirtualCamera* CameraBrain::ActiveVirtualCamera() const {
     World* w = gameObject() ? gameObject()->world() : nullptr;
     if (!w) return nullptr;
@@ -121,6 +127,9 @@ VirtualCamera* CameraBrain::ActiveVirtualCamera() const {
 }
 
 void CameraBrain::LateUpdate() {
+    if (World* w = gameObject()->world())
+        for (VirtualCamera* vc : w->FindObjectsOfType<VirtualCamera>())
+            vc->Advance(Time::deltaTime());
     VirtualCamera* v = ActiveVirtualCamera();
     if (!v) return;
     Transform* t = transform();

@@ -36,7 +36,9 @@ public:
     // Weighted centre of the live targets (the group's own position when empty).
     Vec3 Center() const;
     // Radius of the sphere around Center() that holds every live target with its radius.
-    float BoundingRadius() const;
+    float BoundingRadius() const { return RadiusAround(Center()); }
+    // Radius of the sphere around `point` that holds every live target with its radius.
+    float RadiusAround(const Vec3& point) const;
 
     void LateUpdate() override;
 };
@@ -48,10 +50,13 @@ public:
     void Describe(FieldVisitor& v) override;
     bool WantsUpdate() const override { return false; }
     bool WantsFixedUpdate() const override { return false; }
+    // Moved by the brain, after gameplay placed the targets, whatever the update order.
+    bool WantsLateUpdate() const override { return false; }
 
-    // Follow: the camera sits at the target plus `followOffset` (world axes). A target
-    // carrying a TargetGroup is framed: the camera backs off along the offset until the
-    // whole group fits the view with `framePadding` to spare.
+    // Follow: the camera sits at the target plus `followOffset` (world axes) and looks at
+    // `lookAt` (or along the offset at the follow target). A follow target carrying a
+    // TargetGroup is framed: the camera sits at the offset from the point it looks at, backed
+    // off until the whole group fits the view with `framePadding` to spare.
     Ref<Transform> follow;
     Ref<Transform> lookAt;
     Vec3 followOffset{0, 12, -12};
@@ -66,17 +71,18 @@ public:
     void SetLookAt(Transform* t) { lookAt = t; }
     // The pose this camera wants this frame (before damping).
     void DesiredPose(Vec3& position, Quat& rotation) const;
-    // Moves this object toward its wanted pose; `snap` skips the damping.
-    void Advance(float dt, bool snap);
-    void LateUpdate() override;
+    // Moves this object toward its wanted pose (snapping on its first step after enabling).
+    // Steps once per frame however many brains ask.
+    void Advance(float dt);
     void OnEnable() override { _snapNext = true; }
 
 private:
     bool _snapNext = true;
+    long _lastFrame = -1;
 };
 
-// On the real camera: copies the pose and field of view of the live virtual camera with the
-// highest priority, blending over `blendTime` when the live one changes.
+// On the real camera: steps every live virtual camera, then copies the pose and field of
+// view of the one with the highest priority, blending over `blendTime` when it changes.
 class CameraBrain final : public Component {
 public:
     static constexpr const char* TYPE_NAME = "CameraBrain";

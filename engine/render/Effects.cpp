@@ -98,7 +98,7 @@ void ParticleSystem::EmitDue(float from, float to) {
 }
 
 void ParticleSystem::Simulate(float dt) {
-    if (dt < 0) dt = 0;
+    if (dt <= 0) return; // paused game: nothing ages, nothing is born
     for (Particle& p : _particles) {
         p.age += dt;
         p.velocity.y -= GRAVITY * gravityModifier * dt;
@@ -139,13 +139,12 @@ void TrailRenderer::Record(float now) {
     std::erase_if(_points, [&](const TrailPoint& p) { return now - p.time >= time; });
     if (!emitting || !transform()) return;
     Vec3 pos = transform()->position();
-    if (_points.size() >= 2 &&
-        Distance(_points.back().position, _points[_points.size() - 2].position) < minVertexDistance) {
-        _points.back() = {pos, now}; // the head follows the object until it moved far enough
+    if (!_points.empty() && Distance(_points.back().position, pos) < 1e-6f) {
+        _points.back().time = now; // standing still: the head stays fresh, the rest ages out
         return;
     }
-    if (!_points.empty() && Distance(_points.back().position, pos) < 1e-6f) {
-        _points.back().time = now;
+    if (_points.size() >= 2 && Distance(_points[_points.size() - 2].position, pos) < minVertexDistance) {
+        _points.back() = {pos, now}; // the head follows the object until it moved far enough
         return;
     }
     _points.push_back({pos, now});

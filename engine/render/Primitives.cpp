@@ -62,7 +62,8 @@ std::vector<Vec2> Arc(float radius, float centreY, float fromAngle, float toAngl
     std::vector<Vec2> out;
     for (int i = 0; i <= steps; ++i) {
         float a = fromAngle + (toAngle - fromAngle) * float(i) / float(steps);
-        out.emplace_back(std::cos(a) * radius, centreY + std::sin(a) * radius);
+        float r = std::cos(a) * radius;
+        out.emplace_back(std::abs(r) < 1e-5f ? 0.f : r, centreY + std::sin(a) * radius); // exact poles
     }
     return out;
 }

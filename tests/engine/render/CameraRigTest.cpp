@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/World.h"
+#include "engine/render/CameraRig.h"
+#include "engine/render/RenderComponents.h"
+
+using namespace engine;
+
+namespace {
+class CameraRigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterRenderComponents();
+        camGo->tag = "MainCamera";
+        camera = camGo->AddComponent<Camera>();
+        brain = camGo->AddComponent<CameraBrain>();
+        brain->blendTime = 0;
+        camGo->transform()->SetPosition({0, 1, -10});
+        player->transform()->SetPosition({-8, 0, 0});
+        boss->transform()->SetPosition({8, 0, 10});
+        group = groupGo->AddComponent<TargetGroup>();
+        vcam = vcamGo->AddComponent<VirtualCamera>();
+        vcam->positionDamping = vcam->rotationDamping = 0;
+    }
+    void Run(int frames) {
+        for (int i = 0; i < frames; ++i)
+            world.Frame(0.02f);
+    }
+    bool OnScreen(Transform* t) const {
+        Vec3 p = camera->WorldToScreenPoint(t->position(), 540, 1170);
+        return p.z > 0 && p.x >= 0 && p.x <= 540 && p.y >= 0 && p.y <= 1170;
+    }
+    World world;
+    GameObject* camGo = world.CreateGameObject("Main Camera");
+    GameObject* player = world.CreateGameObject("Player");
+    GameObject* boss = world.CreateGameObject("Boss");
+    GameObject* groupGo = world.CreateGameObject("TargetGroup");
+    GameObject* vcamGo = world.CreateGameObject("VirtualCam");
+    Camera* camera = nullptr;
+    CameraBrain* brain = nullptr;
+    TargetGroup* group = nullptr;
+    VirtualCamera* vcam = nullptr;
+};
+} // namespace
+
+TEST_F(CameraRigTest, GroupCentreAndRadiusFollowWeightsAndDeadTargets) {
+    group->AddMember(player->transform(), 1, 0);
+    group->AddMember(boss->transform(), 3, 2);
+    group->AddMember(player->transform(), 1, 1); // updates, does not duplicate
+    EXPECT_EQ(group->targets.size(), 2u);
+    Vec3 c = group->Center();
+    EXPECT_NEAR(c.x, 4.f, 1e-4f); // (-8 * 1 + 8 * 3) / 4
+    EXPECT_NEAR(c.z, 7.5f, 1e-4f);
+    EXPECT_NEAR(group->BoundingRadius(), Distance(c, player->transform()->position()) + 1, 1e-4f);
+    DestroyImmediate(boss);
+    EXPECT_NEAR(group->Center().x, -8.f, 1e-4f);
+    group->ClearMembers();
+    EXPECT_TRUE(group->IsEmpty());
+}
+
+TEST_F(CameraRigTest, BrainFramesBothTargetsAndLooksAtTheBoss) {
+    group->AddMember(player->transform(), 1, 0);
+    group->AddMember(boss->transform(), 1, 0);
+    vcam->follow = groupGo->transform();
+    vcam->lookAt = boss->transform();
+    vcam->followOffset = {0, 6, -6}; // too close for a group this wide: the rig backs off
+    Run(3);
+    EXPECT_TRUE(OnScreen(player->transform()));
+    EXPECT_TRUE(OnScreen(boss->transform()));
+    Vec3 toBoss = glm::normalize(boss->transform()->position() - camGo->transform()->position());
+    EXPECT_NEAR(glm::dot(camGo->transform()->forward(), toBoss), 1.f, 1e-3f);
+    EXPECT_GT(Distance(camGo->transform()->position(), group->Center()), glm::length(Vec3(0, 6, -6)));
+}
+
+TEST_F(CameraRigTest, DisabledBrainLeavesTheCameraToGameCode) {
+    vcam->follow = player->transform();
+    brain->SetEnabled(false);
+    Run(3);
+    EXPECT_EQ(camGo->transform()->position(), Vec3(0, 1, -10));
+    brain->SetEnabled(true);
+    Run(1);
+    EXPECT_NEAR(
+        Distance(camGo->transform()->position(), player->transform()->position() + vcam->followOffset), 0,
+        1e-3f);
+}
+
+TEST_F(CameraRigTest, HighestPriorityLiveCameraWinsAndDampingEasesIn) {
+    GameObject* other = world.CreateGameObject("Closeup");
+    auto* close = other->AddComponent<VirtualCamera>();
+    close->follow = boss->transform();
+    close->followOffset = {0, 2, -3};
+    close->priority = 20;
+    close->positionDamping = close->rotationDamping = 0;
+    vcam->follow = player->transform();
+    Run(1);
+    EXPECT_EQ(brain->ActiveVirtualCamera(), close);
+    EXPECT_NEAR(Distance(camGo->transform()->position(), Vec3(8, 2, 7)), 0, 1e-3f);
+    other->SetActive(false);
+    vcam->positionDamping = 0.5f;
+    player->transform()->SetPosition({-8, 0, 20}); // vcam snapped once; now it eases
+    Run(1);
+    EXPECT_EQ(brain->ActiveVirtualCamera(), vcam);
+    Vec3 goal = player->transform()->position() + vcam->followOffset;
+    float first = Distance(camGo->transform()->position(), goal);
+    EXPECT_GT(first, 1.f);
+    Run(50);
+    EXPECT_LT(Distance(camGo->transform()->position(), goal), first * 0.1f);
+}

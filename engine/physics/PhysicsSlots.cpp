@@ -1,0 +1,279 @@
+// Collider slots: registration, pose sync and the Bullet objects behind them.
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+namespace {
+constexpr int FLAG_DYNAMIC = 1;
+constexpr int FLAG_TRIGGER = 2;
+
+btVector3 ToBt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+btQuaternion ToBt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+
+// Bullet pairs only what a body needs to be pushed by: at least one dynamic body, no
+// trigger (the physics world tests triggers itself), layers that meet.
+struct PairFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        auto* a = static_cast<btCollisionObject*>(p0->m_clientObject);
+        auto* b = static_cast<btCollisionObject*>(p1->m_clientObject);
+        int fa = a->getUserIndex3(), fb = b->getUserIndex3();
+        if (((fa | fb) & FLAG_DYNAMIC) == 0 || ((fa | fb) & FLAG_TRIGGER) != 0) return false;
+        return (Physics::CollisionMask(a->getUserIndex2()) >> b->getUserIndex2()) & 1u;
+    }
+};
+} // namespace
+
+PhysicsWorld::Impl::Impl(World& w) : world(w) {
+    config = std::make_unique<btDefaultCollisionConfiguration>();
+    dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    broadphase = std::make_unique<btDbvtBroadphase>();
+    solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+    bt = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                   config.get());
+    bt->setForceUpdateAllAabbs(false);
+    bt->setGravity(ToBt(Physics::gravity));
+    filter = std::make_unique<PairFilter>();
+    bt->getPairCache()->setOverlapFilterCallback(filter.get());
+    layerBucket.fill(-1);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    for (Slot& s : slots)
+        RemoveBulletObject(s);
+    for (Rigidbody* b : bodies)
+        b->_body = nullptr;
+}
+
+void PhysicsWorld::Impl::Register(Collider* c) {
+    if (c->_slot >= 0) return;
+    int i;
+    if (!freeSlots.empty()) {
+        i = freeSlots.back();
+        freeSlots.pop_back();
+        slots[size_t(i)] = Slot{};
+    } else {
+        i = int(slots.size());
+        slots.emplace_back();
+    }
+    Slot& s = slots[size_t(i)];
+    s.collider = c;
+    s.ref.SetObject(c);
+    s.go = c->gameObject();
+    s.tf = c->transform();
+    c->_slot = i;
+    ++liveCount;
+    Sync(i);
+    RebuildBulletObject(i);
+}
+
+void PhysicsWorld::Impl::Unregister(Collider* c) {
+    int i = c->_slot;
+    if (i < 0 || size_t(i) >= slots.size() || slots[size_t(i)].collider != c) return;
+    std::vector<TriggerEvent> exits;
+    EndContactsOf(i, exits);
+    Slot& s = slots[size_t(i)];
+    RemoveBulletObject(s);
+    if (s.body) s.body->_body = nullptr;
+    s = Slot{};
+    c->_slot = -1;
+    freeSlots.push_back(i);
+    --liveCount;
+    // The callbacks run last: they may register or unregister colliders.
+    if (!world.quitting()) Deliver(exits, false);
+}
+
+void PhysicsWorld::Impl::SyncAll() {
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].collider) Sync(int(i));
+}
+
+// Reads the collider's pose when its transform or its shape values changed. True if moved.
+bool PhysicsWorld::Impl::Sync(int i) {
+    Slot& s = slots[size_t(i)];
+    s.layer = std::clamp(s.go->layer, 0, 31);
+    if (s.trigger != s.collider->isTrigger) {
+        s.trigger = s.collider->isTrigger;
+        if (s.object) s.bodyDirty = true; // rebuilt with the new filter flags
+    }
+    uint32_t v = s.tf->version();
+    std::array<float, 8> p = s.collider->LocalParams();
+    if (v == s.version && !s.fresh && p == s.params) return false;
+    s.version = v;
+    s.params = p;
+    s.fresh = false;
+    s.shape = s.collider->ComputeWorldShape();
+    Bounds b = ShapeBounds(s.shape, s.collider);
+    s.lo = b.min();
+    s.hi = b.max();
+    ++s.poseSerial;
+    return true;
+}
+
+namespace {
+std::array<float, 8> BulletDims(const Slot& s) {
+    const WorldShape& w = s.shape;
+    switch (w.kind) {
+    case WorldShape::Sphere:
+        return {0, w.radius};
+    case WorldShape::Capsule:
+        return {1, w.radius, glm::length(w.segB - w.segA), float(w.axis)};
+    case WorldShape::Box:
+        return {2, w.halfExtents.x, w.halfExtents.y, w.halfExtents.z};
+    case WorldShape::Mesh:
+        return {3, w.halfExtents.x, w.halfExtents.y, w.halfExtents.z,
+                float(static_cast<const MeshCollider*>(s.collider)->meshVersion())};
+    }
+    return {};
+}
+
+btCollisionShape* MakeShape(Slot& s) {
+    const WorldShape& w = s.shape;
+    switch (w.kind) {
+    case WorldShape::Sphere:
+        return new btSphereShape(std::max(w.radius, 1e-4f));
+    case WorldShape::Capsule: {
+        float r = std::max(w.radius, 1e-4f), len = glm::length(w.segB - w.segA);
+        if (w.axis == 0) return new btCapsuleShapeX(r, len);
+        if (w.axis == 2) return new btCapsuleShapeZ(r, len);
+        return new btCapsuleShape(r, len);
+    }
+    case WorldShape::Box:
+        return new btBoxShape(ToBt(glm::max(w.halfExtents, Vec3(1e-4f))));
+    case WorldShape::Mesh: {
+        const auto& tris = static_cast<const MeshCollider*>(s.collider)->triangles();
+        if (tris.empty()) return nullptr;
+        s.mesh = std::make_unique<btTriangleMesh>();
+        for (size_t k = 0; k + 2 < tris.size(); k += 3)
+            s.mesh->addTriangle(ToBt(tris[k] * w.halfExtents), ToBt(tris[k + 1] * w.halfExtents),
+                                ToBt(tris[k + 2] * w.halfExtents));
+        return new btBvhTriangleMeshShape(s.mesh.get(), true);
+    }
+    }
+    return nullptr;
+}
+
+btTransform ShapeFrame(const WorldShape& w) {
+    return btTransform(ToBt(w.rotation), ToBt(w.center));
+}
+} // namespace
+
+void PhysicsWorld::Impl::RemoveBulletObject(Slot& s) {
+    if (!s.object) return;
+    if (auto* rb = btRigidBody::upcast(s.object.get()))
+        bt->removeRigidBody(rb);
+    else
+        bt->removeCollisionObject(s.object.get());
+    s.object.reset();
+    s.btShape.reset();
+    s.mesh.reset();
+}
+
+// (Re)creates the Bullet object: shape, static / kinematic / dynamic, filter flags.
+void PhysicsWorld::Impl::RebuildBulletObject(int i) {
+    Slot& s = slots[size_t(i)];
+    if (s.dynamic) --dynamicCount;
+    if (s.body) s.body->_body = nullptr;
+    RemoveBulletObject(s);
+    s.bodyDirty = false;
+    s.body = nullptr;
+    for (auto& c : s.go->components())
+        if (auto* rb = dynamic_cast<Rigidbody*>(c.get());
+            rb && rb->isActiveAndEnabled() && !rb->IsDestroyRequested())
+            s.body = rb;
+    s.dynamic = s.body && !s.body->isKinematic && !s.trigger && s.shape.kind != WorldShape::Mesh;
+    s.btDims = BulletDims(s);
+    s.btShape.reset(MakeShape(s));
+    s.bulletSerial = s.poseSerial;
+    if (!s.btShape) {
+        s.dynamic = false;
+        return;
+    }
+    int flags = (s.dynamic ? FLAG_DYNAMIC : 0) | (s.trigger ? FLAG_TRIGGER : 0);
+    if (s.dynamic) {
+        Rigidbody* rb = s.body;
+        float mass = std::max(rb->mass, 1e-3f);
+        btVector3 inertia(0, 0, 0);
+        s.btShape->calculateLocalInertia(mass, inertia);
+        auto body = std::make_unique<btRigidBody>(mass, nullptr, s.btShape.get(), inertia);
+        body->setWorldTransform(ShapeFrame(s.shape));
+        body->setUserIndex(i);
+        body->setUserIndex2(s.layer);
+        body->setUserIndex3(flags);
+        if (!rb->useGravity) body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        bt->addRigidBody(body.get());
+        if (!rb->useGravity) body->setGravity(btVector3(0, 0, 0));
+        body->setLinearVelocity(ToBt(rb->_velocity + rb->_pendingImpulse));
+        body->applyCentralForce(ToBt(rb->_pendingForce));
+        rb->_pendingImpulse = rb->_pendingForce = Vec3(0);
+        rb->_body = body.get();
+        s.object = std::move(body);
+        ++dynamicCount;
+    } else {
+        auto obj = std::make_unique<btCollisionObject>();
+        obj->setCollisionShape(s.btShape.get());
+        obj->setWorldTransform(ShapeFrame(s.shape));
+        obj->setCollisionFlags(s.body ? btCollisionObject::CF_KINEMATIC_OBJECT
+                                      : btCollisionObject::CF_STATIC_OBJECT);
+        obj->setActivationState(ISLAND_SLEEPING);
+        obj->setUserIndex(i);
+        obj->setUserIndex2(s.layer);
+        obj->setUserIndex3(flags);
+        bt->addCollisionObject(obj.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+        s.object = std::move(obj);
+    }
+}
+
+// Brings the Bullet object up to the slot's pose (and shape); moves its broadphase box on demand.
+void PhysicsWorld::Impl::EnsureBullet(int i, bool updateBroadphase) {
+    Slot& s = slots[size_t(i)];
+    if (s.bodyDirty || BulletDims(s) != s.btDims) {
+        RebuildBulletObject(i);
+        return;
+    }
+    if (!s.object) return;
+    s.object->setUserIndex2(s.layer);
+    if (s.bulletSerial == s.poseSerial) return;
+    s.bulletSerial = s.poseSerial;
+    s.object->setWorldTransform(ShapeFrame(s.shape));
+    if (s.dynamic) {
+        auto* rb = btRigidBody::upcast(s.object.get());
+        rb->activate(true);
+    }
+    if (updateBroadphase) bt->updateSingleAabb(s.object.get());
+}
+
+void PhysicsWorld::Impl::FlushBullet() {
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].collider) EnsureBullet(int(i), true);
+}
+
+void PhysicsWorld::Impl::AddBody(Rigidbody* b) {
+    if (std::find(bodies.begin(), bodies.end(), b) == bodies.end()) bodies.push_back(b);
+    for (Slot& s : slots)
+        if (s.collider && s.go == b->gameObject()) s.bodyDirty = true;
+}
+
+void PhysicsWorld::Impl::RemoveBody(Rigidbody* b) {
+    std::erase(bodies, b);
+    for (Slot& s : slots)
+        if (s.collider && s.go == b->gameObject()) {
+            s.bodyDirty = true;
+            if (s.body == b) {
+                b->_body = nullptr;
+                s.body = nullptr;
+            }
+        }
+    b->_body = nullptr;
+}
+
+} // namespace engine

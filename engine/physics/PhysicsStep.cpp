@@ -1,0 +1,359 @@
+// The physics step: bodies, then trigger contacts found on a uniform grid per layer.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/ShapeTests.h"
+
+namespace engine {
+
+namespace {
+// Colliders wider than this go to the per-layer list of large ones instead of the grid.
+constexpr float LARGE_SIZE = 40.f;
+constexpr float MIN_CELL = 4.f;
+constexpr int MAX_CELLS_PER_SIDE = 256;
+
+Vec3 ToVec(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+Quat ToQuat(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+
+bool IsLarge(const Slot& s) {
+    return s.hi.x - s.lo.x > LARGE_SIZE || s.hi.z - s.lo.z > LARGE_SIZE;
+}
+
+bool BoxesOverlap(const Slot& a, const Slot& b) {
+    return a.lo.x <= b.hi.x && b.lo.x <= a.hi.x && a.lo.y <= b.hi.y && b.lo.y <= a.hi.y && a.lo.z <= b.hi.z &&
+           b.lo.z <= a.hi.z;
+}
+
+struct AnyContact final : btCollisionWorld::ContactResultCallback {
+    bool hit = false;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (cp.getDistance() <= 0) hit = true;
+        return 0;
+    }
+};
+} // namespace
+
+void PhysicsWorld::Impl::Step() {
+    RefreshBodies();
+    if (dynamicCount > 0) StepBodies();
+    SyncAll();
+    TriggerPass();
+}
+
+// A Rigidbody whose settings changed since its object's slot was built gets rebuilt.
+void PhysicsWorld::Impl::RefreshBodies() {
+    for (Rigidbody* rb : bodies) {
+        if (rb->_hasMoveTarget) {
+            rb->_hasMoveTarget = false;
+            rb->transform()->SetPosition(rb->_moveTarget);
+        }
+    }
+    for (Slot& s : slots) {
+        if (!s.collider || !s.body) continue;
+        Rigidbody* rb = s.body;
+        bool wantDynamic = !rb->isKinematic && !s.trigger && s.shape.kind != WorldShape::Mesh;
+        if (wantDynamic != s.dynamic) s.bodyDirty = true;
+        if (auto* body = s.dynamic ? btRigidBody::upcast(s.object.get()) : nullptr) {
+            bool gravityOff = body->getFlags() & BT_DISABLE_WORLD_GRAVITY;
+            if (gravityOff == rb->useGravity ||
+                std::fabs(body->getInvMass() * std::max(rb->mass, 1e-3f) - 1) > 1e-4f)
+                s.bodyDirty = true;
+        }
+    }
+}
+
+void PhysicsWorld::Impl::StepBodies() {
+    SyncAll();
+    FlushBullet();
+    bt->stepSimulation(Time::FIXED_DELTA, 0);
+    for (Slot& s : slots) {
+        if (!s.collider || !s.dynamic) continue;
+        const btTransform& tr = s.object->getWorldTransform();
+        Quat rot = ToQuat(tr.getRotation());
+        Vec3 offset = rot * (s.collider->center * s.tf->lossyScale());
+        s.tf->SetPositionAndRotation(ToVec(tr.getOrigin()) - offset, rot);
+        Sync(int(&s - slots.data()));
+        s.bulletSerial = s.poseSerial; // Bullet already holds this pose
+    }
+}
+
+void PhysicsWorld::Impl::BuildGrid() {
+    layerBucket.fill(-1);
+    for (auto& l : large)
+        l.clear();
+    Vec3 lo(1e30f), hi(-1e30f);
+    int usedLayers = 0;
+    for (const Slot& s : slots) {
+        if (!s.collider) continue;
+        if (IsLarge(s)) continue;
+        lo = glm::min(lo, s.lo);
+        hi = glm::max(hi, s.hi);
+        if (layerBucket[size_t(s.layer)] < 0) layerBucket[size_t(s.layer)] = usedLayers++;
+    }
+    if (usedLayers == 0) {
+        gridW = gridD = 0;
+    } else {
+        float span = std::max(hi.x - lo.x, hi.z - lo.z);
+        cellSize = std::max(MIN_CELL, span / float(MAX_CELLS_PER_SIDE));
+        gridLo = lo;
+        gridW = int((hi.x - lo.x) / cellSize) + 1;
+        gridD = int((hi.z - lo.z) / cellSize) + 1;
+    }
+    size_t cells = size_t(gridW) * size_t(gridD);
+    bucketStart.assign(cells * size_t(usedLayers) + 1, 0);
+    auto forCells = [&](const Slot& s, auto&& fn) {
+        int x0 = int((s.lo.x - gridLo.x) / cellSize), x1 = int((s.hi.x - gridLo.x) / cellSize);
+        int z0 = int((s.lo.z - gridLo.z) / cellSize), z1 = int((s.hi.z - gridLo.z) / cellSize);
+        size_t base = size_t(layerBucket[size_t(s.layer)]) * cells;
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x)
+                fn(base + size_t(z) * size_t(gridW) + size_t(x));
+    };
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const Slot& s = slots[i];
+        if (!s.collider) continue;
+        if (IsLarge(s)) {
+            large[size_t(s.layer)].push_back(int(i));
+            continue;
+        }
+        forCells(s, [&](size_t b) { ++bucketStart[b + 1]; });
+    }
+    for (size_t b = 1; b < bucketStart.size(); ++b)
+        bucketStart[b] += bucketStart[b - 1];
+    entries.resize(size_t(bucketStart.back()));
+    std::vector<int>& fill = scratch;
+    fill.assign(bucketStart.begin(), bucketStart.end() - 1);
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const Slot& s = slots[i];
+        if (!s.collider || IsLarge(s)) continue;
+        forCells(s, [&](size_t b) { entries[size_t(fill[b]++)] = int(i); });
+    }
+}
+
+// Whether two slots' shapes overlap: exact tests for spheres and capsules, Bullet otherwise.
+bool PhysicsWorld::Impl::Touching(int a, int b) {
+    Slot& sa = slots[size_t(a)];
+    Slot& sb = slots[size_t(b)];
+    if (!BoxesOverlap(sa, sb)) return false;
+    ShapeTest r = TestShapes(sa.shape, sb.shape);
+    if (r != ShapeTest::Unknown) return r == ShapeTest::Overlap;
+    EnsureBullet(a, false);
+    EnsureBullet(b, false);
+    Slot& ta = slots[size_t(a)];
+    Slot& tb = slots[size_t(b)];
+    if (!ta.object || !tb.object) return false;
+    AnyContact cb;
+    bt->contactPairTest(ta.object.get(), tb.object.get(), cb);
+    return cb.hit;
+}
+
+// The slots trigger t owns a contact with this step, sorted.
+void PhysicsWorld::Impl::Gather(int t, std::vector<int>& out) {
+    out.clear();
+    const Slot& ts = slots[size_t(t)];
+    uint32_t mask = Physics::CollisionMask(ts.layer);
+    uint32_t stamp = ++queryStamp;
+    auto consider = [&](int c) {
+        Slot& cs = slots[size_t(c)];
+        if (cs.stamp == stamp) return;
+        cs.stamp = stamp;
+        if (c == t || cs.go == ts.go) return;
+        if (cs.trigger && c < t) return; // the lower trigger owns the pair
+        if (Touching(t, c)) out.push_back(c);
+    };
+    size_t cells = size_t(gridW) * size_t(gridD);
+    int x0 = std::max(0, int(std::floor((ts.lo.x - gridLo.x) / cellSize)));
+    int x1 = std::min(gridW - 1, int(std::floor((ts.hi.x - gridLo.x) / cellSize)));
+    int z0 = std::max(0, int(std::floor((ts.lo.z - gridLo.z) / cellSize)));
+    int z1 = std::min(gridD - 1, int(std::floor((ts.hi.z - gridLo.z) / cellSize)));
+    for (int layer = 0; layer < 32; ++layer) {
+        if (!((mask >> layer) & 1u)) continue;
+        for (int c : large[size_t(layer)])
+            consider(c);
+        int lb = layerBucket[size_t(layer)];
+        if (lb < 0) continue;
+        size_t base = size_t(lb) * cells;
+        for (int z = z0; z <= z1; ++z)
+            for (int x = x0; x <= x1; ++x) {
+                size_t b = base + size_t(z) * size_t(gridW) + size_t(x);
+                for (int k = bucketStart[b]; k < bucketStart[b + 1]; ++k)
+                    consider(entries[size_t(k)]);
+            }
+    }
+    std::sort(out.begin(), out.end());
+}
+
+void PhysicsWorld::Impl::TriggerPass() {
+    BuildGrid();
+    events.clear();
+    std::vector<int> now;
+    for (size_t ti = 0; ti < slots.size(); ++ti) {
+        if (!slots[ti].collider || !slots[ti].trigger) continue;
+        int t = int(ti);
+        Gather(t, now);
+        std::vector<int>& old = slots[ti].contacts;
+        size_t i = 0, j = 0;
+        while (i < old.size() || j < now.size()) {
+            if (j == now.size() || (i < old.size() && old[i] < now[j])) {
+                int c = old[i++];
+                std::erase(slots[size_t(c)].ownedBy, t);
+                events.push_back({TriggerCall::Exit, t, c, slots[ti].ref, slots[size_t(c)].ref});
+            } else if (i == old.size() || now[j] < old[i]) {
+                int c = now[j++];
+                slots[size_t(c)].ownedBy.push_back(t);
+                events.push_back({TriggerCall::Enter, t, c, slots[ti].ref, slots[size_t(c)].ref});
+            } else {
+                int c = now[j++];
+                ++i;
+                events.push_back({TriggerCall::Stay, t, c, slots[ti].ref, slots[size_t(c)].ref});
+            }
+        }
+        old.swap(now);
+    }
+    // Pairs of a collider that stopped being a trigger end too.
+    for (size_t ti = 0; ti < slots.size(); ++ti) {
+        Slot& s = slots[ti];
+        if (!s.collider || s.trigger || s.contacts.empty()) continue;
+        for (int c : s.contacts) {
+            std::erase(slots[size_t(c)].ownedBy, int(ti));
+            events.push_back({TriggerCall::Exit, int(ti), c, s.ref, slots[size_t(c)].ref});
+        }
+        s.contacts.clear();
+    }
+    std::vector<TriggerEvent> evs;
+    evs.swap(events);
+    Deliver(evs, true);
+    if (events.empty()) events.swap(evs); // keep the capacity
+}
+
+bool PhysicsWorld::Impl::StillInContact(int a, int b) const {
+    const auto& c = slots[size_t(a)].contacts;
+    return std::binary_search(c.begin(), c.end(), b);
+}
+
+// Ends every contact of slot i (it is leaving the world), collecting the exits.
+void PhysicsWorld::Impl::EndContactsOf(int i, std::vector<TriggerEvent>& out) {
+    Slot& s = slots[size_t(i)];
+    for (int c : s.contacts) {
+        std::erase(slots[size_t(c)].ownedBy, i);
+        out.push_back({TriggerCall::Exit, i, c, s.ref, slots[size_t(c)].ref});
+    }
+    for (int o : s.ownedBy) {
+        auto& oc = slots[size_t(o)].contacts;
+        oc.erase(std::remove(oc.begin(), oc.end(), i), oc.end());
+        out.push_back({TriggerCall::Exit, o, i, slots[size_t(o)].ref, s.ref});
+    }
+    s.contacts.clear();
+    s.ownedBy.clear();
+}
+
+namespace {
+void CallAll(GameObject* go, TriggerCall call, Collider& other) {
+    if (go->IsDestroyRequested() || !go->activeInHierarchy()) return;
+    const auto& comps = go->components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i].get();
+        if (c->IsDestroyRequested() || !c->enabled()) continue;
+        switch (call) {
+        case TriggerCall::Enter:
+            c->OnTriggerEnter(other);
+            break;
+        case TriggerCall::Stay:
+            c->OnTriggerStay(other);
+            break;
+        case TriggerCall::Exit:
+            c->OnTriggerExit(other);
+            break;
+        }
+        if (!go->activeInHierarchy() || go->IsDestroyRequested()) return;
+    }
+}
+} // namespace
+
+void PhysicsWorld::Impl::Deliver(const std::vector<TriggerEvent>& evs, bool checkCurrent) {
+    for (const TriggerEvent& e : evs) {
+        auto* a = static_cast<Collider*>(e.ra.GetObject());
+        auto* b = static_cast<Collider*>(e.rb.GetObject());
+        if (!a || !b) continue;
+        // A callback earlier in this pass may have ended the contact (deactivation, disabling).
+        if (checkCurrent && e.call != TriggerCall::Exit &&
+            (a->_slot != e.a || b->_slot != e.b || !StillInContact(e.a, e.b)))
+            continue;
+        CallAll(a->gameObject(), e.call, *b);
+        CallAll(b->gameObject(), e.call, *a);
+    }
+}
+
+void PhysicsWorld::Impl::OverlapSphere(const Vec3& c, float r, uint32_t mask, std::vector<Collider*>& out) {
+    SyncAll();
+    Vec3 lo = c - Vec3(r), hi = c + Vec3(r);
+    for (size_t i = 0; i < slots.size(); ++i) {
+        Slot& s = slots[i];
+        if (!s.collider || !((mask >> s.layer) & 1u)) continue;
+        if (s.lo.x > hi.x || s.hi.x < lo.x || s.lo.y > hi.y || s.hi.y < lo.y || s.lo.z > hi.z ||
+            s.hi.z < lo.z)
+            continue;
+        ShapeTest res;
+        if (SphereOverlapsShape(c, r, s.shape, &res)) {
+            if (res == ShapeTest::Overlap) out.push_back(s.collider);
+            continue;
+        }
+        EnsureBullet(int(i), false);
+        if (!slots[i].object) continue;
+        btSphereShape sphere(std::max(r, 1e-4f));
+        btCollisionObject probe;
+        probe.setCollisionShape(&sphere);
+        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(c.x, c.y, c.z)));
+        AnyContact cb;
+        bt->contactPairTest(&probe, slots[i].object.get(), cb);
+        if (cb.hit) out.push_back(slots[i].collider);
+    }
+}
+
+namespace {
+struct RayCallback final : btCollisionWorld::ClosestRayResultCallback {
+    uint32_t mask;
+    bool triggers;
+    RayCallback(const btVector3& from, const btVector3& to, uint32_t m, bool t)
+        : ClosestRayResultCallback(from, to), mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* p) const override {
+        auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+        if (!triggers && (o->getUserIndex3() & 2)) return false;
+        return (mask >> o->getUserIndex2()) & 1u;
+    }
+};
+} // namespace
+
+bool PhysicsWorld::Impl::Raycast(const Vec3& o, const Vec3& d, float maxDist, RaycastHit* hit, uint32_t mask,
+                                 bool triggers) {
+    float len = glm::length(d);
+    if (len < 1e-8f || maxDist <= 0) return false;
+    Vec3 dir = d / len;
+    SyncAll();
+    FlushBullet();
+    Vec3 end = o + dir * std::min(maxDist, 1e6f);
+    btVector3 from(o.x, o.y, o.z), to(end.x, end.y, end.z);
+    RayCallback cb(from, to, mask, triggers);
+    bt->rayTest(from, to, cb);
+    if (!cb.hasHit()) return false;
+    if (hit) {
+        int i = cb.m_collisionObject->getUserIndex();
+        hit->point = ToVec(cb.m_hitPointWorld);
+        hit->normal = ToVec(cb.m_hitNormalWorld);
+        hit->distance = glm::length(hit->point - o);
+        hit->collider = slots[size_t(i)].collider;
+    }
+    return true;
+}
+
+} // namespace engine

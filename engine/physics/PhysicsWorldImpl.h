@@ -1,0 +1,115 @@
+#pragma once
+// Inside the physics world (not for game code): collider slots, the Bullet world, the
+// trigger grid and the contact lists.
+#include <array>
+#include <memory>
+#include <vector>
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/Ref.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+Bounds ShapeBounds(const WorldShape& s, const Collider* c);
+
+// One registered collider. Contacts between a trigger and another collider are owned by
+// one side: the trigger, or the lower slot when both are triggers.
+struct Slot {
+    Collider* collider = nullptr; // null: free slot
+    RefBase ref;
+    GameObject* go = nullptr;
+    Transform* tf = nullptr;
+    uint32_t version = 0; // transform version last read
+    std::array<float, 8> params{};
+    bool fresh = true; // pose must be read whatever the version says
+    WorldShape shape;
+    Vec3 lo{0}, hi{0};
+    int layer = 0;
+    bool trigger = false;
+
+    // The Bullet side, synced lazily (only queries and bodies need it).
+    std::unique_ptr<btCollisionShape> btShape;
+    std::unique_ptr<btTriangleMesh> mesh;
+    std::unique_ptr<btCollisionObject> object;
+    std::array<float, 8> btDims{};
+    uint32_t poseSerial = 1, bulletSerial = 0;
+    bool bodyDirty = true;
+    Rigidbody* body = nullptr; // enabled Rigidbody on the same object
+    bool dynamic = false;
+
+    std::vector<int> contacts; // slots this one owns a contact with, sorted
+    std::vector<int> ownedBy;  // slots that own a contact with this one
+    uint32_t stamp = 0;
+};
+
+enum class TriggerCall : uint8_t { Enter, Stay, Exit };
+
+struct TriggerEvent {
+    TriggerCall call;
+    int a, b;
+    RefBase ra, rb;
+};
+
+struct PhysicsWorld::Impl {
+    explicit Impl(World& w);
+    ~Impl();
+
+    World& world;
+    std::vector<Slot> slots;
+    std::vector<int> freeSlots;
+    int liveCount = 0;
+    std::vector<Rigidbody*> bodies;
+    int dynamicCount = 0;
+
+    // Bullet
+    std::unique_ptr<btDefaultCollisionConfiguration> config;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> bt;
+    std::unique_ptr<btOverlapFilterCallback> filter;
+
+    // Trigger grid: entries bucketed by (used layer, cell) on the XZ plane.
+    float cellSize = 4.f;
+    Vec3 gridLo{0};
+    int gridW = 0, gridD = 0;
+    std::array<int, 32> layerBucket{}; // index of a layer among the used ones, -1 if unused
+    std::vector<int> bucketStart;      // size buckets + 1
+    std::vector<int> entries;
+    std::array<std::vector<int>, 32> large; // big colliders per layer, tested by every query
+    uint32_t queryStamp = 0;
+    std::vector<int> scratch;
+    std::vector<TriggerEvent> events;
+
+    void Register(Collider* c);
+    void Unregister(Collider* c);
+    void AddBody(Rigidbody* b);
+    void RemoveBody(Rigidbody* b);
+    void Step();
+
+    void SyncAll();
+    bool Sync(int i);
+    void EnsureBullet(int i, bool updateBroadphase);
+    void FlushBullet();
+    void RebuildBulletObject(int i);
+    void RemoveBulletObject(Slot& s);
+    void RefreshBodies();
+    void StepBodies();
+
+    void BuildGrid();
+    void TriggerPass();
+    void Gather(int t, std::vector<int>& out);
+    bool Touching(int a, int b);
+    void EndContactsOf(int i, std::vector<TriggerEvent>& out);
+    void Deliver(const std::vector<TriggerEvent>& evs, bool checkCurrent);
+    bool StillInContact(int a, int b) const;
+
+    void OverlapSphere(const Vec3& c, float r, uint32_t mask, std::vector<Collider*>& out);
+    bool Raycast(const Vec3& o, const Vec3& d, float maxDist, RaycastHit* hit, uint32_t mask, bool triggers);
+};
+
+} // namespace engine

@@ -2,12 +2,14 @@
 
 #include "engine/assets/Registry.h"
 #include "game/frame/MVManager.h"
+#include "game/game/RegisterGameFlow.h"
 
 namespace Morvane {
 
 // Each folder adds its own registration function here.
 void RegisterGameComponents() {
     engine::ComponentRegistry::Register<MVManager>(-1000);
+    RegisterGameFlowComponents();
 }
 
 } // namespace Morvane

@@ -1,0 +1,48 @@
+#pragma once
+// The calls this folder makes into parts of the game that live in other folders (sound,
+// advertising, settings panel, boss track, the user's dinosaur, spells). Each one checks
+// that the other side is built and answers something sensible when it is not, so the game
+// cycle runs whatever is present.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+
+namespace Morvane {
+
+class MVManager;
+
+namespace bridge {
+
+void PlayEffect(const std::string& song, float volume = 1.f, const std::string& key = "",
+                float delta = 0.03f);
+// Asks for an interstitial; `action` runs when it closes, or at once when none is shown.
+void ShowInterstitial(std::function<void()> action, float delay = -1.f, bool force = false);
+// A full-screen advertisement (interstitial or rewarded) is on screen.
+bool IsAdOnScreen();
+void ShowSettingsPanel();
+// The frame's no-connection notice follows the device's network state.
+void CheckConnection();
+
+void GameStarted(int level);
+void GameFinished(int level, bool won);
+
+// UI_BossProgress.Instance.ShowProgress(show), when the track exists.
+void ShowBossProgress(bool show);
+
+// The user's dinosaur (the shared PLAYER): its transform, or null.
+engine::Transform* PlayerTransform();
+bool PlayerIsGiant();
+
+// Active components of a registered type (or derived from it), by the type's name: the
+// actors of the combat folder are found this way. `root` limits the search to a subtree.
+std::vector<engine::Component*> ActiveOfType(const char* typeName, engine::GameObject* root = nullptr);
+engine::Component* FirstActiveOfType(const char* typeName);
+
+// The icon of the spell component on a spell object (empty when unknown).
+engine::AssetPath SpellSprite(engine::GameObject* spellObject);
+
+} // namespace bridge
+} // namespace Morvane

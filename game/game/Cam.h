@@ -1,0 +1,48 @@
+#pragma once
+// Cam: places the game camera. On the home screen it follows the dinosaur being assembled;
+// in a regular level it follows the user's dinosaur at the offset the scene gives it (raised
+// and pulled back while the dinosaur is giant); in a boss level it hands the camera to the
+// rig that frames both the user's dinosaur and the boss.
+#include "engine/core/Math.h"
+#include "engine/render/CameraRig.h"
+#include "engine/render/RenderComponents.h"
+#include "game/frame/MVBehaviour.h"
+#include "game/game/Game.h"
+
+namespace Morvane {
+
+class Cam : public MVBehaviour {
+public:
+    static constexpr const char* TYPE_NAME = "Cam";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(engine::FieldVisitor& v) override;
+
+    static constexpr float RIG_DELAY = 0.1f;
+    static constexpr engine::Vec3 GIANT_SHIFT{0, 15, -15};
+    static constexpr engine::Vec3 CAMERA_REST{0, 1, -10};
+
+    engine::Ref<engine::Camera> mvCamera;
+
+    void OnStateChange(Game::States state);
+    void ResetCam();
+
+    bool isRigActive() const { return _isRigActive; }
+    engine::Vec3 basePos() const { return _basePos; }
+
+    void Awake() override;
+    void Update() override;
+
+private:
+    void HandOverToRig();
+
+    engine::Ref<engine::GameObject> _player;
+    engine::Ref<engine::GameObject> _playerInCustom;
+    engine::Ref<engine::CameraBrain> _brain;
+    engine::Ref<engine::TargetGroup> _targetGroup;
+    engine::Ref<engine::VirtualCamera> _virtualCam;
+    engine::Vec3 _basePos{0};
+    engine::Quat _baseRot{1, 0, 0, 0};
+    bool _isRigActive = true;
+};
+
+} // namespace Morvane

@@ -1,0 +1,68 @@
+#include "game/game/Map.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "game/game/Bridges.h"
+
+namespace Morvane {
+
+void Map::Describe(engine::FieldVisitor& v) {
+    MVBehaviour::Describe(v);
+    v.Field("isBoss", isBoss);
+    v.Field("_isPlaying", _isPlaying);
+}
+
+std::vector<engine::Component*> Map::FindActiveBelow(const char* typeName) const {
+    return bridge::ActiveOfType(typeName, gameObject());
+}
+
+void Map::Awake() {
+    MVBehaviour::Awake();
+    for (const char* type : {"EnemyDino", "Boss"})
+        for (engine::Component* c : FindActiveBelow(type))
+            _tabEnemy.emplace_back(c->gameObject());
+
+    // Enemies inside the spawn group are already counted above.
+    engine::Transform* toSpawn = transform()->Find(TO_SPAWN);
+    if (toSpawn && toSpawn->parent() == transform()) {
+        _toSpawnOnStart = toSpawn->gameObject();
+        toSpawn->gameObject()->SetActive(false);
+    } else {
+        engine::Debug::LogError("Map '" + gameObject()->name + "': the level has no '" + TO_SPAWN +
+                                "' child (its spawn group); nothing will be revealed when play starts");
+    }
+
+    if (Game* g = game()) g->onStateChange.AddListener(this, [this](Game::States s) { SetActiveObjects(s); });
+
+    engine::Transform* spawn = transform()->Find(PLAYER_SPAWN_POINT);
+    playerMapSpawnPoint = (spawn && spawn->parent() == transform()) ? spawn : nullptr;
+
+    // The spawn group is inactive by now, so its eggs are left out.
+    for (engine::Component* c : FindActiveBelow("Egg")) {
+        engine::Ref<Egg> egg;
+        egg.SetObject(c);
+        eggList.push_back(egg);
+    }
+}
+
+void Map::Start() {
+    MVBehaviour::Start();
+    bridge::ShowBossProgress(!isBoss);
+}
+
+void Map::SetActiveObjects(Game::States currentStateChanged) {
+    if (currentStateChanged != Game::States::Playing) return;
+    if (_toSpawnOnStart) _toSpawnOnStart->SetActive(true);
+    _isPlaying = true;
+}
+
+void Map::Update() {
+    MVBehaviour::Update();
+    if (!_isPlaying) return;
+    std::erase_if(_tabEnemy, [](const engine::Ref<engine::GameObject>& e) { return !e; });
+    if (_tabEnemy.empty())
+        if (Game* g = game()) g->Win();
+}
+
+} // namespace Morvane

@@ -1,0 +1,49 @@
+#pragma once
+// Map: the root component of every level template. At creation it gathers the enemies that
+// must be beaten (EnemyDino and Boss below it), hides its spawn group "ToSpawn" until play
+// starts, and finds the user's spawn point "PlayerSpawnPoint" and the eggs. During play it
+// declares the level won once every counted enemy's object is gone.
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "game/frame/MVBehaviour.h"
+#include "game/game/Game.h"
+
+namespace Morvane {
+
+class Egg;
+
+class Map : public MVBehaviour {
+public:
+    static constexpr const char* TYPE_NAME = "Map";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(engine::FieldVisitor& v) override;
+
+    static constexpr const char* TO_SPAWN = "ToSpawn";
+    static constexpr const char* PLAYER_SPAWN_POINT = "PlayerSpawnPoint";
+
+    // Eggs outside the spawn group; a boss attack opens them and removes each opened one.
+    std::vector<engine::Ref<Egg>> eggList;
+    engine::Ref<engine::Transform> playerMapSpawnPoint;
+    bool isBoss = false;
+
+    void SetActiveObjects(Game::States currentStateChanged);
+
+    const std::vector<engine::Ref<engine::GameObject>>& tabEnemy() const { return _tabEnemy; }
+    bool isPlaying() const { return _isPlaying; }
+    engine::GameObject* toSpawnOnStart() const { return _toSpawnOnStart.get(); }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    // Active components of a registered type below this map, in hierarchy order.
+    std::vector<engine::Component*> FindActiveBelow(const char* typeName) const;
+
+    std::vector<engine::Ref<engine::GameObject>> _tabEnemy;
+    engine::Ref<engine::GameObject> _toSpawnOnStart;
+    bool _isPlaying = false;
+};
+
+} // namespace Morvane

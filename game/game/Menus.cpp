@@ -1,0 +1,131 @@
+#include "game/game/Menus.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "game/game/Bridges.h"
+#include "game/game/Game.h"
+#include "game/widgets/ButtonCooldown.h"
+
+namespace Morvane {
+
+void AMenu::Display() {
+    gameObject()->SetActive(true);
+}
+void AMenu::Hide() {
+    gameObject()->SetActive(false);
+}
+
+void AMenu::ReturnHome() {
+    bridge::ShowInterstitial(
+        [] {
+            if (Game* g = Game::Instance()) g->SetState(Game::States::Home);
+        },
+        -1.f, false);
+}
+
+// Home screen
+
+void MenuHome::Describe(engine::FieldVisitor& v) {
+    AMenu::Describe(v);
+    v.Field("bPlay", bPlay);
+    v.Field("bSetting", bSetting);
+    v.Field("customMenu", customMenu);
+    v.Field("bonusMenu", bonusMenu);
+}
+
+void MenuHome::Start() {
+    AMenu::Start();
+    if (bSetting) bSetting->onClick.AddListener(this, [] { bridge::ShowSettingsPanel(); });
+}
+
+void MenuHome::LateUpdate() {
+    AMenu::LateUpdate();
+    if (!bridge::IsAdOnScreen()) bridge::CheckConnection();
+}
+
+void MenuHome::DisplayCustom(bool value) {
+    if (value && bonusMenu) bonusMenu->gameObject()->SetActive(false);
+    if (customMenu) customMenu->SetActive(value);
+}
+
+void MenuHome::EnablePlay(bool value) {
+    if (bPlay) bPlay->interactable = value;
+}
+
+// In-game screen
+
+void MenuGame::Describe(engine::FieldVisitor& v) {
+    AMenu::Describe(v);
+    v.Field("bBack", bBack);
+    v.Field("bSpell1", bSpell1);
+    v.Field("bSpell2", bSpell2);
+    v.Field("spellIcon1", spellIcon1);
+    v.Field("spellIcon2", spellIcon2);
+    v.Field("bExplosion", bExplosion);
+}
+
+void MenuGame::Awake() {
+    AMenu::Awake();
+    engine::Transform* counter = transform()->Find("UIGame/KillCounter");
+    if (counter) _textKills = counter->gameObject()->GetComponentInChildren<engine::Text>(true);
+    if (!_textKills)
+        engine::Debug::LogError("MenuGame '" + gameObject()->Path() +
+                                "': no text under 'UIGame/KillCounter'; the kill counter is not shown");
+    if (Game* g = game()) {
+        g->updateDelegate.AddListener(this, [this](int kills, int max) { UpdateUIKills(kills, max); });
+        g->TriggerUpdateUiKill();
+    }
+}
+
+void MenuGame::OnEnable() {
+    AMenu::OnEnable();
+    if (Game* g = game()) g->ResetEnemyUI();
+}
+
+void MenuGame::Start() {
+    AMenu::Start();
+    if (bBack) bBack->onClick.AddListener(this, [] { ReturnHome(); });
+}
+
+void MenuGame::UpdateUIKills(int killNumber, int maxEnemy) {
+    if (_textKills) _textKills->text = std::to_string(killNumber) + "/" + std::to_string(maxEnemy);
+}
+
+void MenuGame::SetSprites(const std::vector<engine::GameObject*>& spells) {
+    if (spells.size() > 0 && spellIcon1) spellIcon1->sprite = bridge::SpellSprite(spells[0]);
+    if (spells.size() > 1 && spellIcon2) spellIcon2->sprite = bridge::SpellSprite(spells[1]);
+}
+
+void MenuGame::SetCooldown(float c1, float c2) {
+    if (bSpell1) bSpell1->SetCooldown(c1);
+    if (bSpell2) bSpell2->SetCooldown(c2);
+}
+
+// Lose and win screens
+
+void MenuLose::Describe(engine::FieldVisitor& v) {
+    AMenu::Describe(v);
+    v.Field("bRetry", bRetry);
+}
+
+void MenuLose::Start() {
+    AMenu::Start();
+    if (bRetry) bRetry->onClick.AddListener(this, [] { ReturnHome(); });
+}
+
+void MenuWin::Describe(engine::FieldVisitor& v) {
+    AMenu::Describe(v);
+    v.Field("bNext", bNext);
+}
+
+void MenuWin::Start() {
+    AMenu::Start();
+    SetNextButton(bNext.get());
+}
+
+void MenuWin::SetNextButton(engine::Button* b) {
+    if (b) b->onClick.AddListener(this, [] { ReturnHome(); });
+}
+
+} // namespace Morvane

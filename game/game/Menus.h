@@ -1,0 +1,96 @@
+#pragma once
+// The screens of the game states. AMenu is the base the state machine shows and hides;
+// MenuHome (assembly and bonuses), MenuGame (kill counter, spell buttons, back),
+// MenuLose (retry) and MenuWin (next) each lead back home through an interstitial request.
+#include <vector>
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "game/frame/MVBehaviour.h"
+
+namespace Morvane {
+
+class ButtonCooldown;
+
+class AMenu : public MVBehaviour {
+public:
+    static constexpr const char* TYPE_NAME = "AMenu";
+    virtual void Display();
+    virtual void Hide();
+
+protected:
+    // The return-home action of the back, retry and next buttons.
+    static void ReturnHome();
+};
+
+class MenuHome : public AMenu {
+public:
+    static constexpr const char* TYPE_NAME = "MenuHome";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(engine::FieldVisitor& v) override;
+
+    engine::Ref<engine::Button> bPlay;
+    engine::Ref<engine::Button> bSetting;
+    engine::Ref<engine::GameObject> customMenu;
+    // The bonus offer (a BonusMenu) shown on entering the home state.
+    engine::Ref<AMenu> bonusMenu;
+
+    void DisplayCustom(bool value);
+    void EnablePlay(bool value);
+
+    void Start() override;
+    void LateUpdate() override;
+};
+
+class MenuGame : public AMenu {
+public:
+    static constexpr const char* TYPE_NAME = "MenuGame";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(engine::FieldVisitor& v) override;
+
+    engine::Ref<engine::Button> bBack;
+    engine::Ref<ButtonCooldown> bSpell1;
+    engine::Ref<ButtonCooldown> bSpell2;
+    engine::Ref<engine::Image> spellIcon1;
+    engine::Ref<engine::Image> spellIcon2;
+    engine::Ref<engine::Button> bExplosion;
+
+    void UpdateUIKills(int killNumber, int maxEnemy);
+    void SetSprites(const std::vector<engine::GameObject*>& spells);
+    void SetCooldown(float c1, float c2);
+    engine::Text* textKills() const { return _textKills.get(); }
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+
+private:
+    engine::Ref<engine::Text> _textKills;
+};
+
+class MenuLose : public AMenu {
+public:
+    static constexpr const char* TYPE_NAME = "MenuLose";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(engine::FieldVisitor& v) override;
+
+    engine::Ref<engine::Button> bRetry;
+
+    void Start() override;
+};
+
+class MenuWin : public AMenu {
+public:
+    static constexpr const char* TYPE_NAME = "MenuWin";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(engine::FieldVisitor& v) override;
+
+    engine::Ref<engine::Button> bNext;
+
+    // The win screen with unlocks replaces both.
+    void Start() override;
+    virtual void SetNextButton(engine::Button* b);
+};
+
+} // namespace Morvane

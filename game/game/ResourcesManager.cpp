@@ -1,0 +1,89 @@
+#include "game/game/ResourcesManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "game/game/DataManager.h"
+
+namespace Morvane {
+
+namespace {
+// The remainder of integer division, never negative: stored levels below 1 still pick a map.
+int PositiveModulo(int value, int count) {
+    return ((value % count) + count) % count;
+}
+} // namespace
+
+void ResourcesManager::Describe(engine::FieldVisitor& v) {
+    AResourcesManager::Describe(v);
+    v.Field("bossMaps", bossMaps);
+    v.Field("ignoreFirstMapRandom", ignoreFirstMapRandom);
+    v.Field("numberMaps", numberMaps);
+    v.Field("_useBossMap", _useBossMap);
+}
+
+void ResourcesManager::Awake() {
+    AResourcesManager::Awake();
+    RESOURCESMANAGER = this;
+    numberMaps = GetCount(PATH_MAP, "Map");
+    if (numberMaps == 0)
+        engine::Debug::LogError(std::string("ResourcesManager: no map template found (expected ") + PATH_MAP +
+                                "Map0.json in the content folder)");
+    _maps.assign(size_t(numberMaps), nullptr);
+}
+
+int ResourcesManager::GetCount(const std::string& path, const std::string& exp) {
+    int count = 0;
+    while (engine::Resources::FindFile(path + exp + std::to_string(count), {".json"}))
+        ++count;
+    return count;
+}
+
+const engine::Template* ResourcesManager::GetMapAt(int num) {
+    if (_maps.empty()) return nullptr;
+    size_t i = size_t(PositiveModulo(num, int(_maps.size())));
+    if (!_maps[i]) _maps[i] = Load<engine::Template>(std::string(PATH_MAP) + "Map" + std::to_string(i));
+    return _maps[i];
+}
+
+const engine::Template* ResourcesManager::ChooseBossMap(int bossLevel) {
+    if (bossMaps.empty()) {
+        engine::Debug::LogError("ResourcesManager: a boss level is due but bossMaps is empty");
+        return nullptr;
+    }
+    const engine::AssetPath& path = bossMaps[size_t(PositiveModulo(bossLevel, int(bossMaps.size())))];
+    const engine::Template* t = Load<engine::Template>(path.path);
+    if (!t) engine::Debug::LogError("ResourcesManager: boss map template '" + path.path + "' not found");
+    return t;
+}
+
+const engine::Template* ResourcesManager::GetMap() {
+    if (mapLast) return mapLast; // a lost level is replayed with the same template
+    DataManager* data = dataManager();
+    int level = data ? data->GetLevel() : DataManager::DEFAULT_LEVEL;
+    int boss = data ? data->BossLevel() : 0;
+    engine::Debug::Log("Level : " + std::to_string(level) + " | Boss : " + std::to_string(boss));
+
+    int num = level - 1;
+    int count = int(_maps.size());
+    const engine::Template* choice = nullptr;
+    if (num < count) {
+        if (num >= 1 && num % BOSS_CYCLE == BOSS_CYCLE - 1 && !_useBossMap) {
+            choice = ChooseBossMap(boss);
+            _useBossMap = true;
+        } else {
+            choice = GetMapAt(num);
+            _useBossMap = false;
+        }
+    } else {
+        choice = GetMapAt(engine::Random::Range(ignoreFirstMapRandom, count));
+    }
+    mapLast = choice;
+    return choice;
+}
+
+bool ResourcesManager::ReachMapCount() const {
+    DataManager* data = dataManager();
+    return (data ? data->GetLevel() : DataManager::DEFAULT_LEVEL) >= int(_maps.size());
+}
+
+} // namespace Morvane

@@ -1,0 +1,48 @@
+#pragma once
+// ButtonCooldown: after a press the button stays disabled for `_cooldown` seconds while its
+// fill images sweep from empty to full and its "transparent" images are dimmed.
+#include <vector>
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "game/frame/MVBehaviour.h"
+#include "game/game/Game.h"
+
+namespace Morvane {
+
+class ButtonCooldown : public MVBehaviour {
+public:
+    static constexpr const char* TYPE_NAME = "ButtonCooldown";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(engine::FieldVisitor& v) override;
+
+    // The dimmed images show at 1 / DIM of their alpha during the cooldown.
+    static constexpr float DIM = 1.5f;
+
+    void OnClickCooldown();
+    void ResetCooldown(Game::States state);
+    void SetCooldown(float cd) { _cooldown = cd; }
+
+    float cooldown() const { return _cooldown; }
+    float time() const { return _time; }
+    bool coolingDown() const { return _coolingDown; }
+    engine::Button* button() const { return _button.get(); }
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    void SetFills(float amount);
+    void ScaleAlpha(float factor);
+
+    float _cooldown = 5;
+    bool _resetOnStateChange = true;
+    std::vector<engine::Ref<engine::Image>> _imagesFill;
+    std::vector<engine::Ref<engine::Image>> _imagesTransparent;
+    engine::Ref<engine::Button> _button;
+    float _time = 0;
+    bool _coolingDown = false;
+};
+
+} // namespace Morvane

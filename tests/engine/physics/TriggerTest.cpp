@@ -200,8 +200,7 @@ TEST_F(TriggerTest, FieldChangesReshapeTheCollider) {
 
 TEST_F(TriggerTest, ChildColliderFollowsItsMovingParent) {
     GameObject* parent = world.CreateGameObject("parent");
-    auto* zone = Make<SphereCollider>("zone", Vec3(0), true);
-    zone->transform()->SetParent(parent->transform());
+    Make<SphereCollider>("zone", Vec3(0), true, parent->transform());
     Make<BoxCollider>("wall", Vec3(20, 0, 0), false);
     Frames(2);
     parent->transform()->SetPosition(Vec3(19.5f, 0, 0));

@@ -42,8 +42,9 @@ class TriggerTest : public ::testing::Test {
 protected:
     void TearDown() override { Physics::ResetLayerCollisions(); }
 
-    template <class C> C* Make(const std::string& name, const Vec3& pos, bool trigger) {
-        GameObject* go = world.CreateGameObject(name);
+    template <class C>
+    C* Make(const std::string& name, const Vec3& pos, bool trigger, Transform* parent = nullptr) {
+        GameObject* go = world.CreateGameObject(name, parent);
         go->transform()->SetPosition(pos);
         auto* c = go->AddComponent<C>();
         c->isTrigger = trigger;

@@ -70,6 +70,11 @@ void PhysicsWorld::Impl::RefreshBodies() {
                 s.bodyDirty = true;
         }
     }
+    for (size_t i = 0; i < slots.size(); ++i)
+        if (slots[i].collider && slots[i].bodyDirty) {
+            Sync(int(i));
+            RebuildBulletObject(int(i));
+        }
 }
 
 void PhysicsWorld::Impl::StepBodies() {

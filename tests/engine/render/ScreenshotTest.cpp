@@ -1,0 +1,213 @@
+// Renders real frames through GLES under a display (xvfb-run in CI) and checks the pictures.
+// Without a display every test skips.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <stb_image.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/Model.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/Window.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int W = 270, H = 585;
+const Color DINO{0.95f, 0.45f, 0.1f, 1};   // orange
+const Color CREST{0.1f, 0.2f, 0.95f, 1};   // blue, on top of the head
+const Color GROUND{0.35f, 0.6f, 0.25f, 1}; // grass
+
+const ModelPart DINO_PARTS[] = {
+    {"Body", "", "Capsule", {0, 1.2f, 0}, {1, 0.8f, 1.4f}, {90, 0, 0}, DINO, true},
+    {"Neck", "", "Cylinder", {0, 1.8f, 0.6f}, {0.35f, 0.8f, 0.35f}, {-30, 0, 0}, DINO},
+    {"Head", "", "Box", {0, 2.3f, 0.9f}, {0.5f, 0.45f, 0.8f}, {}, DINO},
+    {"Crest", "Head", "Cone", {0, 0.8f, 0}, {0.6f, 0.8f, 0.6f}, {}, CREST},
+    {"Tail", "", "Cone", {0, 1.1f, -1.4f}, {0.4f, 1.4f, 0.4f}, {-100, 0, 0}, DINO},
+    {"LegL", "", "Cylinder", {-0.35f, 0.45f, 0}, {0.3f, 0.9f, 0.3f}, {}, DINO},
+    {"LegR", "", "Cylinder", {0.35f, 0.45f, 0}, {0.3f, 0.9f, 0.3f}, {}, DINO},
+};
+
+struct Rgba {
+    float r, g, b, a;
+};
+
+class ScreenshotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        WindowOptions o;
+        o.width = W;
+        o.height = H;
+        o.resizable = false;
+        o.vsync = false;
+        window = Window::Create(o, &error);
+        if (!window) GTEST_SKIP() << "no display: " << error;
+        renderer = GlRenderer::Create(&error);
+        ASSERT_TRUE(renderer) << error;
+        window->PollEvents();
+        int w, h;
+        window->DrawableSize(w, h);
+        renderer->SetViewport(w, h);
+        RegisterRenderComponents();
+        BuildScene();
+    }
+
+    void BuildScene() {
+        GameObject* cam = world.CreateGameObject("Main Camera");
+        cam->tag = "MainCamera";
+        camera = cam->AddComponent<Camera>();
+        cam->transform()->SetPosition({0, 5, -9});
+        cam->transform()->LookAt({0, 1, 2});
+        world.CreateGameObject("Sun")->AddComponent<Light>()->transform()->SetEulerAngles({50, 30, 0});
+        GameObject* ground = world.CreateGameObject("Ground");
+        ground->transform()->SetLocalScale({6, 1, 6});
+        auto* gr = ground->AddComponent<MeshRenderer>();
+        gr->mesh = "Plane";
+        gr->SetColor(GROUND);
+        dino = BuildModel(world, "Dino", DINO_PARTS);
+        GameObject* blob = world.CreateGameObject("Blob");
+        blob->transform()->SetPosition({2.5f, 0, 1});
+        blob->AddComponent<BlobShadow>()->size = 1.5f;
+        blob->GetComponent<BlobShadow>()->opacity = 0.8f;
+    }
+
+    Rgba At(const std::vector<uint8_t>& px, int w, int x, int y) const {
+        const uint8_t* p = &px[size_t((y * w + x) * 4)];
+        return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
+    }
+    Rgba AtWorld(const std::vector<uint8_t>& px, int w, int h, Vec3 p) const {
+        Vec3 s = camera->WorldToScreenPoint(p, float(w), float(h));
+        return At(px, w, std::clamp(int(s.x), 0, w - 1), std::clamp(int(s.y), 0, h - 1));
+    }
+    static bool LooksLike(Rgba c, Color want) {
+        // Lighting scales the colour; the hue must stay: the channels keep their order and the
+        // strongest one dominates.
+        float k = std::max({c.r, c.g, c.b}) / std::max({want.r, want.g, want.b});
+        return k > 0.25f && std::abs(c.r - want.r * k) < 0.15f && std::abs(c.g - want.g * k) < 0.15f &&
+               std::abs(c.b - want.b * k) < 0.15f;
+    }
+    bool Frame(std::vector<uint8_t>& px, int& w, int& h, const DrawList2D* ui = nullptr) {
+        world.Frame(0.02f);
+        renderer->Render(world, ui);
+        bool ok = renderer->ReadPixels(px, w, h);
+        window->SwapBuffers();
+        return ok;
+    }
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<GlRenderer> renderer;
+    World world;
+    Camera* camera = nullptr;
+    GameObject* dino = nullptr;
+};
+
+} // namespace
+
+TEST_F(ScreenshotTest, LitDinosaurStandsOnGrassUnderTheSky) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    ASSERT_TRUE(Frame(px, w, h));
+    ASSERT_EQ(px.size(), size_t(w) * size_t(h) * 4);
+
+    Rgba body = AtWorld(px, w, h, dino->transform()->Find("Body")->position());
+    EXPECT_TRUE(LooksLike(body, DINO)) << body.r << " " << body.g << " " << body.b;
+    Rgba crest = AtWorld(px, w, h, dino->transform()->Find("Head/Crest")->position());
+    EXPECT_TRUE(LooksLike(crest, CREST)) << crest.r << " " << crest.g << " " << crest.b;
+    Rgba grass = AtWorld(px, w, h, {-3, 0, 6});
+    EXPECT_TRUE(LooksLike(grass, GROUND)) << grass.r << " " << grass.g << " " << grass.b;
+    Rgba sky = At(px, w, w / 2, 2);
+    EXPECT_GT(sky.b, sky.r);
+    EXPECT_GT(sky.b, 0.6f);
+    // The blob darkens the grass where it lies.
+    Rgba shadow = AtWorld(px, w, h, {2.5f, 0, 1});
+    Rgba beside = AtWorld(px, w, h, {4.5f, 0, 1});
+    EXPECT_LT(shadow.g, beside.g * 0.7f);
+
+    // Kept for people to look at: build/<preset>/generated/screenshots/.
+    fs::create_directories(fs::path(DINO_GENERATED_DIR) / "screenshots");
+    std::string path = (fs::path(DINO_GENERATED_DIR) / "screenshots" / "render_lit_scene.png").string();
+    std::string error;
+    ASSERT_TRUE(renderer->SaveScreenshot(path, &error)) << error;
+    int fw = 0, fh = 0, n = 0;
+    unsigned char* back = stbi_load(path.c_str(), &fw, &fh, &n, 4);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(fw, w);
+    EXPECT_EQ(fh, h);
+    Vec3 s = camera->WorldToScreenPoint(dino->transform()->Find("Body")->position(), float(w), float(h));
+    const unsigned char* p = back + (int(s.y) * fw + int(s.x)) * 4;
+    EXPECT_TRUE(LooksLike({p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, 1}, DINO)); // same rows as the frame
+    stbi_image_free(back);
+}
+
+TEST_F(ScreenshotTest, GlDrawCountsMatchTheNullRenderersPlan) {
+    std::vector<uint8_t> px;
+    int w, h;
+    ASSERT_TRUE(Frame(px, w, h));
+    NullRenderer plan;
+    plan.SetViewport(renderer->width(), renderer->height());
+    plan.Render(world, nullptr);
+    EXPECT_EQ(renderer->stats().drawCalls, plan.stats().drawCalls);
+    EXPECT_EQ(renderer->stats().instances, plan.stats().instances);
+    // Capsule, cylinder, box, cone, plane; shadows; sky.
+    EXPECT_EQ(renderer->stats().drawCalls, 7);
+}
+
+TEST_F(ScreenshotTest, RenderTextureHoldsTheModelUprightOnTransparency) {
+    GameObject* iconCam = world.CreateGameObject("IconCam");
+    iconCam->transform()->SetPosition({0, 1.6f, 6});
+    iconCam->transform()->LookAt({0, 1.6f, 0});
+    auto* cam = iconCam->AddComponent<Camera>();
+    cam->fieldOfView = 40;
+    TextureId tex = renderer->RenderToTexture(world, *cam, dino, 64, 96);
+    ASSERT_NE(tex, 0u);
+    std::vector<uint8_t> px;
+    int w, h;
+    ASSERT_TRUE(renderer->ReadTexture(tex, px, w, h));
+    ASSERT_EQ(w, 64);
+    EXPECT_LT(At(px, w, 0, 0).a, 0.01f); // only the subject: no ground, no sky
+    // Rows run top to bottom like any UI texture: the blue crest is in the upper part.
+    int crestTop = 0, crestBottom = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (Rgba c = At(px, w, x, y); c.a > 0.5f && LooksLike(c, CREST))
+                (y < h / 2 ? crestTop : crestBottom)++;
+    EXPECT_GT(crestTop, 5);
+    EXPECT_EQ(crestBottom, 0);
+}
+
+TEST_F(ScreenshotTest, UiQuadsDrawOnTopWithTheirTextureAndClip) {
+    const uint8_t magenta[4 * 4] = {255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255, 255, 0, 255, 255};
+    TextureId tex = renderer->CreateTexture(2, 2, magenta);
+    DrawList2D ui;
+    float x0 = 10, y0 = 10, x1 = 110, y1 = 110;
+    ui.vertices = {{{x0, y0}, {0, 0}, Color::White()},
+                   {{x1, y0}, {1, 0}, Color::White()},
+                   {{x1, y1}, {1, 1}, Color::White()},
+                   {{x0, y1}, {0, 1}, Color::White()}};
+    ui.indices = {0, 1, 2, 0, 2, 3};
+    DrawCmd2D cmd;
+    cmd.texture = tex;
+    cmd.indexCount = 6;
+    cmd.clipX = 0;
+    cmd.clipY = 0;
+    cmd.clipW = 60; // the right part of the quad is clipped away
+    cmd.clipH = 200;
+    ui.commands = {cmd};
+    renderer->SetUiSize(W, H);
+    std::vector<uint8_t> px;
+    int w, h;
+    ASSERT_TRUE(Frame(px, w, h, &ui));
+    float sx = float(w) / W, sy = float(h) / H;
+    Rgba in = At(px, w, int(30 * sx), int(50 * sy));
+    EXPECT_TRUE(LooksLike(in, {1, 0, 1, 1})) << in.r << " " << in.g << " " << in.b;
+    Rgba clipped = At(px, w, int(90 * sx), int(50 * sy));
+    EXPECT_FALSE(LooksLike(clipped, {1, 0, 1, 1}));
+    EXPECT_EQ(renderer->stats().uiDrawCalls, 1);
+}

@@ -1,6 +1,7 @@
 #include "game/Register.h"
 
 #include "engine/assets/Registry.h"
+#include "game/combat/RegisterCombat.h"
 #include "game/frame/MVManager.h"
 #include "game/game/RegisterGameFlow.h"
 
@@ -10,6 +11,7 @@ namespace Morvane {
 void RegisterGameComponents() {
     engine::ComponentRegistry::Register<MVManager>(-1000);
     RegisterGameFlowComponents();
+    RegisterCombatComponents();
 }
 
 } // namespace Morvane

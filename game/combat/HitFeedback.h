@@ -1,0 +1,49 @@
+#pragma once
+// HitFeedback: what a fighter shows when it is hit: its meshes flash for a moment and a small
+// burst of particles pops at its chest. Fighters add it to themselves; hits that come every
+// physics step (a burning area) show at most one burst per BURST_INTERVAL.
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "game/frame/MVBehaviour.h"
+
+namespace engine {
+class MeshRenderer;
+}
+
+namespace Morvane {
+
+class HitFeedback final : public MVBehaviour {
+public:
+    static constexpr const char* TYPE_NAME = "HitFeedback";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(engine::FieldVisitor& v) override;
+    void Update() override;
+
+    static constexpr float FLASH_TIME = 0.12f;
+    static constexpr float BURST_INTERVAL = 0.15f;
+
+    engine::Color flashColor{1.f, 0.35f, 0.3f, 1.f};
+    engine::AssetPath burst{"Effects/HitBurst"};
+    float burstHeight = 1.5f;
+
+    void Show();
+    bool IsFlashing() const { return _flashLeft > 0; }
+
+    // The feedback of a fighter's object, added on first use.
+    static void ShowOn(engine::GameObject* fighter);
+
+private:
+    void Restore();
+
+    struct Tint {
+        engine::Ref<engine::MeshRenderer> renderer;
+        engine::Color color;
+    };
+    std::vector<Tint> _tints;
+    float _flashLeft = 0;
+    float _lastBurst = -1000;
+};
+
+} // namespace Morvane

@@ -1,0 +1,75 @@
+#include "game/combat/RegisterCombat.h"
+
+#include "engine/assets/Registry.h"
+#include "game/combat/AgentController.h"
+#include "game/combat/EnemyVision.h"
+#include "game/combat/HitFeedback.h"
+#include "game/combat/IADino.h"
+#include "game/combat/Player.h"
+#include "game/spells/RegisterSpells.h"
+
+namespace Morvane {
+
+namespace {
+
+using engine::ComponentRegistry;
+using engine::Json;
+
+float Arg(const Json& args, size_t i, float def = 0) {
+    return args.is_array() && args.size() > i && args[i].is_number() ? args[i].get<float>() : def;
+}
+
+template <class T>
+void AddDinoMethods() {
+    ComponentRegistry::AddMethod<T>("TakeDamage", [](T& d, const Json& a) {
+        d.TakeDamage(Arg(a, 0));
+        return Json(d.CurrentHp());
+    });
+    ComponentRegistry::AddMethod<T>("TakeDamageOverTime", [](T& d, const Json& a) {
+        d.TakeDamageOverTime(Arg(a, 0), int(Arg(a, 1, 1)));
+        return Json(d.CurrentHp());
+    });
+}
+
+void AddPlayerMethods() {
+    ComponentRegistry::AddMethod<Player>("TakeDamage", [](Player& p, const Json& a) {
+        p.TakeDamage(Arg(a, 0));
+        return Json(p.CurrentHp());
+    });
+    ComponentRegistry::AddMethod<Player>("Heal", [](Player& p, const Json& a) {
+        p.Heal(Arg(a, 0));
+        return Json(p.CurrentHp());
+    });
+    ComponentRegistry::AddMethod<Player>("UseSpell", [](Player& p, const Json& a) {
+        if (a.is_array() && !a.empty() && a[0].is_string()) {
+            engine::GameObject* spell = p.UseSpell(engine::AssetPath{a[0].get<std::string>()});
+            return Json(spell != nullptr);
+        }
+        p.UseSpell(int(Arg(a, 0, 1)));
+        return Json(p.InUseSpell());
+    });
+    ComponentRegistry::AddMethod<Player>("SetPlayerStats", [](Player& p, const Json& a) {
+        p.SetPlayerStats(Arg(a, 0, 800), Arg(a, 1, 1), Arg(a, 2, 25));
+        return Json(p.MaxHp());
+    });
+}
+
+} // namespace
+
+void RegisterCombatComponents() {
+    ComponentRegistry::Register<Player>();
+    ComponentRegistry::Register<IADino>();
+    ComponentRegistry::Register<EnemyDino>();
+    ComponentRegistry::Register<AllyDino>();
+    ComponentRegistry::Register<EnemyVision>();
+    ComponentRegistry::Register<AgentController>();
+    ComponentRegistry::Register<HitFeedback>();
+    AddPlayerMethods();
+    AddDinoMethods<IADino>();
+    AddDinoMethods<EnemyDino>();
+    AddDinoMethods<AllyDino>();
+    EnemyVision::SetupLayers();
+    RegisterSpellsComponents();
+}
+
+} // namespace Morvane

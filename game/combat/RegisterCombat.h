@@ -1,0 +1,5 @@
+#pragma once
+namespace Morvane {
+// The fighters: the user's dinosaur, computer dinosaurs, sight volumes, agent helper.
+void RegisterCombatComponents();
+} // namespace Morvane

@@ -1,0 +1,43 @@
+#include "game/spells/Spell.h"
+
+#include "engine/core/Random.h"
+#include "game/combat/CombatLinks.h"
+
+namespace Morvane {
+
+void Spell::Describe(engine::FieldVisitor& v) {
+    MVBehaviour::Describe(v);
+    v.Field("timerAttack", timerAttack);
+    v.Field("isEnemySpell", isEnemySpell);
+    v.Field("sprite", sprite);
+    v.Field("baseDamage", baseDamage);
+    v.Field("coolDown", coolDown);
+    v.Field("soundEffectPlay", soundEffectPlay);
+    v.Field("delaySound", delaySound);
+    v.Field("_enemyDinoName", _enemyDinoName);
+    v.Field("currentDamage", currentDamage);
+}
+
+void Spell::Start() {
+    MVBehaviour::Start();
+    if (soundEffectPlay.empty()) return;
+    InvokeCallback(delaySound, [this] { PlayStartSounds(); });
+}
+
+void Spell::PlayStartSounds() {
+    const std::string key = std::to_string(GetInstanceID());
+    for (const auto& clip : soundEffectPlay)
+        links::PlayEffect(ClipName(clip), 1.f, engine::Random::Range(0.8f, 1.2f), key, 0.03f);
+}
+
+std::string Spell::ClipName(const engine::AssetPath& clip) {
+    auto slash = clip.path.find_last_of('/');
+    return slash == std::string::npos ? clip.path : clip.path.substr(slash + 1);
+}
+
+void BodyPartSpell::Describe(engine::FieldVisitor& v) {
+    MVBehaviour::Describe(v);
+    v.Field("currentSpell", currentSpell);
+}
+
+} // namespace Morvane

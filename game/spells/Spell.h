@@ -1,0 +1,60 @@
+#pragma once
+// Spell: base of every attack. A spell is a short-lived object made from a template; its
+// caster creates it as a child of one of its own transforms and, in the same frame, tells
+// it its side and its damage. From then on the spell alone decides whom it hits.
+//
+// BodyPartSpell: names the spell template that a head or a tail grants.
+#include <string>
+#include <vector>
+
+#include "engine/core/Fields.h"
+#include "game/frame/MVBehaviour.h"
+
+namespace Morvane {
+
+class Spell : public MVBehaviour {
+public:
+    static constexpr const char* TYPE_NAME = "Spell";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(engine::FieldVisitor& v) override;
+
+    float timerAttack = 0.5f;
+    bool isEnemySpell = false;
+    engine::AssetPath sprite;
+    float baseDamage = 10;
+    std::vector<engine::AssetPath> soundEffectPlay; // clips; a clip plays by its file name
+    float delaySound = 0;
+
+    float Cooldown() const { return coolDown; }
+    float CurrentDamage() const { return currentDamage; }
+    const std::string& EnemyDinoName() const { return _enemyDinoName; }
+
+    // Casters: the user's dinosaur writes currentDamage itself, the others scale baseDamage.
+    void SetDamageMul(float dmgMul) { currentDamage = baseDamage * dmgMul; }
+    void SetCurrentDamage(float damage) { currentDamage = damage; }
+    void SetEnemyDinoName(const std::string& name) { _enemyDinoName = name; }
+
+    // Schedules the start sounds. Spells with a start step of their own do not call it.
+    void Start() override;
+
+    // The name a clip is played by: the last part of its resource path.
+    static std::string ClipName(const engine::AssetPath& clip);
+
+protected:
+    void PlayStartSounds();
+
+    float coolDown = 0;
+    std::string _enemyDinoName = "--ThisIsNotADinoName--";
+    float currentDamage = 0;
+};
+
+class BodyPartSpell : public MVBehaviour {
+public:
+    static constexpr const char* TYPE_NAME = "BodyPartSpell";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(engine::FieldVisitor& v) override;
+
+    engine::AssetPath currentSpell; // empty: the part grants no spell
+};
+
+} // namespace Morvane

@@ -1,7 +1,6 @@
 #include "game/frame/MVBehaviour.h"
 
 #include "engine/core/Screen.h"
-#include "game/frame/Keyboard.h"
 #include "game/frame/MVManager.h"
 
 namespace Morvane {
@@ -35,19 +34,20 @@ void MVBehaviour::InvokeCallback(float delay, std::function<void()> lambda, bool
 float MVBehaviour::ScreenScaleW() { return float(engine::Screen::width()) / 1248.f; }
 float MVBehaviour::ScreenScaleH() { return float(engine::Screen::height()) / 2688.f; }
 
-void MVBehaviour::OpenKeyboard(std::function<void(std::string)> action, const std::string& text, KeyboardType type,
-                               bool autocorrection, bool multiline, bool secure, bool alert,
-                               const std::string& textPlaceholder, int characterLimit) {
+void MVBehaviour::OpenKeyboard(std::function<void(std::string)> action, const std::string& text,
+                               engine::KeyboardType type, bool autocorrection, bool multiline, bool secure,
+                               bool alert, const std::string& textPlaceholder, int characterLimit) {
     _keyboardAction = std::move(action);
-    _keyboard = Keyboard::Open(text, type, autocorrection, multiline, secure, alert, textPlaceholder, characterLimit);
+    _keyboard = engine::TouchScreenKeyboard::Open(text, type, autocorrection, multiline, secure, alert,
+                                                  textPlaceholder, characterLimit);
     if (!_keyboard) return;
-    int handle = _keyboard;
-    gameObject()->world()->scheduler().StartRoutine(this, [this, handle] {
-        if (Keyboard::IsActive(handle)) return true;
-        if (Keyboard::GetStatus(handle) == Keyboard::Status::Done && _keyboardAction)
-            _keyboardAction(Keyboard::GetText(handle));
-        Keyboard::Release(handle);
-        if (_keyboard == handle) _keyboard = 0;
+    auto keyboard = _keyboard;
+    // Once per frame: wait while the keyboard is up; only a confirmed text reaches the action.
+    gameObject()->world()->scheduler().StartRoutine(this, [this, keyboard] {
+        if (keyboard->active()) return true;
+        if (keyboard->status() == engine::TouchScreenKeyboard::Status::Done && _keyboardAction)
+            _keyboardAction(keyboard->text());
+        if (_keyboard == keyboard) _keyboard.reset();
         return false;
     });
 }

@@ -4,12 +4,14 @@
 // screen scale factors, a destruction hook skipped during shutdown and the on-screen
 // keyboard request.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
+#include "engine/input/Keyboard.h"
 
 namespace Morvane {
 
@@ -19,9 +21,6 @@ class ResourcesManager;
 class MVManager;
 class Player;
 class Cam;
-
-// The kinds of on-screen keyboard a text field can ask for.
-enum class KeyboardType { Default, NumberPad, Email, Url };
 
 class MVBehaviour : public engine::Component {
 public:
@@ -69,7 +68,7 @@ public:
 
     // Opens the on-screen keyboard; `action` receives the text once the user confirms.
     void OpenKeyboard(std::function<void(std::string)> action, const std::string& text,
-                      KeyboardType type = KeyboardType::Default, bool autocorrection = true,
+                      engine::KeyboardType type = engine::KeyboardType::Default, bool autocorrection = true,
                       bool multiline = false, bool secure = false, bool alert = false,
                       const std::string& textPlaceholder = "", int characterLimit = 0);
 
@@ -84,7 +83,7 @@ public:
 protected:
     bool isQuitting = false;
     std::function<void(std::string)> _keyboardAction;
-    int _keyboard = 0; // handle of the open keyboard request, 0 for none
+    std::shared_ptr<engine::TouchScreenKeyboard> _keyboard;
 };
 
 } // namespace Morvane

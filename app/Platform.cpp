@@ -1,0 +1,242 @@
+#include "app/Platform.h"
+
+#include <SDL.h>
+
+#include <filesystem>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/NullRenderer.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/Window.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/Prefs.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RegisterUi.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTextures.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+namespace {
+// The renderer hands the UI its textures.
+class RendererTextures final : public engine::UiTextureProvider {
+public:
+    explicit RendererTextures(engine::Renderer& r) : _r(r) {}
+    engine::TextureId CreateTexture(int w, int h, const uint8_t* rgba) override { return _r.CreateTexture(w, h, rgba); }
+    void UpdateTexture(engine::TextureId id, int w, int h, const uint8_t* rgba) override {
+        _r.UpdateTexture(id, w, h, rgba);
+    }
+    void DestroyTexture(engine::TextureId id) override { _r.DestroyTexture(id); }
+
+private:
+    engine::Renderer& _r;
+};
+
+std::string DefaultSaveDir() {
+    char* p = SDL_GetPrefPath("Morvane", "Dinoforge");
+    std::string dir = p ? p : "";
+    SDL_free(p);
+    return dir.empty() ? std::string("./save") : dir;
+}
+
+void RegisterEngineComponents() {
+    engine::RegisterPhysicsComponents();
+    engine::RegisterRenderComponents();
+    engine::RegisterAnimComponents();
+    engine::RegisterUiComponents();
+}
+} // namespace
+
+struct Platform::Impl {
+    engine::KeyValueStore store;
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::Renderer> renderer;
+    std::unique_ptr<RendererTextures> textures;
+    std::unique_ptr<engine::UiSystem> ui;
+    std::unique_ptr<engine::InputSystem> input;
+    engine::World* world = nullptr;
+};
+
+Platform::Platform(const Options& options) : _impl(std::make_unique<Impl>()), _options(options) {}
+
+Platform::~Platform() { Stop(); }
+
+bool Platform::OpenSave(std::string* error) {
+    _saveDir = _options.dataDir.empty() ? DefaultSaveDir() : _options.dataDir;
+    std::error_code ec;
+    fs::create_directories(_saveDir, ec);
+    if (ec) {
+        *error = "cannot create the save folder " + _saveDir + ": " + ec.message();
+        return false;
+    }
+    std::string path = (fs::path(_saveDir) / "prefs.db").string();
+    std::string openError;
+    if (!_impl->store.Open(path, &openError)) engine::Debug::LogError(openError);
+    engine::Prefs::SetStore(&_impl->store);
+    // Checkpoints run beside the game so a journal fold never hitches a frame.
+    _impl->store.StartCheckpointThread();
+    return true;
+}
+
+bool Platform::Start(engine::World& world, std::string* error) {
+    _impl->world = &world;
+    RegisterEngineComponents();
+    bool wantWindow = !_options.headless;
+    if (wantWindow) {
+        engine::WindowOptions wo;
+        wo.width = _options.width;
+        wo.height = _options.height;
+        std::string werr;
+        _impl->window = engine::Window::Create(wo, &werr);
+        if (!_impl->window) {
+            *error = "no window: " + werr + " (run with --headless, or under xvfb-run)";
+            return false;
+        }
+        std::string rerr;
+        _impl->renderer = engine::GlRenderer::Create(&rerr);
+        if (!_impl->renderer) {
+            *error = "no GLES 3.0 renderer: " + rerr;
+            return false;
+        }
+        int w = 0, h = 0;
+        _impl->window->DrawableSize(w, h);
+        _impl->renderer->SetViewport(w, h);
+        engine::Screen::SetSize(w, h);
+    } else {
+        _impl->renderer = std::make_unique<engine::NullRenderer>();
+        engine::Screen::SetSize(engine::Screen::REFERENCE_WIDTH, engine::Screen::REFERENCE_HEIGHT);
+        _impl->renderer->SetViewport(engine::Screen::width(), engine::Screen::height());
+    }
+    _impl->textures = std::make_unique<RendererTextures>(*_impl->renderer);
+    _impl->ui = std::make_unique<engine::UiSystem>(_impl->textures.get());
+    _impl->ui->SetScreenSize(engine::Screen::width(), engine::Screen::height());
+    _impl->input = std::make_unique<engine::InputSystem>(_impl->ui.get());
+    world.AddSubsystem(_impl->input.get());
+    world.AddSubsystem(_impl->ui.get());
+    return true;
+}
+
+void Platform::Stop() {
+    if (_impl->world) {
+        if (_impl->input) _impl->world->RemoveSubsystem(_impl->input.get());
+        if (_impl->ui) _impl->world->RemoveSubsystem(_impl->ui.get());
+        _impl->world = nullptr;
+    }
+    _impl->input.reset();
+    _impl->ui.reset();
+    _impl->textures.reset();
+    _impl->renderer.reset();
+    _impl->window.reset();
+    if (engine::Prefs::Store() == &_impl->store) {
+        _impl->store.StopCheckpointThread();
+        _impl->store.Close();
+        engine::Prefs::SetStore(nullptr);
+    }
+}
+
+bool Platform::windowed() const { return _impl->window != nullptr; }
+
+bool Platform::PumpEvents() {
+    if (!_impl->window) return true;
+    bool open = _impl->window->PollEvents([this](const SDL_Event& e) {
+        if (_impl->input) _impl->input->HandleSdlEvent(e);
+    });
+    int w = 0, h = 0;
+    _impl->window->DrawableSize(w, h);
+    if (w != engine::Screen::width() || h != engine::Screen::height()) {
+        engine::Screen::SetSize(w, h);
+        _impl->renderer->SetViewport(w, h);
+        _impl->ui->SetScreenSize(w, h);
+    }
+    return open;
+}
+
+void Platform::Render(engine::World& world) {
+    _impl->renderer->Render(world, &_impl->ui->drawList());
+    if (_impl->window) _impl->window->SwapBuffers();
+}
+
+bool Platform::Screenshot(const std::string& path, std::string* error) {
+    if (!_impl->window) {
+        *error = "screenshots need a window (run without --headless)";
+        return false;
+    }
+    return _impl->renderer->SaveScreenshot(path, error);
+}
+
+void Platform::Pointer(int phase, float x, float y, int finger) {
+    static const engine::PointerPhase phases[] = {engine::PointerPhase::Began, engine::PointerPhase::Moved,
+                                                  engine::PointerPhase::Ended};
+    // Callers speak window pixels from the top-left; input works from the bottom-left, y up.
+    float flippedY = float(engine::Screen::height()) - y;
+    engine::Input::InjectPointer(phases[std::clamp(phase, 0, 2)], x, flippedY, finger);
+}
+
+bool Platform::Touch(const Json& cmd, std::string* error) {
+    static const char* names[] = {"down", "move", "up"};
+    if (!cmd.contains("phase") || !cmd["phase"].is_string() || !cmd.contains("x") || !cmd.contains("y") ||
+        !cmd["x"].is_number() || !cmd["y"].is_number()) {
+        *error = "\"touch\" needs \"phase\" (down, move or up), \"x\" and \"y\"";
+        return false;
+    }
+    std::string phase = cmd["phase"].get<std::string>();
+    int p = -1;
+    for (int i = 0; i < 3; ++i)
+        if (phase == names[i]) p = i;
+    if (p < 0) {
+        *error = "unknown phase '" + phase + "'";
+        return false;
+    }
+    int finger = cmd.contains("finger") && cmd["finger"].is_number_integer() ? cmd["finger"].get<int>() : 0;
+    Pointer(p, cmd["x"].get<float>(), cmd["y"].get<float>(), finger);
+    return true;
+}
+
+bool Platform::Tap(const Json& cmd, std::string* error) {
+    int finger = cmd.contains("finger") && cmd["finger"].is_number_integer() ? cmd["finger"].get<int>() : 0;
+    float x = 0, y = 0;
+    if (cmd.contains("x") && cmd.contains("y") && cmd["x"].is_number() && cmd["y"].is_number()) {
+        x = cmd["x"].get<float>();
+        y = cmd["y"].get<float>();
+    } else {
+        engine::GameObject* target = nullptr;
+        engine::World& w = *_impl->world;
+        if (cmd.contains("name") && cmd["name"].is_string()) {
+            for (engine::GameObject* go : w.FindAllByName(cmd["name"].get<std::string>()))
+                if (go->activeInHierarchy()) {
+                    target = go;
+                    break;
+                }
+            if (!target) {
+                *error = "no active object named '" + cmd["name"].get<std::string>() + "'";
+                return false;
+            }
+        } else {
+            *error = "\"tap\" needs \"name\", \"id\" or \"x\" and \"y\"";
+            return false;
+        }
+        _impl->ui->Layout();
+        auto* rect = target->GetComponent<engine::RectTransform>();
+        if (!rect) {
+            *error = "'" + target->name + "' is not a widget";
+            return false;
+        }
+        engine::Vec2 centre = rect->ScreenRect().center(); // y up
+        x = centre.x;
+        y = float(engine::Screen::height()) - centre.y;
+    }
+    Pointer(0, x, y, finger);
+    Pointer(2, x, y, finger);
+    return true;
+}
+
+} // namespace app

@@ -53,12 +53,12 @@ void MVBehaviour::OpenKeyboard(std::function<void(std::string)> action, const st
 }
 
 void MVBehaviour::ResetSharedReferences() {
-    GAME = nullptr;
-    DATAMANAGER = nullptr;
-    RESOURCESMANAGER = nullptr;
-    MVMANAGER = nullptr;
-    PLAYER = nullptr;
-    CAM = nullptr;
+    GAME = engine::Ref<Game>();
+    DATAMANAGER = engine::Ref<DataManager>();
+    RESOURCESMANAGER = engine::Ref<ResourcesManager>();
+    MVMANAGER = engine::Ref<MVManager>();
+    PLAYER = engine::Ref<Player>();
+    CAM = engine::Ref<Cam>();
 }
 
 } // namespace Morvane

@@ -16,13 +16,20 @@ void Animator::Describe(FieldVisitor& v) {
 }
 
 void Animator::Awake() {
-    if (!_controller && !controller.empty()) {
-        const AnimatorController* c = AnimatorController::Load(controller.path);
-        if (!c)
-            Debug::LogError("Animator on '" + (gameObject() ? gameObject()->Path() : std::string("?")) +
-                            "': cannot load controller '" + controller.path + "'");
-        SetController(c);
-    }
+    LoadIfChanged();
+}
+
+// The controller path may be set after creation (code that adds the component and then
+// fills it in): load whenever it changes.
+void Animator::LoadIfChanged() {
+    if (controller.path == _loadedPath) return;
+    _loadedPath = controller.path;
+    if (controller.empty()) return;
+    const AnimatorController* c = AnimatorController::Load(controller.path);
+    if (!c)
+        Debug::LogError("Animator on '" + (gameObject() ? gameObject()->Path() : std::string("?")) +
+                        "': cannot load controller '" + controller.path + "'");
+    SetController(c);
 }
 
 void Animator::LateUpdate() {
@@ -110,6 +117,7 @@ bool Animator::TryTransitions() {
 }
 
 void Animator::Step(float dt) {
+    LoadIfChanged();
     if (!State()) return;
     TryTransitions();
     const AnimState& s = *State();
@@ -143,6 +151,19 @@ void Animator::FireEvents(float from, float to, bool includeFrom) {
     }
 }
 
+namespace {
+// The operation registered on the component's own type, or else on a registered base type.
+const MethodFn* FindOperation(Component* c, const std::string& function) {
+    if (const MethodFn* m = ComponentRegistry::FindMethod(c->TypeName(), function)) return m;
+    for (const std::string& type : ComponentRegistry::TypeNames()) {
+        const ComponentType* t = ComponentRegistry::Find(type);
+        if (t && t->isInstance && t->isInstance(c))
+            if (const MethodFn* m = ComponentRegistry::FindMethod(type, function)) return m;
+    }
+    return nullptr;
+}
+} // namespace
+
 void Animator::Dispatch(const std::string& function) {
     bool handled = onEvent.ListenerCount() > 0;
     onEvent.Invoke(function);
@@ -157,8 +178,7 @@ void Animator::Dispatch(const std::string& function) {
             handled = true;
             continue;
         }
-        const MethodFn* m = ComponentRegistry::FindMethod(c->TypeName(), function);
-        if (m) {
+        if (const MethodFn* m = FindOperation(c, function)) {
             (*m)(*c, Json::array());
             handled = true;
         }

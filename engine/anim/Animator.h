@@ -59,6 +59,7 @@ public:
     bool WantsFixedUpdate() const override { return false; }
 
 private:
+    void LoadIfChanged();
     const AnimState* State() const;
     void Enter(int state, float time);
     bool TryTransitions();
@@ -69,6 +70,7 @@ private:
     Transform* Target(size_t curve);
 
     const AnimatorController* _controller = nullptr;
+    std::string _loadedPath;
     int _state = -1;
     float _time = 0;
     bool _justEntered = false;

@@ -292,5 +292,41 @@ TEST(AnimatorControllerLoad, ExampleContentLoadsAndMissingFileIsNamed) {
     a->SetTrigger("run");
     a->Step(0.1f); // no controller: harmless
     EXPECT_EQ(a->currentStateName(), "");
+    a->controller.path = "Animators/ExampleDino"; // set after creation: picked up on the next step
+    a->Step(0.1f);
+    EXPECT_EQ(a->runtimeController(), c);
+    a->Step(0.1f); // the pending "run" is taken now
+    EXPECT_EQ(a->currentStateName(), "run");
+    Debug::SetPrinting(true);
+}
+
+namespace {
+struct RoarBase : Component {
+    static constexpr const char* TYPE_NAME = "AnimTestRoarBase";
+    int roars = 0;
+};
+struct RoarDerived final : RoarBase {
+    const char* TypeName() const override { return "AnimTestRoarDerived"; } // not registered itself
+};
+} // namespace
+
+TEST(AnimatorEvents, OperationsRegisteredOnABaseTypeAreFound) {
+    Debug::SetPrinting(false);
+    ComponentRegistry::Register<RoarBase>();
+    ComponentRegistry::AddMethod<RoarBase>("Roar", [](RoarBase& r, const Json&) {
+        ++r.roars;
+        return Json();
+    });
+    auto ctrl = AnimatorController::Parse(
+        json::parse(
+            R"({"states": [{"name": "a", "length": 1, "events": [{"time": 0.5, "function": "Roar"}]}]})"),
+        "roar.json");
+    World world;
+    GameObject* go = world.CreateGameObject("Rex");
+    auto* roar = go->AddComponent<RoarDerived>();
+    auto* anim = go->AddComponent<Animator>();
+    anim->SetController(ctrl.get());
+    anim->Step(0.6f);
+    EXPECT_EQ(roar->roars, 1);
     Debug::SetPrinting(true);
 }

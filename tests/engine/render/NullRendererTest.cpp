@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/render/Model.h"
 #include "engine/render/NullRenderer.h"
@@ -245,4 +248,29 @@ TEST_F(NullRendererTest, NoCameraStillRendersAndNoFrameCannotBeSaved) {
     std::string error;
     EXPECT_FALSE(renderer.SaveScreenshot("/tmp/never.png", &error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST_F(NullRendererTest, PngTexturesLoadByResourcePathOnce) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "dino_tex_test";
+    fs::create_directories(dir / "Icons");
+    std::vector<uint8_t> px(3 * 2 * 4, 200);
+    ASSERT_TRUE(SavePng((dir / "Icons" / "Egg.png").string(), 3, 2, px));
+    Resources::SetRoots({dir});
+    TextureId id = renderer.LoadTexture("Icons/Egg");
+    ASSERT_NE(id, 0u);
+    ASSERT_NE(renderer.FindTexture(id), nullptr);
+    EXPECT_EQ(renderer.FindTexture(id)->width, 3);
+    EXPECT_EQ(renderer.FindTexture(id)->height, 2);
+    EXPECT_EQ(renderer.LoadTexture("Icons/Egg"), id);
+    EXPECT_EQ(renderer.LoadTexture("Icons/Nope"), 0u);
+    EXPECT_EQ(renderer.LoadTexture("Icons/Nope"), 0u);
+    int reports = 0;
+    for (auto& l : Debug::Lines())
+        reports += l.text.find("Icons/Nope") != std::string::npos;
+    EXPECT_EQ(reports, 1);
+    std::string error;
+    EXPECT_FALSE(SavePng((dir / "no-such-dir" / "x.png").string(), 3, 2, px, &error));
+    EXPECT_FALSE(error.empty());
+    fs::remove_all(dir);
 }

@@ -1,0 +1,49 @@
+#include "game/customisation/DinoPositionInCustom.h"
+
+#include "engine/core/Log.h"
+#include "game/combat/Player.h"
+#include "game/game/Game.h"
+#include "game/game/Map.h"
+
+namespace Morvane {
+
+void DinoPositionInCustom::Describe(engine::FieldVisitor& v) {
+    MVBehaviour::Describe(v);
+    v.Field("_previousMap", _previousMap);
+}
+
+void DinoPositionInCustom::Update() {
+    MVBehaviour::Update();
+    Game* game = GAME.get();
+    Map* map = game ? game->map.get() : nullptr;
+    if (!map) return;
+    if (map == _previousMap.get()) return;
+    const std::string& name = map->gameObject()->name;
+    if (_seenMap && name == _previousMapName) return;
+    _previousMap = map;
+    _previousMapName = name;
+    _seenMap = true;
+    SetPlayerSpawnPoint();
+}
+
+void DinoPositionInCustom::SetPlayerSpawnPoint() {
+    Game* game = GAME.get();
+    Map* map = game ? game->map.get() : nullptr;
+    if (!map) return;
+    transform()->SetLocalPosition(engine::Vec3(0));
+    engine::Transform* parent = transform()->parent();
+    if (engine::Transform* spawn = map->playerMapSpawnPoint.get()) {
+        if (parent) {
+            parent->SetLocalPosition(engine::Vec3(0));
+            parent->SetPosition(spawn->position());
+        }
+    } else {
+        engine::Debug::Log("probleme map");
+        if (parent) parent->SetPosition(engine::Vec3(0));
+    }
+    Player* player = PLAYER.get();
+    const bool giant = player && player->IsGiant();
+    transform()->SetLocalScale(engine::Vec3(giant ? GIANT_SCALE : 1.f));
+}
+
+} // namespace Morvane

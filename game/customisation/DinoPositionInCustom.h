@@ -1,0 +1,33 @@
+#pragma once
+// DinoPositionInCustom: sits on every body model, below the root of the stand dinosaur, so
+// each copy of the stand dinosaur carries one. Whenever a new level appears it puts its
+// parent at the level's spawn point, and sizes the model up for a giant dinosaur.
+#include <string>
+
+#include "game/frame/MVBehaviour.h"
+
+namespace Morvane {
+
+class Map;
+
+class DinoPositionInCustom : public MVBehaviour {
+public:
+    static constexpr const char* TYPE_NAME = "DinoPositionInCustom";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(engine::FieldVisitor& v) override;
+    bool WantsFixedUpdate() const override { return false; }
+    bool WantsLateUpdate() const override { return false; }
+
+    static constexpr float GIANT_SCALE = 5;
+
+    void Update() override;
+    void SetPlayerSpawnPoint();
+
+private:
+    engine::Ref<Map> _previousMap;
+    // The last level's name outlives its object, which is gone by the time the next one is seen.
+    std::string _previousMapName;
+    bool _seenMap = false;
+};
+
+} // namespace Morvane

@@ -1,0 +1,309 @@
+#include "game/customisation/UICustomisation.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "game/combat/Player.h"
+#include "game/customisation/CustomLinks.h"
+#include "game/customisation/IconPart.h"
+#include "game/customisation/Pivot.h"
+#include "game/customisation/ScrollLine.h"
+#include "game/customisation/UIMenuManager.h"
+#include "game/game/DataManager.h"
+#include "game/spells/Spell.h"
+
+namespace Morvane {
+
+namespace {
+
+CustomPartData* FindPart(int key) {
+    CustomPartDatas* datas = CustomPartDatas::Get();
+    return datas ? datas->GetData(key) : nullptr;
+}
+
+// The spell a head or tail model grants, or empty.
+engine::AssetPath SpellOf(engine::GameObject* part) {
+    if (!part) return {};
+    BodyPartSpell* s = part->GetComponentInChildren<BodyPartSpell>(true);
+    return s ? s->currentSpell : engine::AssetPath{};
+}
+
+} // namespace
+
+void UICustomisation::Describe(engine::FieldVisitor& v) {
+    MVBehaviour::Describe(v);
+    v.Field("everythingUnlocked", everythingUnlocked);
+    v.Field("_menuManager", _menuManager);
+    v.Field("_overview", _overview);
+    v.Field("_uiUnlocks", _uiUnlocks);
+    v.Field("_scrollLine", _scrollLine);
+    v.Field("_detects", _detects);
+    v.Field("_scrollImgPrefab", _scrollImgPrefab);
+    v.Field("_empty", _empty);
+    v.Field("_menuControl", _menuControl);
+    v.Field("_menuScroll", _menuScroll);
+    v.Field("_keysHead", _keysHead);
+    v.Field("_keysBody", _keysBody);
+    v.Field("_keysTail", _keysTail);
+    v.Field("_iHead", _iHead);
+    v.Field("_iBody", _iBody);
+    v.Field("_iTail", _iTail);
+    v.Field("_currentHeadObject", _currentHeadObject);
+    v.Field("_currentTailObject", _currentTailObject);
+    v.Field("_currentBodyObject", _currentBodyObject);
+    v.Field("_dino", _dino);
+    v.Field("_headPivot", _headPivot);
+    v.Field("_tailPivot", _tailPivot);
+    v.Field("_bodyPivot", _bodyPivot);
+}
+
+void UICustomisation::Awake() {
+    MVBehaviour::Awake();
+    if (_menuManager)
+        _menuManager->delegateDinosaurChange.AddListener(this,
+                                                         [this](engine::GameObject* b) { ChangeCustomBase(b); });
+    _keysHead.clear();
+    _keysBody.clear();
+    _keysTail.clear();
+    CustomPartDatas* datas = CustomPartDatas::Get();
+    if (!datas) {
+        engine::Debug::LogError("UICustomisation: no part catalogue in the scene");
+        return;
+    }
+    for (const CustomPartData& d : datas->GetAllDatas()) {
+        switch (d.Part()) {
+        case PartType::Head: _keysHead.push_back(d.Key()); break;
+        case PartType::Body: _keysBody.push_back(d.Key()); break;
+        case PartType::Tail: _keysTail.push_back(d.Key()); break;
+        }
+    }
+}
+
+void UICustomisation::Start() {
+    MVBehaviour::Start();
+    if (_menuControl) _menuControl->SetActive(true);
+    if (_menuScroll) _menuScroll->SetActive(false);
+    ChangePart(SLOT_BODY, 0);
+}
+
+void UICustomisation::OnEnable() {
+    MVBehaviour::OnEnable();
+    UpdateScrollMenu();
+}
+
+void UICustomisation::OnDisable() {
+    MVBehaviour::OnDisable();
+    Player* player = PLAYER.get();
+    if (!player) return;
+    std::vector<engine::AssetPath> spells = GiveSpells();
+    custom::SetSpellSprites(spells);
+    player->SetSpells(spells);
+}
+
+void UICustomisation::Update() {
+    MVBehaviour::Update();
+    if (engine::Input::GetKey(engine::KeyCode::T)) everythingUnlocked = true;
+}
+
+void UICustomisation::AddTo(int& index, int value, int listCount) {
+    if (listCount <= 0) return;
+    index = (index + value) % listCount;
+    if (index < 0) index += listCount;
+}
+
+UICustomisation::Slot UICustomisation::SlotOf(int slot) {
+    switch (slot) {
+    case SLOT_HEAD: return {&_keysHead, &_iHead, &_currentHeadObject, &_headPivot};
+    case SLOT_TAIL: return {&_keysTail, &_iTail, &_currentTailObject, &_tailPivot};
+    default: return {&_keysBody, &_iBody, &_currentBodyObject, &_bodyPivot};
+    }
+}
+
+int UICustomisation::SlotOfType(PartType t) const {
+    switch (t) {
+    case PartType::Head: return SLOT_HEAD;
+    case PartType::Tail: return SLOT_TAIL;
+    default: return SLOT_BODY;
+    }
+}
+
+CustomPartData* UICustomisation::ChosenPart(int slot) const {
+    Slot s = const_cast<UICustomisation*>(this)->SlotOf(slot);
+    if (*s.index < 0 || *s.index >= int(s.keys->size())) return nullptr;
+    return FindPart((*s.keys)[size_t(*s.index)]);
+}
+
+engine::GameObject* UICustomisation::uiUnlock(int slot) const {
+    return slot >= 0 && slot < int(_uiUnlocks.size()) ? _uiUnlocks[size_t(slot)].get() : nullptr;
+}
+
+void UICustomisation::ChangeHead(int value) { ChangePart(SLOT_HEAD, value); }
+void UICustomisation::ChangeBody(int value) { ChangePart(SLOT_BODY, value); }
+void UICustomisation::ChangeTail(int value) { ChangePart(SLOT_TAIL, value); }
+
+void UICustomisation::ChangePart(int slot, int value) {
+    Slot s = SlotOf(slot);
+    const int n = int(s.keys->size());
+    if (n == 0) return;
+    AddTo(*s.index, value, n);
+    CustomPartData* part = FindPart((*s.keys)[size_t(*s.index)]);
+    if (value != 0 && !everythingUnlocked) {
+        // Bounded: with nothing displayable in the slot the search gives up where it began
+        // instead of going round for ever.
+        const int start = *s.index;
+        for (int tries = 0; (!part || !part->IsDisplayable()) && tries < n; ++tries) {
+            engine::Debug::Log("Not displayable : " + std::to_string((*s.keys)[size_t(*s.index)]));
+            AddTo(*s.index, value, n);
+            part = FindPart((*s.keys)[size_t(*s.index)]);
+        }
+        if (!part || !part->IsDisplayable()) {
+            *s.index = start;
+            part = FindPart((*s.keys)[size_t(start)]);
+        }
+    }
+    if (!part) return;
+    ShowLock(slot, !part->IsUnlocked());
+    custom::EnablePlay(IsPlayable());
+    InstantiatePrefab(*part, slot);
+}
+
+void UICustomisation::ShowLock(int slot, bool locked) {
+    if (engine::GameObject* overlay = uiUnlock(slot)) overlay->SetActive(locked);
+}
+
+void UICustomisation::InstantiatePrefab(CustomPartData& data, int slot) {
+    Slot s = SlotOf(slot);
+    if (*s.current) engine::Destroy(s.current->get());
+    if (slot == SLOT_BODY) {
+        if (_menuManager) _menuManager->ChangeBody(data);
+        return;
+    }
+    if (slot < int(_overview.size()) && _overview[size_t(slot)]) _overview[size_t(slot)]->sprite = data.Sprite();
+    engine::GameObject* pivot = s.pivot->get();
+    if (!pivot) {
+        engine::Debug::LogWarning("UICustomisation: the body has no attachment point for part " +
+                                  std::to_string(data.Key()));
+        return;
+    }
+    engine::GameObject* model = engine::InstantiateTemplate(data.Prefab().path, pivot->transform());
+    *s.current = model;
+    Pivot* marker = pivot->GetComponent<Pivot>();
+    engine::Debug::Log(std::string("Pivot : ") + (marker ? Pivot::PivotName(marker->currentPivot) : "none"));
+    // The body's own piece at this point is the first child of the point's parent.
+    auto firstSibling = [](engine::GameObject* point) -> engine::Transform* {
+        engine::Transform* parent = point ? point->transform()->parent() : nullptr;
+        return parent && parent->childCount() > 0 ? parent->GetChild(0) : nullptr;
+    };
+    if (marker && marker->currentPivot == Pivot::TypePivot::BODY) {
+        if (engine::Transform* piece = firstSibling(_tailPivot.get())) piece->SetLocalScale(engine::Vec3(1));
+    } else if (engine::Transform* piece = firstSibling(pivot)) {
+        piece->SetLocalScale(engine::Vec3(0));
+    }
+}
+
+void UICustomisation::ChangeCustomBase(engine::GameObject* newBase) {
+    if (!newBase) return;
+    engine::Transform* parent = newBase->transform()->parent();
+    _dino = parent && parent->parent() ? parent->parent()->gameObject() : nullptr;
+    for (Pivot* p : newBase->GetComponentsInChildren<Pivot>()) {
+        switch (p->currentPivot) {
+        case Pivot::TypePivot::HEAD: _headPivot = p->gameObject(); break;
+        case Pivot::TypePivot::BODY: _bodyPivot = p->gameObject(); break;
+        case Pivot::TypePivot::TAIL: _tailPivot = p->gameObject(); break;
+        case Pivot::TypePivot::NONE: break;
+        }
+    }
+    ChangePart(SLOT_HEAD, 0);
+    ChangePart(SLOT_TAIL, 0);
+}
+
+bool UICustomisation::IsPlayable() const {
+    for (int slot : {SLOT_HEAD, SLOT_BODY, SLOT_TAIL}) {
+        CustomPartData* p = ChosenPart(slot);
+        if (!p || !p->IsUnlocked()) return false;
+    }
+    return true;
+}
+
+void UICustomisation::UnlockHead() {
+    if (CustomPartData* p = ChosenPart(SLOT_HEAD)) UnlockPartRewarded(p->Key());
+}
+void UICustomisation::UnlockBody() {
+    if (CustomPartData* p = ChosenPart(SLOT_BODY)) UnlockPartRewarded(p->Key());
+}
+void UICustomisation::UnlockTail() {
+    if (CustomPartData* p = ChosenPart(SLOT_TAIL)) UnlockPartRewarded(p->Key());
+}
+
+void UICustomisation::UnlockPartRewarded(int key) {
+    engine::Ref<UICustomisation> self = this;
+    custom::ShowRewarded([self, key](bool rewarded) {
+        if (rewarded && self) self->UnlockPart(key);
+    });
+}
+
+void UICustomisation::UnlockPart(int key) {
+    CustomPartData* part = FindPart(key);
+    if (!part) return;
+    part->SetIsUnlocked(true);
+    if (DataManager* store = DATAMANAGER.get()) store->AddUnlock(key);
+    ChangePart(SlotOfType(part->Part()), 0);
+}
+
+void UICustomisation::InstantiateHead(int key) {
+    CustomPartData* part = FindPart(key);
+    if (!part) return;
+    InstantiatePrefab(*part, SLOT_HEAD);
+    auto it = std::find(_keysHead.begin(), _keysHead.end(), key);
+    if (it != _keysHead.end()) _iHead = int(it - _keysHead.begin());
+    custom::EnablePlay(IsPlayable());
+}
+
+void UICustomisation::InstantiateTail(int key) {
+    CustomPartData* part = FindPart(key);
+    if (!part) return;
+    InstantiatePrefab(*part, SLOT_TAIL);
+    auto it = std::find(_keysTail.begin(), _keysTail.end(), key);
+    if (it != _keysTail.end()) _iTail = int(it - _keysTail.begin());
+    custom::EnablePlay(IsPlayable());
+}
+
+std::vector<engine::AssetPath> UICustomisation::GiveSpells() const {
+    std::vector<engine::AssetPath> spells;
+    engine::AssetPath head = SpellOf(_currentHeadObject.get());
+    if (!head.empty())
+        spells.push_back(head);
+    else
+        engine::Debug::Log("Prob : pas de spell tete");
+    engine::AssetPath tail = SpellOf(_currentTailObject.get());
+    if (!tail.empty())
+        spells.push_back(tail);
+    else
+        engine::Debug::Log("Prob : pas de spell queue");
+    return spells;
+}
+
+void UICustomisation::UpdateScrollMenu() {
+    FillRow(0, _keysHead);
+    FillRow(1, _keysTail);
+}
+
+void UICustomisation::FillRow(int row, const std::vector<int>& keys) {
+    if (row >= int(_scrollLine.size()) || !_scrollLine[size_t(row)]) return;
+    ScrollLine* line = _scrollLine[size_t(row)].get();
+    line->Clear();
+    line->AddPrefab(_empty);
+    for (int key : keys) {
+        CustomPartData* part = FindPart(key);
+        if (!part || !part->IsDisplayable()) continue;
+        engine::GameObject* icon = line->AddPrefab(_scrollImgPrefab);
+        if (IconPart* ip = icon ? icon->GetComponent<IconPart>() : nullptr)
+            ip->SetIcon(part->Sprite(), key, !part->IsUnlocked());
+    }
+    line->AddPrefab(_empty);
+}
+
+} // namespace Morvane

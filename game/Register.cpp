@@ -2,6 +2,7 @@
 
 #include "engine/assets/Registry.h"
 #include "game/combat/RegisterCombat.h"
+#include "game/customisation/RegisterCustomisation.h"
 #include "game/frame/MVManager.h"
 #include "game/game/RegisterGameFlow.h"
 
@@ -12,6 +13,7 @@ void RegisterGameComponents() {
     engine::ComponentRegistry::Register<MVManager>(-1000);
     RegisterGameFlowComponents();
     RegisterCombatComponents();
+    RegisterCustomisationComponents();
 }
 
 } // namespace Morvane

@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+void Put16(std::vector<uint8_t>& b, uint16_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+void Put32(std::vector<uint8_t>& b, uint32_t v) {
+    Put16(b, uint16_t(v));
+    Put16(b, uint16_t(v >> 16));
+}
+void Tag(std::vector<uint8_t>& b, const char* t) {
+    b.insert(b.end(), t, t + 4);
+}
+
+struct WavSpec {
+    uint16_t format = 1, channels = 1, bits = 16;
+    uint32_t rate = 8000;
+    std::vector<uint8_t> data;
+    bool extensible = false;
+    bool oddChunkFirst = false; // an odd-sized chunk (padded) before the format chunk
+    uint32_t dataSizeField = 0; // 0 = the real size
+};
+
+std::vector<uint8_t> MakeWav(const WavSpec& s) {
+    std::vector<uint8_t> b;
+    Tag(b, "RIFF");
+    Put32(b, 0);
+    Tag(b, "WAVE");
+    if (s.oddChunkFirst) {
+        Tag(b, "LIST");
+        Put32(b, 3);
+        b.insert(b.end(), {'a', 'b', 'c', 0});
+    }
+    Tag(b, "fmt ");
+    Put32(b, s.extensible ? 40 : 16);
+    Put16(b, s.extensible ? 0xFFFE : s.format);
+    Put16(b, s.channels);
+    Put32(b, s.rate);
+    Put32(b, s.rate * s.channels * s.bits / 8);
+    Put16(b, uint16_t(s.channels * s.bits / 8));
+    Put16(b, s.bits);
+    if (s.extensible) {
+        Put16(b, 22);
+        Put16(b, s.bits);
+        Put32(b, 0);
+        Put16(b, s.format); // the sub-format GUID starts with the format tag
+        b.insert(b.end(), 14, 0);
+    }
+    Tag(b, "data");
+    Put32(b, s.dataSizeField ? s.dataSizeField : uint32_t(s.data.size()));
+    b.insert(b.end(), s.data.begin(), s.data.end());
+    return b;
+}
+
+WavSpec W(std::vector<uint8_t> data, uint16_t channels = 1, uint16_t bits = 16, uint16_t format = 1,
+          bool extensible = false, bool oddChunkFirst = false, uint32_t dataSizeField = 0) {
+    WavSpec s;
+    s.data = std::move(data);
+    s.channels = channels;
+    s.bits = bits;
+    s.format = format;
+    s.extensible = extensible;
+    s.oddChunkFirst = oddChunkFirst;
+    s.dataSizeField = dataSizeField;
+    return s;
+}
+
+std::vector<uint8_t> Samples16(std::initializer_list<int16_t> v) {
+    std::vector<uint8_t> b;
+    for (int16_t x : v)
+        Put16(b, uint16_t(x));
+    return b;
+}
+
+TEST(WavTest, DecodesPcmLayoutsAndRejectsTheRestWithAReason) {
+    struct Case {
+        const char* what;
+        WavSpec spec;
+        bool ok;
+        std::vector<int16_t> samples;
+        int channels;
+        const char* error;
+    } cases[] = {
+        {"mono 16", W(Samples16({1, -2, 300})), true, {1, -2, 300}, 1, ""},
+        {"stereo 16", W(Samples16({5, 6, -7, 8}), 2), true, {5, 6, -7, 8}, 2, ""},
+        {"8 bit", W({128, 255, 0}, 1, 8), true, {0, 127 << 8, -128 << 8}, 1, ""},
+        {"extensible", W(Samples16({9}), 1, 16, 1, true), true, {9}, 1, ""},
+        {"padded chunk before", W(Samples16({4, 4}), 1, 16, 1, false, true), true, {4, 4}, 1, ""},
+        {"size never fixed up",
+         W(Samples16({1, 2}), 1, 16, 1, false, false, 0xFFFFFFFF),
+         true,
+         {1, 2},
+         1,
+         ""},
+        {"half a frame at the end", W(Samples16({1, 2, 3}), 2), true, {1, 2}, 2, ""},
+        {"float samples", W({0, 0, 0, 0}, 1, 32, 3), false, {}, 0, "sample format 3"},
+        {"24 bit", W({0, 0, 0}, 1, 24), false, {}, 0, "24 bits"},
+        {"six channels", W(Samples16({0, 0, 0, 0, 0, 0}), 6), false, {}, 0, "channel count 6"},
+    };
+    for (auto& c : cases) {
+        auto bytes = MakeWav(c.spec);
+        AudioClip clip;
+        std::string error;
+        EXPECT_EQ(DecodeWav(bytes.data(), bytes.size(), clip, error), c.ok) << c.what << ": " << error;
+        if (c.ok) {
+            EXPECT_EQ(clip.samples, c.samples) << c.what;
+            EXPECT_EQ(clip.channels, c.channels) << c.what;
+            EXPECT_EQ(clip.frequency, 8000) << c.what;
+        } else {
+            EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+        }
+    }
+    AudioClip clip;
+    std::string error;
+    const uint8_t junk[] = "OggS this is not a wave";
+    EXPECT_FALSE(DecodeWav(junk, sizeof junk, clip, error));
+    EXPECT_EQ(error, "not a RIFF/WAVE file");
+    auto noData = MakeWav(W({}));
+    noData.resize(noData.size() - 8); // drop the data chunk header
+    EXPECT_FALSE(DecodeWav(noData.data(), noData.size(), clip, error));
+    EXPECT_EQ(error, "no data chunk");
+}
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Time::Reset();
+        Debug::ClearCapture();
+        Debug::SetPrinting(false);
+        AudioClip::ClearCache();
+        root = fs::temp_directory_path() / ("dino_audio_" + std::to_string(::getpid()));
+        fs::create_directories(root / "Sounds/Effects");
+        // One second of 8 kHz mono: 8000 frames.
+        WavSpec s;
+        s.data.resize(16000);
+        Write("Sounds/Effects/Punch1.wav", MakeWav(s));
+        s.data.resize(4000); // a quarter second
+        Write("Sounds/Effects/Click.wav", MakeWav(s));
+        Write("Sounds/Effects/Click.ogg", {'O', 'g', 'g', 'S'}); // the .wav is found first
+        Write("Sounds/Effects/Broken.ogg", {'O', 'g', 'g', 'S', 0, 1, 2});
+        Resources::SetRoots({root});
+        world.AddSubsystem(&audio);
+    }
+    void TearDown() override {
+        Debug::SetPrinting(true);
+        fs::remove_all(root);
+        AudioClip::ClearCache();
+    }
+    void Write(const char* rel, const std::vector<uint8_t>& bytes) {
+        std::ofstream(root / rel, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), long(bytes.size()));
+    }
+    AudioSource* MakeSource(const char* name, Vec3 pos = {0, 0, 0}) {
+        GameObject* go = world.CreateGameObject(name);
+        go->transform()->SetPosition(pos);
+        auto* s = go->AddComponent<AudioSource>();
+        s->playOnAwake = false;
+        return s;
+    }
+    NullAudioBackend& null() { return *audio.nullBackend(); }
+    void Frames(int n, float dt = 0.1f) {
+        for (int i = 0; i < n; ++i)
+            world.Frame(dt);
+    }
+
+    fs::path root;
+    World world;
+    AudioSystem audio{true};
+};
+
+TEST_F(AudioTest, HeadlessRecordsWhatWouldPlay) {
+    ASSERT_NE(audio.nullBackend(), nullptr);
+    EXPECT_STREQ(audio.backend().Name(), "null");
+    AudioSource* s = MakeSource("Music", {3, 0, 4});
+    s->SetClip("Sounds/Effects/Punch1");
+    s->volume = 0.5f;
+    s->pitch = 1.25f;
+    s->loop = true;
+    s->Play();
+    ASSERT_EQ(null().plays.size(), 1u);
+    const auto& p = null().plays[0];
+    EXPECT_EQ(p.clip, "Sounds/Effects/Punch1");
+    EXPECT_FLOAT_EQ(p.params.volume, 0.5f);
+    EXPECT_FLOAT_EQ(p.params.gain, 0.5f);
+    EXPECT_FLOAT_EQ(p.params.pitch, 1.25f);
+    EXPECT_TRUE(p.params.loop);
+    EXPECT_EQ(p.params.position, Vec3(3, 0, 4));
+    EXPECT_EQ(s->clip()->name, "Punch1");
+    EXPECT_EQ(s->clip(), AudioClip::Load("Sounds/Effects/Punch1")); // cached
+}
+
+TEST_F(AudioTest, PlaybackClockPauseLoopAndStop) {
+    AudioSource* s = MakeSource("Effect");
+    s->SetClip("Sounds/Effects/Punch1"); // one second
+    s->pitch = 2;
+    s->Play();
+    Frames(2); // 0.2 s at double speed
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.4f, 1e-4);
+    s->Pause();
+    Frames(3);
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.4f, 1e-4);
+    s->UnPause();
+    Frames(3);
+    EXPECT_FALSE(s->isPlaying()); // 1.0 s reached: done
+    s->loop = true;
+    s->Play();
+    Frames(7); // 1.4 s of clip: wrapped
+    EXPECT_TRUE(s->isPlaying());
+    EXPECT_NEAR(s->time(), 0.4f, 1e-3);
+    s->Stop();
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_TRUE(null().voices().empty());
+    // Game time does not stop sound: a paused game keeps its music going.
+    Time::SetTimeScale(0);
+    s->Play();
+    Frames(1);
+    EXPECT_NEAR(s->time(), 0.2f, 1e-4);
+}
+
+TEST_F(AudioTest, OneShotsPlayOverTheMainClip) {
+    AudioSource* s = MakeSource("Player");
+    s->SetClip("Sounds/Effects/Punch1");
+    s->volume = 0.8f;
+    s->loop = true;
+    s->Play();
+    auto click = AudioClip::Load("Sounds/Effects/Click");
+    s->PlayOneShot(click, 0.5f);
+    s->PlayOneShot(click, 1);
+    ASSERT_EQ(null().voices().size(), 3u);
+    EXPECT_FLOAT_EQ(null().plays[1].params.volume, 0.4f);
+    EXPECT_FALSE(null().plays[1].params.loop);
+    Frames(3); // the clicks (0.25 s) end, the loop goes on
+    EXPECT_EQ(null().voices().size(), 1u);
+    EXPECT_TRUE(s->isPlaying());
+    s->loop = false;
+    s->Stop();
+    s->PlayOneShot(click);
+    EXPECT_TRUE(s->isPlaying()); // a one-shot alone counts as playing
+}
+
+TEST_F(AudioTest, SpatialSoundsFadeLinearlyWithDistance) {
+    GameObject* cam = world.CreateGameObject("Cam");
+    cam->AddComponent<AudioListener>();
+    cam->transform()->SetPosition({10, 0, 0});
+    AudioSource* s = MakeSource("Roar", {10, 0, 5});
+    s->SetClip("Sounds/Effects/Punch1");
+    s->loop = true;
+    s->spatialBlend = 1;
+    s->minDistance = 1;
+    s->maxDistance = 10;
+    s->Play();
+    struct Case {
+        Vec3 pos;
+        float blend;
+        bool mute;
+        float gain;
+    } cases[] = {
+        {{10, 0, 5}, 1, false, 1 - 4.f / 9}, // halfway, linear
+        {{10, 0, 0.5f}, 1, false, 1},        // inside the minimum distance
+        {{10, 0, 12}, 1, false, 0},          // past the maximum: silent
+        {{10, 0, 12}, 0.5f, false, 0.5f},    // half 2D: half heard anywhere
+        {{10, 0, 12}, 0, false, 1},          // plain 2D
+        {{10, 0, 5}, 1, true, 0},            // muted
+    };
+    for (auto& c : cases) {
+        s->transform()->SetPosition(c.pos);
+        s->spatialBlend = c.blend;
+        s->mute = c.mute;
+        Frames(1);
+        ASSERT_EQ(null().voices().size(), 1u);
+        EXPECT_NEAR(null().voices()[0].params.gain, c.gain, 1e-4) << c.pos.z << " " << c.blend;
+        EXPECT_EQ(null().voices()[0].params.position, c.pos);
+    }
+    EXPECT_EQ(null().listener, Vec3(10, 0, 0));
+}
+
+TEST_F(AudioTest, PlayOnAwakeAndDisablingStop) {
+    GameObject* go = world.CreateGameObject("Ambience");
+    go->SetActive(false);
+    auto* s = go->AddComponent<AudioSource>();
+    s->SetClip("Sounds/Effects/Punch1");
+    s->loop = true;
+    EXPECT_TRUE(null().plays.empty());
+    go->SetActive(true);
+    EXPECT_TRUE(s->isPlaying());
+    go->SetActive(false);
+    EXPECT_FALSE(s->isPlaying());
+    EXPECT_TRUE(null().voices().empty());
+}
+
+TEST_F(AudioTest, MissingOrBrokenClipsAreReportedAndTheRestPlaysOn) {
+    AudioSource* bad = MakeSource("Bad");
+    bad->SetClip("Sounds/Effects/Nope");
+    bad->Play();
+    EXPECT_TRUE(Debug::Contains("[Audio] clip 'Sounds/Effects/Nope' not found"));
+    EXPECT_FALSE(bad->isPlaying());
+    EXPECT_EQ(AudioClip::Load("Sounds/Effects/Broken"), nullptr);
+    EXPECT_TRUE(Debug::Contains("cannot decode " + (root / "Sounds/Effects/Broken.ogg").string()));
+    int errors = Debug::ErrorCount();
+    EXPECT_EQ(AudioClip::Load("Sounds/Effects/Nope"), nullptr);
+    EXPECT_EQ(Debug::ErrorCount(), errors); // reported once
+    AudioSource* good = MakeSource("Good");
+    good->SetClip("Sounds/Effects/Click");
+    good->Play();
+    Frames(1);
+    EXPECT_TRUE(good->isPlaying());
+}
+
+} // namespace

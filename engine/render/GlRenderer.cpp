@@ -164,6 +164,38 @@ struct GlRenderer::Impl {
     std::map<TextureId, Target> targets;
     TextureId next = 0;
     bool inTexturePass = false;
+    // The frame is drawn off screen and copied to the window at the end, so it can still be
+    // read back (screenshots) after the window swapped its buffers.
+    Target screen;
+    GLuint screenColor = 0;
+
+    void EnsureScreen(int width, int height) {
+        if (screen.fbo && screen.width == width && screen.height == height) return;
+        DropScreen();
+        screen.width = width;
+        screen.height = height;
+        glGenFramebuffers(1, &screen.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
+        glGenRenderbuffers(1, &screenColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, screenColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screenColor);
+        glGenRenderbuffers(1, &screen.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, screen.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, screen.depth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Debug::LogError("GlRenderer: off-screen frame buffer incomplete; drawing to the window directly");
+            DropScreen();
+        }
+    }
+    void DropScreen() {
+        if (screen.fbo) glDeleteFramebuffers(1, &screen.fbo);
+        if (screenColor) glDeleteRenderbuffers(1, &screenColor);
+        if (screen.depth) glDeleteRenderbuffers(1, &screen.depth);
+        screen = Target();
+        screenColor = 0;
+    }
     std::vector<InstanceData> staging;
 
     GLint U(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
@@ -283,6 +315,7 @@ GlRenderer::~GlRenderer() {
     }
     for (auto& [id, t] : _gl->textures)
         glDeleteTextures(1, &t);
+    _gl->DropScreen();
     for (auto& [id, t] : _gl->targets) {
         glDeleteFramebuffers(1, &t.fbo);
         glDeleteRenderbuffers(1, &t.depth);
@@ -333,8 +366,18 @@ void GlRenderer::DestroyTexture(TextureId id) {
 }
 
 void GlRenderer::BeginFrame() {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    _gl->EnsureScreen(_width, _height);
+    glBindFramebuffer(GL_FRAMEBUFFER, _gl->screen.fbo);
     _gl->inTexturePass = false;
+}
+
+void GlRenderer::EndFrame() {
+    if (!_gl->screen.fbo) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _gl->screen.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 bool GlRenderer::BeginTexturePass(TextureId& into, int width, int height) {
@@ -367,7 +410,7 @@ bool GlRenderer::BeginTexturePass(TextureId& into, int width, int height) {
 }
 
 void GlRenderer::EndTexturePass() {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, _gl->screen.fbo);
     _gl->inTexturePass = false;
 }
 
@@ -503,11 +546,14 @@ void FlipRows(int width, int height, std::vector<uint8_t>& rgba) {
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
     if (_stats.frames == 0) return false;
-    width = _width;
-    height = _height;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    width = _gl->screen.fbo ? _gl->screen.width : _width;
+    height = _gl->screen.fbo ? _gl->screen.height : _height;
+    glBindFramebuffer(GL_FRAMEBUFFER, _gl->screen.fbo);
     ReadRows(width, height, rgba);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     FlipRows(width, height, rgba); // GL reads bottom row first
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255; // the screen is opaque
     return true;
 }
 

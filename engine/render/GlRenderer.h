@@ -17,7 +17,7 @@ public:
     TextureId CreateTexture(int width, int height, const uint8_t* rgba) override;
     void UpdateTexture(TextureId id, int width, int height, const uint8_t* rgba) override;
     void DestroyTexture(TextureId id) override;
-    // The back buffer of the frame just rendered (call before swapping).
+    // The last rendered frame (kept off screen, so this works before or after swapping).
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
     // Reads a render texture back (tests, tools).
     bool ReadTexture(TextureId id, std::vector<uint8_t>& rgba, int& width, int& height);
@@ -28,7 +28,7 @@ protected:
     void EndTexturePass() override;
     void DrawView(const SceneView& view, int width, int height, bool clearTransparent) override;
     void DrawUi(const DrawList2D& ui, int width, int height) override;
-    void EndFrame() override {}
+    void EndFrame() override;
 
 private:
     GlRenderer() = default;

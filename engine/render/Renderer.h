@@ -47,7 +47,8 @@ public:
     // missing or unreadable.
     TextureId LoadTexture(const std::string& resourcePath);
 
-    // The last rendered frame as RGBA8, rows top to bottom. False when there is nothing to read.
+    // The last rendered frame as opaque RGBA8, rows top to bottom; valid after the window
+    // swapped too. False when there is nothing to read.
     virtual bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
     // Writes the last frame as PNG.
     bool SaveScreenshot(const std::string& path, std::string* error = nullptr);

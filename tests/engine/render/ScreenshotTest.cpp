@@ -96,9 +96,9 @@ protected:
     bool Frame(std::vector<uint8_t>& px, int& w, int& h, const DrawList2D* ui = nullptr) {
         world.Frame(0.02f);
         renderer->Render(world, ui);
-        bool ok = renderer->ReadPixels(px, w, h);
-        window->SwapBuffers();
-        return ok;
+        window->SwapBuffers(); // the app swaps before a screenshot is asked for
+        window->PollEvents();
+        return renderer->ReadPixels(px, w, h);
     }
 
     std::unique_ptr<Window> window;

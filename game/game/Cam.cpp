@@ -52,6 +52,9 @@ void Cam::OnStateChange(Game::States state) {
 }
 
 void Cam::HandOverToRig() {
+    // Play may have ended within the delay; the rig belongs to the boss fight only.
+    Game* g = game();
+    if (!g || g->state() != Game::States::Playing) return;
     engine::Transform* player = bridge::PlayerTransform();
     engine::Component* bossComponent = bridge::FirstActiveOfType("Boss");
     engine::Transform* boss = bossComponent ? bossComponent->transform() : nullptr;

@@ -64,7 +64,7 @@ void UiJoystick::UpdateUI(e_Action action) {
     PlaceAt(iBg.get(), _startPos);
     engine::Vec2 knob = length > radius ? toFinger * (radius / length) : toFinger;
     PlaceAt(iPoint.get(), _startPos + knob);
-    _onMove.Invoke(toFinger / ScreenScaleH() / MAX_DISTANCE, action);
+    onMove.Invoke(toFinger / ScreenScaleH() / MAX_DISTANCE, action);
 }
 
 void UiJoystick::PlaceAt(engine::Image* image, engine::Vec2 screenPos) {

@@ -26,7 +26,8 @@ public:
     engine::Ref<engine::Image> iBg;
     engine::Ref<engine::Image> iPoint;
 
-    OnMove& onMove() { return _onMove; }
+    // Raised once per state change of the drag; the user's dinosaur listens to it.
+    OnMove onMove;
     engine::PanGesture* pan() const { return _pan.get(); }
 
     // Stick radius in screen pixels.
@@ -47,7 +48,6 @@ private:
     static void PlaceAt(engine::Image* image, engine::Vec2 screenPos);
 
     std::unique_ptr<engine::PanGesture> _pan;
-    OnMove _onMove;
     bool _isPan = false;
     engine::Vec2 _startPos{0, 0};
     engine::Vec2 _pos{0, 0};

@@ -1,0 +1,3 @@
+#pragma once
+// The screens share one header; this name is kept for includes by screen.
+#include "game/game/Menus.h"

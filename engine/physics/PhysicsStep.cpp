@@ -14,7 +14,7 @@ namespace engine {
 namespace {
 // Colliders wider than this go to the per-layer list of large ones instead of the grid.
 constexpr float LARGE_SIZE = 40.f;
-constexpr float MIN_CELL = 4.f;
+constexpr float MIN_CELL = 8.f;
 constexpr int MAX_CELLS_PER_SIDE = 256;
 
 Vec3 ToVec(const btVector3& v) {
@@ -93,6 +93,8 @@ void PhysicsWorld::Impl::StepBodies() {
 }
 
 void PhysicsWorld::Impl::BuildGrid() {
+    stamps.assign(slots.size(), 0);
+    queryStamp = 0;
     layerBucket.fill(-1);
     for (auto& l : large)
         l.clear();
@@ -141,7 +143,8 @@ void PhysicsWorld::Impl::BuildGrid() {
     for (size_t i = 0; i < slots.size(); ++i) {
         const Slot& s = slots[i];
         if (!s.collider || IsLarge(s)) continue;
-        forCells(s, [&](size_t b) { entries[size_t(fill[b]++)] = int(i); });
+        HotSlot h{s.lo, int(i), s.hi, s.trigger, s.go};
+        forCells(s, [&](size_t b) { entries[size_t(fill[b]++)] = h; });
     }
 }
 
@@ -168,12 +171,17 @@ void PhysicsWorld::Impl::Gather(int t, std::vector<int>& out) {
     const Slot& ts = slots[size_t(t)];
     uint32_t mask = Physics::CollisionMask(ts.layer);
     uint32_t stamp = ++queryStamp;
-    auto consider = [&](int c) {
-        Slot& cs = slots[size_t(c)];
-        if (cs.stamp == stamp) return;
-        cs.stamp = stamp;
-        if (c == t || cs.go == ts.go) return;
-        if (cs.trigger && c < t) return; // the lower trigger owns the pair
+    const Vec3 tlo = ts.lo, thi = ts.hi;
+    const GameObject* tgo = ts.go;
+    auto consider = [&](const HotSlot& h) {
+        if (h.lo.x > thi.x || h.hi.x < tlo.x || h.lo.z > thi.z || h.hi.z < tlo.z || h.lo.y > thi.y ||
+            h.hi.y < tlo.y)
+            return;
+        int c = h.slot;
+        if (stamps[size_t(c)] == stamp) return;
+        stamps[size_t(c)] = stamp;
+        if (c == t || h.go == tgo) return;
+        if (h.trigger && c < t) return; // the lower trigger owns the pair
         if (Touching(t, c)) out.push_back(c);
     };
     size_t cells = size_t(gridW) * size_t(gridD);
@@ -183,8 +191,10 @@ void PhysicsWorld::Impl::Gather(int t, std::vector<int>& out) {
     int z1 = std::min(gridD - 1, int(std::floor((ts.hi.z - gridLo.z) / cellSize)));
     for (int layer = 0; layer < 32; ++layer) {
         if (!((mask >> layer) & 1u)) continue;
-        for (int c : large[size_t(layer)])
-            consider(c);
+        for (int c : large[size_t(layer)]) {
+            const Slot& ls = slots[size_t(c)];
+            consider(HotSlot{ls.lo, c, ls.hi, ls.trigger, ls.go});
+        }
         int lb = layerBucket[size_t(layer)];
         if (lb < 0) continue;
         size_t base = size_t(lb) * cells;
@@ -248,6 +258,7 @@ bool PhysicsWorld::Impl::StillInContact(int a, int b) const {
 
 // Ends every contact of slot i (it is leaving the world), collecting the exits.
 void PhysicsWorld::Impl::EndContactsOf(int i, std::vector<TriggerEvent>& out) {
+    ++removals;
     Slot& s = slots[size_t(i)];
     for (int c : s.contacts) {
         std::erase(slots[size_t(c)].ownedBy, i);
@@ -262,40 +273,112 @@ void PhysicsWorld::Impl::EndContactsOf(int i, std::vector<TriggerEvent>& out) {
     s.ownedBy.clear();
 }
 
+void PhysicsWorld::Impl::RefreshListeners(Slot& s) {
+    const auto& comps = s.go->components();
+    if (s.listenersEpoch == componentEpoch && s.componentCount == comps.size()) return;
+    s.listenersEpoch = componentEpoch;
+    s.componentCount = comps.size();
+    s.listeners.clear();
+    for (const auto& c : comps) {
+        Component* p = c.get();
+        if (dynamic_cast<Transform*>(p) || dynamic_cast<Collider*>(p) || dynamic_cast<Rigidbody*>(p))
+            continue;
+        s.listeners.push_back(p);
+    }
+}
+
 namespace {
-void CallAll(GameObject* go, TriggerCall call, Collider& other) {
-    if (go->IsDestroyRequested() || !go->activeInHierarchy()) return;
-    const auto& comps = go->components();
-    for (size_t i = 0; i < comps.size(); ++i) {
-        Component* c = comps[i].get();
-        if (c->IsDestroyRequested() || !c->enabled()) continue;
-        switch (call) {
-        case TriggerCall::Enter:
-            c->OnTriggerEnter(other);
-            break;
-        case TriggerCall::Stay:
-            c->OnTriggerStay(other);
-            break;
-        case TriggerCall::Exit:
-            c->OnTriggerExit(other);
-            break;
-        }
-        if (!go->activeInHierarchy() || go->IsDestroyRequested()) return;
+void CallOne(Component* c, TriggerCall call, Collider& other) {
+    switch (call) {
+    case TriggerCall::Enter:
+        c->OnTriggerEnter(other);
+        break;
+    case TriggerCall::Stay:
+        c->OnTriggerStay(other);
+        break;
+    case TriggerCall::Exit:
+        c->OnTriggerExit(other);
+        break;
     }
 }
 } // namespace
 
+namespace {
+bool IsEnginePhysics(Component* p) {
+    return dynamic_cast<Transform*>(p) || dynamic_cast<Collider*>(p) || dynamic_cast<Rigidbody*>(p);
+}
+
+// Every component of the object, in order, except those in `done`; stops when the object
+// goes inactive or away.
+void CallRemaining(GameObject* go, TriggerCall call, Collider& other, const std::vector<Component*>& done,
+                   const Ref<Collider>& alive) {
+    for (size_t i = 0; i < go->components().size(); ++i) {
+        Component* c = go->components()[i].get();
+        if (IsEnginePhysics(c) || std::find(done.begin(), done.end(), c) != done.end()) continue;
+        if (c->IsDestroyRequested() || !c->enabled()) continue;
+        CallOne(c, call, other);
+        if (!alive || !go->activeInHierarchy() || go->IsDestroyRequested()) return;
+    }
+}
+} // namespace
+
+// Calls every listening component of the slot's object, active and enabled, in order.
+void PhysicsWorld::Impl::CallAll(int slot, TriggerCall call, Collider& other) {
+    Slot& s = slots[size_t(slot)];
+    GameObject* go = s.go;
+    if (go->IsDestroyRequested() || !go->activeInHierarchy()) return;
+    RefreshListeners(s);
+    RefBase alive = s.ref;
+    uint32_t epoch = componentEpoch;
+    for (size_t i = 0; i < slots[size_t(slot)].listeners.size(); ++i) {
+        Component* c = slots[size_t(slot)].listeners[i];
+        if (c->IsDestroyRequested() || !c->enabled()) continue;
+        CallOne(c, call, other);
+        // Components only go away through the world, which bumps the epoch.
+        if (componentEpoch != epoch && !alive.GetObject()) return;
+        if (!go->activeInHierarchy() || go->IsDestroyRequested()) return;
+        if (componentEpoch != epoch) {
+            // A callback destroyed components: finish from the object's own list.
+            const auto& ls = slots[size_t(slot)].listeners;
+            std::vector<Component*> done(ls.begin(), ls.begin() + long(i) + 1);
+            CallRemaining(go, call, other, done, Ref<Collider>(static_cast<Collider*>(alive.GetObject())));
+            return;
+        }
+    }
+}
+
+// A collider that already left the world (its exits) has no slot: its object is called directly.
+void PhysicsWorld::Impl::CallSide(Collider* self, TriggerCall call, Collider& other) {
+    if (self->_slot >= 0) {
+        CallAll(self->_slot, call, other);
+        return;
+    }
+    GameObject* go = self->gameObject();
+    if (go->IsDestroyRequested() || !go->activeInHierarchy()) return;
+    CallRemaining(go, call, other, {}, Ref<Collider>(self));
+}
+
 void PhysicsWorld::Impl::Deliver(const std::vector<TriggerEvent>& evs, bool checkCurrent) {
+    uint32_t removalsAtStart = removals;
     for (const TriggerEvent& e : evs) {
-        auto* a = static_cast<Collider*>(e.ra.GetObject());
-        auto* b = static_cast<Collider*>(e.rb.GetObject());
-        if (!a || !b) continue;
-        // A callback earlier in this pass may have ended the contact (deactivation, disabling).
-        if (checkCurrent && e.call != TriggerCall::Exit &&
-            (a->_slot != e.a || b->_slot != e.b || !StillInContact(e.a, e.b)))
-            continue;
-        CallAll(a->gameObject(), e.call, *b);
-        CallAll(b->gameObject(), e.call, *a);
+        Collider *a, *b;
+        if (checkCurrent && removals == removalsAtStart && e.call != TriggerCall::Exit) {
+            // Nothing left the world since the pass: every slot still holds its collider.
+            a = slots[size_t(e.a)].collider;
+            b = slots[size_t(e.b)].collider;
+        } else {
+            a = static_cast<Collider*>(e.ra.GetObject());
+            b = static_cast<Collider*>(e.rb.GetObject());
+            if (!a || !b) continue;
+            // A callback earlier in this pass may have ended the contact (deactivation, disabling).
+            if (checkCurrent && e.call != TriggerCall::Exit &&
+                (a->_slot != e.a || b->_slot != e.b || !StillInContact(e.a, e.b)))
+                continue;
+        }
+        uint32_t epoch = componentEpoch;
+        CallSide(a, e.call, *b);
+        if (componentEpoch != epoch && (!e.ra.GetObject() || !e.rb.GetObject())) continue;
+        CallSide(b, e.call, *a);
     }
 }
 

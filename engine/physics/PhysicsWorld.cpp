@@ -46,6 +46,16 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
     _impl->RemoveBody(b);
 }
 
+void PhysicsWorld::OnComponentDestroyed(Component* c) {
+    ++_impl->componentEpoch;
+    // A collider still registered here missed its disable step: drop it now.
+    if (auto* col = dynamic_cast<Collider*>(c); col && col->_slot >= 0) {
+        ++_busy;
+        _impl->Unregister(col);
+        --_busy;
+    }
+}
+
 void PhysicsWorld::FixedStep() {
     ++_busy;
     _impl->Step();

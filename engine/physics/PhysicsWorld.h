@@ -29,6 +29,7 @@ public:
     static PhysicsWorld* Of(World* world) { return WorldLocal<PhysicsWorld>::Find(world); }
 
     void FixedStep() override;
+    void OnComponentDestroyed(Component* c) override;
 
     // Queries (used by Physics::); they see every pose as of now.
     void OverlapSphere(const Vec3& center, float radius, uint32_t layerMask, std::vector<Collider*>& out);

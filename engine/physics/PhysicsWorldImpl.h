@@ -19,17 +19,18 @@ Bounds ShapeBounds(const WorldShape& s, const Collider* c);
 // One registered collider. Contacts between a trigger and another collider are owned by
 // one side: the trigger, or the lower slot when both are triggers.
 struct Slot {
+    bool trigger = false;
+    int layer = 0;
+    GameObject* go = nullptr;
+    Vec3 lo{0}, hi{0};
+    WorldShape shape;
+
     Collider* collider = nullptr; // null: free slot
     RefBase ref;
-    GameObject* go = nullptr;
     Transform* tf = nullptr;
     uint32_t version = 0; // transform version last read
     std::array<float, 8> params{};
     bool fresh = true; // pose must be read whatever the version says
-    WorldShape shape;
-    Vec3 lo{0}, hi{0};
-    int layer = 0;
-    bool trigger = false;
 
     // The Bullet side, synced lazily (only queries and bodies need it).
     std::unique_ptr<btCollisionShape> btShape;
@@ -43,7 +44,21 @@ struct Slot {
 
     std::vector<int> contacts; // slots this one owns a contact with, sorted
     std::vector<int> ownedBy;  // slots that own a contact with this one
-    uint32_t stamp = 0;
+
+    // The components of the object that may answer trigger calls (engine physics
+    // components never do), refreshed when the object's component list changes.
+    std::vector<Component*> listeners;
+    uint32_t listenersEpoch = 0;
+    size_t componentCount = size_t(-1);
+};
+// What the trigger pass reads for every grid candidate, packed (copied from the slots once
+// per step).
+struct HotSlot {
+    Vec3 lo;
+    int slot;
+    Vec3 hi;
+    bool trigger;
+    const GameObject* go;
 };
 
 enum class TriggerCall : uint8_t { Enter, Stay, Exit };
@@ -79,9 +94,13 @@ struct PhysicsWorld::Impl {
     int gridW = 0, gridD = 0;
     std::array<int, 32> layerBucket{}; // index of a layer among the used ones, -1 if unused
     std::vector<int> bucketStart;      // size buckets + 1
-    std::vector<int> entries;
+    std::vector<HotSlot> entries;
+    std::vector<uint32_t> stamps;           // per slot: the query that last saw it
     std::array<std::vector<int>, 32> large; // big colliders per layer, tested by every query
     uint32_t queryStamp = 0;
+    uint32_t removals = 0;
+    uint32_t componentEpoch = 1; // bumped whenever a component of the world is destroyed // bumped whenever a
+                                 // contact ends outside the trigger pass
     std::vector<int> scratch;
     std::vector<TriggerEvent> events;
 
@@ -106,6 +125,9 @@ struct PhysicsWorld::Impl {
     bool Touching(int a, int b);
     void EndContactsOf(int i, std::vector<TriggerEvent>& out);
     void Deliver(const std::vector<TriggerEvent>& evs, bool checkCurrent);
+    void CallAll(int slot, TriggerCall call, Collider& other);
+    void RefreshListeners(Slot& s);
+    void CallSide(Collider* self, TriggerCall call, Collider& other);
     bool StillInContact(int a, int b) const;
 
     void OverlapSphere(const Vec3& c, float r, uint32_t mask, std::vector<Collider*>& out);

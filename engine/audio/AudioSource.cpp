@@ -169,6 +169,10 @@ void AudioListener::OnEnable() {
 void AudioListener::OnDisable() {
     std::erase(Listeners(), this);
 }
+AudioListener::~AudioListener() {
+    std::erase(Listeners(), this);
+}
+
 AudioListener* AudioListener::Active() {
     return Listeners().empty() ? nullptr : Listeners().back();
 }

@@ -82,6 +82,7 @@ public:
     bool WantsLateUpdate() const override { return false; }
     void OnEnable() override;
     void OnDisable() override;
+    ~AudioListener() override;
     // Master volume of everything heard.
     static float volume;
     // The most recently enabled listener, or null.

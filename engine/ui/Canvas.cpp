@@ -30,6 +30,10 @@ void Canvas::OnEnable() {
 void Canvas::OnDisable() {
     Forget(this);
 }
+Canvas::~Canvas() {
+    Forget(this);
+}
+
 void Canvas::OnDestroy() {
     Forget(this);
 }

@@ -20,6 +20,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    ~Canvas() override;
 
     // The layout is made for this screen size and scaled to the real one.
     Vec2 referenceResolution{1248, 2688};

@@ -16,14 +16,26 @@ InputSystem*& CurrentSlot() {
 }
 } // namespace
 
+// Gestures registered while no input system exists wait here for the next one.
+std::vector<PanGesture*>& PendingGestures() {
+    static std::vector<PanGesture*> pending;
+    return pending;
+}
+
 InputSystem::InputSystem(UiSystem* ui) : _ui(ui) {
     _previous = CurrentSlot();
     CurrentSlot() = this;
+    std::vector<PanGesture*> pending;
+    pending.swap(PendingGestures());
+    for (PanGesture* g : pending)
+        AddGesture(g);
 }
 
 InputSystem::~InputSystem() {
-    for (PanGesture* g : _gestures)
+    for (PanGesture* g : _gestures) {
         g->_owner = nullptr;
+        PendingGestures().push_back(g);
+    }
     if (CurrentSlot() == this) CurrentSlot() = _previous;
 }
 
@@ -149,6 +161,7 @@ void InputSystem::UpdateKeyboardField() {
 }
 
 void InputSystem::AddGesture(PanGesture* g) {
+    if (g) std::erase(PendingGestures(), g);
     if (!g || std::find(_gestures.begin(), _gestures.end(), g) != _gestures.end()) return;
     if (g->_owner && g->_owner != this) g->_owner->RemoveGesture(g);
     g->_owner = this;
@@ -190,7 +203,10 @@ Vec2 Input::mousePosition() {
     return s ? s->mousePosition() : Vec2(0);
 }
 void Input::AddGesture(PanGesture* g) {
-    if (auto* s = InputSystem::Current()) s->AddGesture(g);
+    if (auto* s = InputSystem::Current())
+        s->AddGesture(g);
+    else if (g && std::find(PendingGestures().begin(), PendingGestures().end(), g) == PendingGestures().end())
+        PendingGestures().push_back(g);
 }
 
 } // namespace engine

@@ -133,6 +133,7 @@ public:
     static bool GetKeyUp(KeyCode key);
     static int touchCount();
     static Vec2 mousePosition();
+    // Registers with the current input system, or with the next one made.
     static void AddGesture(PanGesture* g);
 };
 

@@ -2,10 +2,15 @@
 
 #include "engine/input/Input.h"
 
+#include <vector>
+
 namespace engine {
+
+std::vector<PanGesture*>& PendingGestures();
 
 PanGesture::~PanGesture() {
     if (_owner) _owner->RemoveGesture(this);
+    std::erase(PendingGestures(), this);
 }
 
 void PanGesture::SetState(State s) {

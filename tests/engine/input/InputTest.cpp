@@ -289,3 +289,26 @@ TEST_F(KeyboardTest, OpeningAnotherRequestTakesTheFocus) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(PendingGestureTest, AGestureAddedBeforeTheInputSystemIsAdoptedByIt) {
+    ASSERT_EQ(InputSystem::Current(), nullptr);
+    PanGesture g;
+    g.SetThreshold(0);
+    std::vector<State> seen;
+    g.onStateChange.AddListener([&](PanGesture& p) { seen.push_back(p.state()); });
+    Input::AddGesture(&g);
+    {
+        InputSystem first;
+        first.QueuePointer(PointerPhase::Began, {10, 10}, 0);
+        first.QueuePointer(PointerPhase::Ended, {10, 10}, 0);
+        first.ProcessQueue();
+    }
+    InputSystem second; // and the next one after that
+    second.QueuePointer(PointerPhase::Began, {10, 10}, 0);
+    second.ProcessQueue();
+    EXPECT_EQ(seen, (std::vector<State>{State::Began, State::Ended, State::Began}));
+}
+
+} // namespace

@@ -78,7 +78,7 @@ float Animator::normalizedTime() const {
     return s ? _time / s->length : 0.f;
 }
 
-void Animator::Enter(int state, float time) {
+void Animator::Enter(int state, float time, float fade) {
     _state = state;
     _time = time;
     _justEntered = true;
@@ -86,6 +86,24 @@ void Animator::Enter(int state, float time) {
     _targets.assign(s.curves.size(), Ref<Transform>());
     for (size_t i = 0; i < s.curves.size(); ++i)
         Target(i);
+    _fadeTime = 0;
+    _fadeDuration = fade;
+    if (fade > 0) CapturePose();
+}
+
+void Animator::CapturePose() {
+    const AnimState& s = *State();
+    _fadeFrom.assign(s.curves.size(), HeldValue());
+    for (size_t i = 0; i < s.curves.size(); ++i) {
+        Transform* tr = Target(i);
+        if (!tr) continue;
+        if (s.curves[i].property == AnimProperty::Rotation)
+            _fadeFrom[i].rotation = tr->localRotation();
+        else if (s.curves[i].property == AnimProperty::Position)
+            _fadeFrom[i].vector = tr->localPosition();
+        else
+            _fadeFrom[i].vector = tr->localScale();
+    }
 }
 
 Transform* Animator::Target(size_t curve) {
@@ -110,7 +128,7 @@ bool Animator::TryTransitions() {
         for (const AnimTransition& t : *list) {
             if (!Allowed(t)) continue;
             if (!t.trigger.empty()) ResetTrigger(t.trigger);
-            Enter(t.toIndex, 0);
+            Enter(t.toIndex, 0, t.duration);
             return true;
         }
     return false;
@@ -124,6 +142,7 @@ void Animator::Step(float dt) {
     float from = _time;
     float advance = std::max(0.f, dt * speed * s.speed);
     _time += advance;
+    _fadeTime += advance;
     FireEvents(from, _time, _justEntered);
     _justEntered = false;
     if (State() == &s) ApplyPose(); // an event may have switched state
@@ -191,26 +210,29 @@ void Animator::Dispatch(const std::string& function) {
 void Animator::ApplyPose() {
     const AnimState& s = *State();
     float t = s.loop ? std::fmod(_time, s.length) : std::min(_time, s.length);
+    bool fading = _fadeDuration > 0 && _fadeTime < _fadeDuration && _fadeFrom.size() == s.curves.size();
+    float k = fading ? _fadeTime / _fadeDuration : 1.f;
     for (size_t i = 0; i < s.curves.size(); ++i) {
         Transform* tr = Target(i);
         if (!tr) continue;
         const AnimCurve& c = s.curves[i];
-        switch (c.property) {
-        case AnimProperty::Position:
-            tr->SetLocalPosition(c.SampleVector(t));
-            break;
-        case AnimProperty::Rotation:
-            tr->SetLocalRotation(c.SampleRotation(t));
-            break;
-        case AnimProperty::Scale:
-            tr->SetLocalScale(c.SampleVector(t));
-            break;
+        if (c.property == AnimProperty::Rotation) {
+            Quat q = c.SampleRotation(t);
+            tr->SetLocalRotation(fading ? glm::slerp(_fadeFrom[i].rotation, q, k) : q);
+            continue;
         }
+        Vec3 v = c.SampleVector(t);
+        if (fading) v = glm::mix(_fadeFrom[i].vector, v, k);
+        if (c.property == AnimProperty::Position)
+            tr->SetLocalPosition(v);
+        else
+            tr->SetLocalScale(v);
     }
 }
 
 void RegisterAnimComponents() {
-    // Early in the after-update pass, so followers (cameras, trails) see this frame's pose.
+    // Early among the after-update steps wherever the world orders them by type, so
+    // followers (cameras, trails) see this frame's pose.
     ComponentRegistry::Register<Animator>(-1000);
     ComponentRegistry::AddMethod<Animator>("SetTrigger", [](Animator& a, const Json& args) {
         if (args.size() > 0 && args[0].is_string()) a.SetTrigger(args[0].get<std::string>());

@@ -61,7 +61,8 @@ public:
 private:
     void LoadIfChanged();
     const AnimState* State() const;
-    void Enter(int state, float time);
+    void Enter(int state, float time, float fade = 0);
+    void CapturePose();
     bool TryTransitions();
     bool Allowed(const AnimTransition& t) const;
     void FireEvents(float from, float to, bool includeFrom);
@@ -76,6 +77,13 @@ private:
     bool _justEntered = false;
     std::set<std::string, std::less<>> _triggers;
     std::vector<Ref<Transform>> _targets; // per curve of the current state
+    // Cross-fade: the local value each curve's target held when the transition fired.
+    struct HeldValue {
+        Vec3 vector{0};
+        Quat rotation{1, 0, 0, 0};
+    };
+    std::vector<HeldValue> _fadeFrom;
+    float _fadeTime = 0, _fadeDuration = 0;
     std::set<std::string, std::less<>> _unhandledReported;
 };
 

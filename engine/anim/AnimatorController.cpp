@@ -117,6 +117,8 @@ public:
         }
         String(j, ptr, "trigger", t.trigger);
         Number(j, ptr, "exitTime", t.exitTime);
+        Number(j, ptr, "duration", t.duration);
+        t.duration = std::max(t.duration, 0.f);
         Bool(j, ptr, "canTransitionToSelf", t.canTransitionToSelf);
         if (t.trigger.empty() && t.exitTime < 0) {
             _ctx.Error(ptr, "transition to '" + t.to + "' needs a trigger or an exit time");

@@ -12,13 +12,14 @@
 //         "curves": [ {"path": "Body/Head", "property": "rotation",
 //                      "keys": [[0, [0,0,0]], [0.5, [10,0,0]], [1, [0,0,0]]]} ],
 //         "events": [ {"time": 0.5, "function": "FootstepSound"} ],
-//         "transitions": [ {"trigger": "run", "to": "run"},
+//         "transitions": [ {"trigger": "run", "to": "run", "duration": 0.15},
 //                          {"exitTime": 1.0, "to": "idle"} ] } ]
 //   }
 // Curve paths are relative to the animated object ("" is the object itself); positions and
 // scales are local vectors, rotations local Euler angles in degrees; keys are interpolated
 // linearly (rotations along the shortest arc). A transition with both a trigger and an exit
-// time needs both. Any-state transitions are tried before the current state's own.
+// time needs both; "duration" cross-fades from the pose held when it fires. Any-state
+// transitions are tried before the current state's own.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,6 +59,7 @@ struct AnimTransition {
     int toIndex = -1;
     std::string trigger; // empty: no trigger needed
     float exitTime = -1; // normalized time; negative: none
+    float duration = 0;  // seconds to cross-fade from the pose held when it fires
     bool canTransitionToSelf = false;
 };
 

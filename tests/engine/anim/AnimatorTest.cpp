@@ -21,7 +21,8 @@ const char* CONTROLLER = R"({
   "anyState": [ {"trigger": "dying", "to": "dying"} ],
   "states": [
     { "name": "idle", "length": 1.0,
-      "transitions": [ {"trigger": "walk", "to": "walk"}, {"trigger": "attack", "to": "attack"} ] },
+      "transitions": [ {"trigger": "walk", "to": "walk"}, {"trigger": "attack", "to": "attack"},
+                       {"trigger": "stroll", "to": "walk", "duration": 0.2} ] },
     { "name": "walk", "length": 1.0, "loop": true,
       "curves": [
         {"path": "Body/Leg", "property": "position", "keys": [[0, [0,0,0]], [0.5, [2,0,0]], [1, [0,0,0]]]},
@@ -329,4 +330,18 @@ TEST(AnimatorEvents, OperationsRegisteredOnABaseTypeAreFound) {
     anim->Step(0.6f);
     EXPECT_EQ(roar->roars, 1);
     Debug::SetPrinting(true);
+}
+
+TEST_F(AnimatorTest, TransitionDurationCrossFadesFromTheHeldPose) {
+    leg->transform()->SetLocalPosition({-4, 0, 0});
+    animator->SetTrigger("stroll");
+    animator->Step(0.1f); // half the fade: half-way from -4 to the clip's 0.4 at 0.1 s
+    EXPECT_NEAR(leg->transform()->localPosition().x, (-4 + 0.4f) * 0.5f, 1e-4f);
+    animator->Step(0.1f); // fade over: the clip alone
+    EXPECT_NEAR(leg->transform()->localPosition().x, 0.8f, 1e-4f);
+    animator->SetTrigger("idle");
+    animator->Step(0.05f);
+    animator->SetTrigger("walk"); // no duration: snaps
+    animator->Step(0.25f);
+    EXPECT_NEAR(leg->transform()->localPosition().x, 1.f, 1e-4f);
 }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include <SDL.h>
 #include <stb_image.h>
 
 #include "engine/core/Log.h"
@@ -210,4 +211,35 @@ TEST_F(ScreenshotTest, UiQuadsDrawOnTopWithTheirTextureAndClip) {
     Rgba clipped = At(px, w, int(90 * sx), int(50 * sy));
     EXPECT_FALSE(LooksLike(clipped, {1, 0, 1, 1}));
     EXPECT_EQ(renderer->stats().uiDrawCalls, 1);
+}
+
+TEST_F(ScreenshotTest, WindowHandsEventsToTheCallbackAndTracksFocus) {
+    auto push = [](Uint8 windowEvent) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = windowEvent;
+        SDL_PushEvent(&e);
+    };
+    window->PollEvents(); // drain what the window system sent at creation
+    int seen = 0;
+    push(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_TRUE(window->PollEvents([&](const SDL_Event& e) { seen += e.type == SDL_WINDOWEVENT; }));
+    EXPECT_EQ(seen, 1);
+    EXPECT_TRUE(window->focusLost());
+    EXPECT_FALSE(window->hasFocus());
+    window->PollEvents();
+    EXPECT_FALSE(window->focusLost()); // one frame only
+    push(SDL_WINDOWEVENT_FOCUS_GAINED);
+    window->PollEvents();
+    EXPECT_TRUE(window->focusGained());
+    EXPECT_TRUE(window->hasFocus());
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    EXPECT_FALSE(window->PollEvents());
+    EXPECT_TRUE(window->closeRequested());
+    int w = 0, h = 0;
+    window->DrawableSize(w, h);
+    EXPECT_GE(w, W); // high-DPI screens give more pixels, never fewer
+    EXPECT_GE(h, H);
 }

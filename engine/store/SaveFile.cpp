@@ -1,0 +1,151 @@
+#include "engine/store/SaveFile.h"
+
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include <sqlite3.h>
+
+namespace engine::savefile {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs a one-value query; false when SQLite refuses it (the message goes to `detail`).
+bool QueryInt(sqlite3* db, const char* sql, int* out, std::string* detail) {
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st);
+    bool ok = rc == SQLITE_ROW;
+    if (ok)
+        *out = sqlite3_column_int(st, 0);
+    else if (detail)
+        *detail = sqlite3_errmsg(db);
+    sqlite3_finalize(st);
+    return ok;
+}
+
+Verdict FromErrorCode(sqlite3* db) {
+    int code = sqlite3_errcode(db) & 0xff;
+    return code == SQLITE_NOTADB ? Verdict::NotDatabase : Verdict::Damaged;
+}
+
+// quick_check answers one "ok" row for a sound file, or rows describing each fault.
+Verdict CheckPages(sqlite3* db, std::string* detail) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr) != SQLITE_OK) {
+        if (detail) *detail = sqlite3_errmsg(db);
+        return FromErrorCode(db);
+    }
+    Verdict v = Verdict::Ours;
+    int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(st, 0);
+        std::string first = text ? reinterpret_cast<const char*>(text) : "";
+        if (first != "ok") {
+            v = Verdict::Damaged;
+            if (detail) *detail = first;
+        }
+    } else {
+        v = FromErrorCode(db);
+        if (detail) *detail = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(st);
+    return v;
+}
+
+bool HasOurTable(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    bool ok =
+        sqlite3_prepare_v2(db, "SELECT key, kind, value FROM prefs LIMIT 0", -1, &st, nullptr) == SQLITE_OK;
+    sqlite3_finalize(st);
+    return ok;
+}
+
+std::string TimeStamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return buf;
+}
+
+} // namespace
+
+const char* VerdictText(Verdict v) {
+    switch (v) {
+    case Verdict::Ours:
+        return "a valid store";
+    case Verdict::Fresh:
+        return "an empty database";
+    case Verdict::NotDatabase:
+        return "not a database";
+    case Verdict::Damaged:
+        return "damaged";
+    case Verdict::WrongSchema:
+        return "a database of another schema";
+    }
+    return "?";
+}
+
+bool IsEmptyFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0 && !ec;
+}
+
+Verdict Inspect(sqlite3* db, std::string* detail) {
+    Verdict pages = CheckPages(db, detail);
+    if (pages != Verdict::Ours) return pages;
+    int appId = 0, version = 0, tables = 0;
+    if (!QueryInt(db, "PRAGMA application_id", &appId, detail) ||
+        !QueryInt(db, "PRAGMA user_version", &version, detail) ||
+        !QueryInt(db, "SELECT count(*) FROM sqlite_schema", &tables, detail))
+        return FromErrorCode(db);
+    if (appId == 0 && version == 0 && tables == 0) return Verdict::Fresh;
+    if (appId != APPLICATION_ID || version != SCHEMA_VERSION || !HasOurTable(db)) {
+        if (detail)
+            *detail =
+                "application id " + std::to_string(appId) + ", schema version " + std::to_string(version);
+        return Verdict::WrongSchema;
+    }
+    return Verdict::Ours;
+}
+
+bool CreateSchema(sqlite3* db, std::string* error) {
+    // The value column is untyped on purpose: the kind column says how to read it.
+    std::string sql = "BEGIN;"
+                      "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
+                      " WITHOUT ROWID;"
+                      "PRAGMA application_id = " +
+                      std::to_string(APPLICATION_ID) +
+                      ";PRAGMA user_version = " + std::to_string(SCHEMA_VERSION) + ";COMMIT;";
+    char* msg = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg) == SQLITE_OK) return true;
+    if (error) *error = msg ? msg : "unknown error";
+    sqlite3_free(msg);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
+std::string MoveAside(const std::string& path, std::string* error) {
+    std::string base = path + ".corrupt-" + TimeStamp();
+    std::string target = base;
+    std::error_code ec;
+    for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n)
+        target = base + "-" + std::to_string(n);
+    fs::rename(path, target, ec);
+    if (ec) {
+        if (error) *error = "cannot move '" + path + "' to '" + target + "': " + ec.message();
+        return "";
+    }
+    // The journal side files follow, under names SQLite would pair with the moved file.
+    for (const char* side : {"-wal", "-shm"}) {
+        std::error_code sideEc;
+        if (fs::exists(path + side, sideEc)) fs::rename(path + side, target + side, sideEc);
+    }
+    return target;
+}
+
+} // namespace engine::savefile

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "TempDir.h"
+#include "engine/core/Log.h"
+#include "engine/store/KeyValueStore.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void RandomBytes(const std::string& path) {
+    std::mt19937 rng(7);
+    std::string bytes(4096, '\0');
+    for (char& c : bytes)
+        c = char(rng());
+    WriteAll(path, bytes);
+}
+
+// A real save with enough entries to span many pages, cut in half.
+void TruncatedSave(const std::string& path) {
+    {
+        KeyValueStore s;
+        ASSERT_TRUE(s.Open(path));
+        for (int i = 0; i < 400; ++i)
+            s.SetString("key" + std::to_string(i), std::string(200, char('a' + i % 26)));
+    }
+    fs::resize_file(path, fs::file_size(path) / 2);
+}
+
+void RawSql(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+void ValidThenRawSql(const std::string& path, const char* sql) {
+    {
+        KeyValueStore s;
+        ASSERT_TRUE(s.Open(path));
+        s.SetInt("LEVEL1", 9);
+    }
+    RawSql(path, sql);
+}
+
+struct BadSave {
+    const char* name;
+    std::function<void(const std::string&)> make;
+};
+
+const BadSave BAD_SAVES[] = {
+    {"RandomBytes", RandomBytes},
+    {"ZeroLength", [](const std::string& p) { WriteAll(p, ""); }},
+    {"TextFile", [](const std::string& p) { WriteAll(p, "LEVEL1=4\n"); }},
+    {"Truncated", TruncatedSave},
+    {"OtherSchema", [](const std::string& p) { RawSql(p, "CREATE TABLE scores (who TEXT, points INT)"); }},
+    {"NewerVersion", [](const std::string& p) { ValidThenRawSql(p, "PRAGMA user_version = 2"); }},
+    {"UnknownKind", [](const std::string& p) { ValidThenRawSql(p, "UPDATE prefs SET kind = 7"); }},
+    {"KindValueMismatch",
+     [](const std::string& p) { ValidThenRawSql(p, "UPDATE prefs SET value = 'nine'"); }},
+};
+
+class BadSaveFile : public ::testing::TestWithParam<BadSave> {
+protected:
+    void SetUp() override {
+        Debug::SetPrinting(false);
+        Debug::ClearCapture();
+    }
+    void TearDown() override { Debug::SetPrinting(true); }
+    TempDir dir;
+};
+
+INSTANTIATE_TEST_SUITE_P(Store, BadSaveFile, ::testing::ValuesIn(BAD_SAVES),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_P(BadSaveFile, IsMovedAsideIntactAndAFreshStoreStarts) {
+    std::string path = dir.File("prefs.db");
+    GetParam().make(path);
+    ASSERT_FALSE(HasFatalFailure());
+    std::string original = ReadAll(path);
+
+    KeyValueStore store;
+    EXPECT_TRUE(store.Open(path));
+    ASSERT_FALSE(store.movedAsidePath().empty());
+    EXPECT_EQ(store.movedAsidePath().rfind(path + ".corrupt-", 0), 0u) << store.movedAsidePath();
+    EXPECT_EQ(ReadAll(store.movedAsidePath()), original); // moved, byte for byte
+    EXPECT_TRUE(Debug::Contains(path)) << "the error names the file";
+    EXPECT_GE(Debug::ErrorCount(), 1);
+
+    EXPECT_TRUE(store.isPersistent());
+    EXPECT_TRUE(store.Keys().empty());
+    store.SetInt("LEVEL1", 2);
+    store.Close();
+    ASSERT_TRUE(store.Open(path));
+    EXPECT_TRUE(store.movedAsidePath().empty()) << "the fresh file is sound";
+    EXPECT_EQ(store.GetInt("LEVEL1"), 2);
+}
+
+TEST(BadSaveNames, TwoFailuresInTheSameSecondKeepBothFiles) {
+    Debug::SetPrinting(false);
+    TempDir dir;
+    std::string path = dir.File("prefs.db");
+    std::vector<std::string> moved;
+    for (int i = 0; i < 3; ++i) {
+        WriteAll(path, "garbage " + std::to_string(i));
+        KeyValueStore s;
+        s.Open(path);
+        moved.push_back(s.movedAsidePath());
+    }
+    Debug::SetPrinting(true);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(ReadAll(moved[size_t(i)]), "garbage " + std::to_string(i));
+}
+
+TEST(SaveFileKinds, AnEmptyDatabaseIsTakenAsFresh) {
+    TempDir dir;
+    std::string path = dir.File("prefs.db");
+    RawSql(path, "PRAGMA user_version = 0"); // a valid, empty SQLite file
+    KeyValueStore s;
+    EXPECT_TRUE(s.Open(path));
+    EXPECT_TRUE(s.movedAsidePath().empty());
+    s.SetInt("k", 1);
+    EXPECT_EQ(s.GetInt("k"), 1);
+}
+
+// The child writes, says so through a pipe, and is killed before it can close or fold the
+// journal: everything it reported must be readable afterwards.
+class KilledWriter : public ::testing::Test {
+protected:
+    // Runs `body(reportFd)` in a child, waits for `reports` bytes, then kills it.
+    void RunAndKill(const std::function<void(int)>& body, int reports) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            Debug::SetPrinting(false);
+            body(fds[1]);
+            for (;;)
+                pause();
+        }
+        close(fds[1]);
+        char c;
+        for (int got = 0; got < reports && read(fds[0], &c, 1) == 1; ++got) {
+        }
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        close(fds[0]);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    }
+    TempDir dir;
+    std::string path = dir.File("prefs.db");
+};
+
+TEST_F(KilledWriter, ValueWrittenJustBeforeTheKillIsReadable) {
+    std::string p = path;
+    RunAndKill(
+        [p](int fd) {
+            KeyValueStore s;
+            s.Open(p);
+            s.SetInt("LEVEL1", 7);
+            s.SetFloat("VOLUME1", 0.25f);
+            s.SetString("UNLOCK1", "[3,7]");
+            (void)!write(fd, "x", 1);
+        },
+        1);
+    EXPECT_TRUE(fs::exists(path + "-wal")) << "the values live in the journal, not yet folded";
+    KeyValueStore s;
+    ASSERT_TRUE(s.Open(path));
+    EXPECT_TRUE(s.movedAsidePath().empty());
+    EXPECT_EQ(s.GetInt("LEVEL1"), 7);
+    EXPECT_EQ(s.GetFloat("VOLUME1"), 0.25f);
+    EXPECT_EQ(s.GetString("UNLOCK1"), "[3,7]");
+}
+
+TEST_F(KilledWriter, KillDuringWritesAndCheckpointsLosesNoReportedValue) {
+    std::string p = path;
+    constexpr int REPORTED = 300;
+    RunAndKill(
+        [p](int fd) {
+            KeyValueStore s;
+            s.Open(p);
+            s.StartCheckpointThread(1);
+            for (int i = 0;; ++i) {
+                s.SetString("k" + std::to_string(i % 50), std::to_string(i));
+                s.SetInt("n", i);
+                if (i < REPORTED) (void)!write(fd, "x", 1);
+            }
+        },
+        REPORTED);
+    KeyValueStore s;
+    ASSERT_TRUE(s.Open(path));
+    EXPECT_TRUE(s.movedAsidePath().empty());
+    int n = s.GetInt("n", -1);
+    EXPECT_GE(n, REPORTED - 1);
+    // Every slot holds the last value written to it up to n (or n + 1, when the kill fell
+    // between that slot's write and the counter's).
+    for (int slot = 0; slot < 50; ++slot) {
+        int last = n - ((n - slot) % 50 + 50) % 50;
+        std::string got = s.GetString("k" + std::to_string(slot));
+        bool nextOne = slot == (n + 1) % 50 && got == std::to_string(n + 1);
+        EXPECT_TRUE(got == std::to_string(last) || nextOne) << slot << ": " << got << " (n " << n << ")";
+    }
+}
+
+} // namespace

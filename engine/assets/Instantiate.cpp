@@ -163,12 +163,15 @@ private:
             }
             c = go->AddComponent(std::move(made));
         }
-        JsonReadVisitor v(cj, pointer, ctx, &_refs, scope, "component '" + type + "'");
+        // "type" names the component; it is never one of its fields.
+        Json fields = cj;
+        fields.erase("type");
+        JsonReadVisitor v(fields, pointer, ctx, &_refs, scope, "component '" + type + "'");
         c->Describe(v);
         bool enabled = c->enabled();
         v.Field("enabled", enabled);
         c->SetEnabled(enabled);
-        v.ReportUnused({"type"});
+        v.ReportUnused();
     }
 
     World& _world;
@@ -209,9 +212,9 @@ Json WriteNode(GameObject* go, GameObject* cloneRoot) {
     for (auto& c : go->components()) {
         if (c.get() == t || c->IsDestroyRequested()) continue;
         Json cj = Json::object();
-        cj["type"] = c->TypeName();
         JsonWriteVisitor v(cj, RefStyle::Clone, cloneRoot);
         c->Describe(v);
+        cj["type"] = c->TypeName();
         cj["enabled"] = c->enabled();
         comps.push_back(std::move(cj));
     }

@@ -34,7 +34,7 @@ void Image::Describe(FieldVisitor& v) {
     v.Field("sprite", sprite);
     v.Field("shape", shape, EnumNames{SHAPE_NAMES});
     v.Field("cornerRadius", cornerRadius);
-    v.Field("type", type, EnumNames{TYPE_NAMES});
+    v.Field("imageType", type, EnumNames{TYPE_NAMES}); // "type" names the component in templates
     v.Field("fillMethod", fillMethod, EnumNames{FILL_NAMES});
     v.Field("fillOrigin", fillOrigin);
     v.Field("fillAmount", fillAmount);

@@ -43,6 +43,11 @@ void AudioSource::OnDestroy() {
 }
 
 void AudioSource::SetClip(std::shared_ptr<AudioClip> c) {
+    // A new clip stops the old one (one-shots play on).
+    if (c != _clip && _main) {
+        if (AudioBackend* b = Backend()) b->Stop(_main);
+        _main = 0;
+    }
     _clip = std::move(c);
     _clipPath = AssetPath{_clip ? _clip->path : std::string()};
 }

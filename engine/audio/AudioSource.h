@@ -36,9 +36,11 @@ public:
     float maxDistance = 500;
 
     const std::shared_ptr<AudioClip>& clip() const { return _clip; }
+    // Changing the clip stops the main voice (the music player's "stop" is SetClip(nullptr)).
     void SetClip(std::shared_ptr<AudioClip> c);
     // By resource path (loaded and cached; a missing clip is reported and leaves none).
     void SetClip(std::string_view resourcePath);
+    void SetClip(std::nullptr_t) { SetClip(std::shared_ptr<AudioClip>()); }
 
     // (Re)starts the clip from time().
     void Play();

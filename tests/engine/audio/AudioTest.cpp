@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -249,10 +250,36 @@ TEST_F(AudioTest, OneShotsPlayOverTheMainClip) {
     Frames(3); // the clicks (0.25 s) end, the loop goes on
     EXPECT_EQ(null().voices().size(), 1u);
     EXPECT_TRUE(s->isPlaying());
-    s->loop = false;
-    s->Stop();
     s->PlayOneShot(click);
+    s->SetClip(nullptr); // a new clip stops the old one, not the one-shots
+    EXPECT_EQ(null().voices().size(), 1u);
     EXPECT_TRUE(s->isPlaying()); // a one-shot alone counts as playing
+    s->Play();                   // no clip: nothing more starts
+    EXPECT_EQ(null().plays.size(), 4u);
+}
+
+TEST(OpenAlTest, DeviceBackendStartsPausesAndStopsVoices) {
+    // OpenAL Soft's silent driver: the real backend without sound hardware.
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    Debug::SetPrinting(false);
+    auto b = CreateOpenAlBackend();
+    Debug::SetPrinting(true);
+    if (!b) GTEST_SKIP() << "OpenAL Soft has no null driver here";
+    auto clip = std::make_shared<AudioClip>();
+    clip->frequency = 8000;
+    clip->samples.assign(8000, 0);
+    VoiceParams p;
+    p.loop = true;
+    VoiceId v = b->Play(clip, p, 0.5f);
+    ASSERT_NE(v, 0u);
+    EXPECT_TRUE(b->Exists(v));
+    EXPECT_GE(b->Time(v), 0.5f - 1e-3f);
+    b->SetPaused(v, true);
+    b->Tick(0.1f);
+    EXPECT_TRUE(b->Exists(v)); // paused voices stay
+    b->Stop(v);
+    EXPECT_FALSE(b->Exists(v));
+    EXPECT_EQ(b->Play(nullptr, p, 0), 0u);
 }
 
 TEST_F(AudioTest, SpatialSoundsFadeLinearlyWithDistance) {

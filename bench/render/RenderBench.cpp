@@ -118,4 +118,14 @@ void BM_Frame50FightersHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame50FightersHeadless)->Unit(benchmark::kMillisecond);
 
+// The planning side alone (gathering, culling, batching) for a crowded level.
+void BM_Plan300FightersHeadless(benchmark::State& state) {
+    NullRenderer renderer;
+    Arena arena(300);
+    for (auto _ : state) renderer.Render(arena.world, nullptr);
+    state.counters["drawCalls"] = renderer.stats().drawCalls;
+    state.counters["instances"] = renderer.stats().instances;
+}
+BENCHMARK(BM_Plan300FightersHeadless)->Unit(benchmark::kMillisecond);
+
 } // namespace

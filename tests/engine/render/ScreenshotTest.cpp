@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 #include <stb_image.h>
 
 #include "engine/core/Log.h"
@@ -116,6 +117,7 @@ TEST_F(ScreenshotTest, LitDinosaurStandsOnGrassUnderTheSky) {
     int w = 0, h = 0;
     ASSERT_TRUE(Frame(px, w, h));
     ASSERT_EQ(px.size(), size_t(w) * size_t(h) * 4);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
     Rgba body = AtWorld(px, w, h, dino->transform()->Find("Body")->position());
     EXPECT_TRUE(LooksLike(body, DINO)) << body.r << " " << body.g << " " << body.b;
@@ -171,6 +173,7 @@ TEST_F(ScreenshotTest, RenderTextureHoldsTheModelUprightOnTransparency) {
     std::vector<uint8_t> px;
     int w, h;
     ASSERT_TRUE(renderer->ReadTexture(tex, px, w, h));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     ASSERT_EQ(w, 64);
     EXPECT_LT(At(px, w, 0, 0).a, 0.01f); // only the subject: no ground, no sky
     // Rows run top to bottom like any UI texture: the blue crest is in the upper part.
@@ -211,6 +214,7 @@ TEST_F(ScreenshotTest, UiQuadsDrawOnTopWithTheirTextureAndClip) {
     Rgba clipped = At(px, w, int(90 * sx), int(50 * sy));
     EXPECT_FALSE(LooksLike(clipped, {1, 0, 1, 1}));
     EXPECT_EQ(renderer->stats().uiDrawCalls, 1);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(ScreenshotTest, WindowHandsEventsToTheCallbackAndTracksFocus) {

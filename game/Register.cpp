@@ -5,12 +5,14 @@
 #include "game/customisation/RegisterCustomisation.h"
 #include "game/frame/MVManager.h"
 #include "game/game/RegisterGameFlow.h"
+#include "game/services/RegisterServices.h"
 
 namespace Morvane {
 
 // Each folder adds its own registration function here.
 void RegisterGameComponents() {
     engine::ComponentRegistry::Register<MVManager>(-1000);
+    RegisterServicesComponents();
     RegisterGameFlowComponents();
     RegisterCombatComponents();
     RegisterCustomisationComponents();

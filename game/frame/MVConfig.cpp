@@ -13,6 +13,12 @@ void MVConfig::Describe(engine::FieldVisitor& v) {
     v.Field("adsMode", adsMode);
     v.Field("rewardedPlacement", rewardedPlacement);
     v.Field("interstitialPlacement", interstitialPlacement);
+    v.Field("bannerPlacement", bannerPlacement);
+    v.Field("rewardedPlacementIOS", rewardedPlacementIOS);
+    v.Field("interstitialPlacementIOS", interstitialPlacementIOS);
+    v.Field("bannerPlacementIOS", bannerPlacementIOS);
+    v.Field("sdkKey", sdkKey);
+    v.Field("adsCountdown", adsCountdown);
     v.Field("privacyPolicyUrl", privacyPolicyUrl);
     v.Field("versionLabel", versionLabel);
     v.Field("abSamples", abSamples);

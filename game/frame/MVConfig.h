@@ -27,11 +27,33 @@ struct MVConfig {
     std::string adsMode = "real"; // real | instant | never
     std::string rewardedPlacement = "Rewarded";
     std::string interstitialPlacement = "Interstitial";
+    std::string bannerPlacement = "Banner";
+    // The same placements on the other phone platform (desktop builds use the ones above).
+    std::string rewardedPlacementIOS = "RewardedIOS";
+    std::string interstitialPlacementIOS = "InterstitialIOS";
+    std::string bannerPlacementIOS = "BannerIOS";
+    // The mediation service's account key.
+    std::string sdkKey = "dinoforge-local";
+    // Seconds the local placeholder placement counts down before its reward is granted.
+    float adsCountdown = 5.f;
     std::string privacyPolicyUrl = "https://dinoforge.example/privacy";
     std::string versionLabel = "0.1.0";
     // A/B settings: the sample names and the share of users in the test group.
     std::vector<std::string> abSamples;
     float abShare = 0.5f;
+
+    // The frame's own version, shown beside the game's on the settings panel.
+    static constexpr const char* VERSION = "1.43.1";
+
+    // The switches under the names the frame's services read them by.
+    bool SoundEffect() const { return useSound; }
+    bool SoundMusic() const { return useMusic; }
+    bool Vibration() const { return useVibration; }
+    // The rewarded placement identifier of the platform the game runs on.
+    const std::string& RewardedId() const { return rewardedPlacement; }
+    bool HasAnyPlacement() const {
+        return !rewardedPlacement.empty() || !interstitialPlacement.empty() || !bannerPlacement.empty();
+    }
 
     void Describe(engine::FieldVisitor& v);
     bool HasLog(int category) const { return (activeLogs & category) != 0; }

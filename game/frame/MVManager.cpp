@@ -3,7 +3,14 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "game/frame/MVConfig.h"
+#include "game/services/AdsManager.h"
+#include "game/services/MVDataManager.h"
+#include "game/services/MvReporting.h"
+#include "game/services/SettingManager.h"
+#include "game/services/SoundManager.h"
+#include "game/services/VibrationManager.h"
 
 namespace Morvane {
 
@@ -33,8 +40,50 @@ void MVManager::Awake() {
     engine::Debug::Log("[GameUtils] MVManager : Initialize !");
 }
 
-void MVManager::GameStart(int level) { onGameStart.Invoke(level); }
-void MVManager::GameFinish(int level, bool won) { onGameFinish.Invoke(level, won); }
+SoundManager* MVManager::GetSoundManager() const { return Get<SoundManager>(soundManager); }
+VibrationManager* MVManager::GetVibrationManager() const { return Get<VibrationManager>(vibrationManager); }
+AdsManager* MVManager::GetAdsManager() const { return Get<AdsManager>(adsManager); }
+SettingManager* MVManager::GetSettingManager() const { return Get<SettingManager>(settingManager); }
+MVDataManager* MVManager::GetDataManager() const { return Get<MVDataManager>(dataManager); }
+
+void MVManager::GameStart(int level) { OnGameStarted(level); }
+void MVManager::GameFinish(int, bool won) { OnGameFinished(won, 0.f); }
+
+void MVManager::Start() {
+    BaseManager::Start();
+    MVDataManager* data = GetDataManager();
+    if (!data) return;
+    data->IncrementPlayerLaunchCount();
+    if (data->GetPlayerLaunchCount() != LAUNCH_COUNT_REPORTED) return;
+    // The attribution service starts with the ads mediation: wait for it.
+    gameObject()->world()->scheduler().StartRoutine(this, [] {
+        if (!MvReporting::IsAttributionReady()) return true;
+        MvReporting::AttributionEvent(std::to_string(LAUNCH_COUNT_REPORTED) + "_launches");
+        return false;
+    });
+}
+
+void MVManager::OnGameStarted(int level) {
+    if (_hasGameStarted) return;
+    _hasGameStarted = true;
+    _gameLevel = level;
+    MvReporting::GameStarted(level);
+    if (MVDataManager* data = GetDataManager()) data->IncrementPlayerGameCount();
+    onGameStart.Invoke(level);
+}
+
+void MVManager::OnGameFinished(bool levelComplete, float score) {
+    if (!_hasGameStarted) return;
+    _hasGameStarted = false;
+    MvReporting::GameFinished(_gameLevel, levelComplete, score);
+    if (MVDataManager* data = GetDataManager()) data->IncrementLevelPlayed(levelComplete);
+    onGameFinish.Invoke(_gameLevel, levelComplete);
+}
+
+bool MVManager::IsFirstTimeAppLaunched() const {
+    MVDataManager* data = GetDataManager();
+    return data && data->GetPlayerLaunchCount() == 1;
+}
 
 void MVBootstrapper::ExecuteMVManager() {
     engine::GameObject* hub = engine::InstantiateTemplate("MVManager");

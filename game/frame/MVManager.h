@@ -27,11 +27,28 @@ public:
         return static_cast<T*>(r.GetObject());
     }
 
+    // Typed views of the service managers (null while a manager is missing).
+    SoundManager* GetSoundManager() const;
+    VibrationManager* GetVibrationManager() const;
+    AdsManager* GetAdsManager() const;
+    SettingManager* GetSettingManager() const;
+    MVDataManager* GetDataManager() const;
+
     // The game's hooks: the services listen to these (counters, analytics, ads pacing).
     engine::Event<int> onGameStart;           // level
     engine::Event<int, bool> onGameFinish;    // level, won
     void GameStart(int level);
     void GameFinish(int level, bool won);
+
+    // A start while a game is already started, or a finish while none is, is ignored:
+    // the callers do not have to pair them exactly.
+    void OnGameStarted(int level);
+    void OnGameFinished(bool levelComplete, float score);
+    bool HasGameStarted() const { return _hasGameStarted; }
+    bool IsFirstTimeAppLaunched() const;
+
+    // The launch count that is reported to the attribution service.
+    static constexpr int LAUNCH_COUNT_REPORTED = 20;
 
     // Whether the build is a test build (developer build or run from the tools): debug
     // logging stays on only then.
@@ -39,6 +56,13 @@ public:
     static void SetTestBuild(bool on);
 
     void Awake() override;
+    void Start() override;
+    bool WantsFixedUpdate() const override { return false; }
+    bool WantsLateUpdate() const override { return false; }
+
+private:
+    bool _hasGameStarted = false;
+    int _gameLevel = 0;
 };
 
 // Brings the hub to life before the first scene exists.

@@ -1,0 +1,92 @@
+#include "game/services/RegisterServices.h"
+
+#include "engine/assets/Registry.h"
+#include "game/services/AdsManager.h"
+#include "game/services/AdsScreens.h"
+#include "game/services/MVDataManager.h"
+#include "game/services/SettingManager.h"
+#include "game/services/SoundManager.h"
+#include "game/services/VibrationManager.h"
+
+namespace Morvane {
+
+namespace {
+using engine::ComponentRegistry;
+using engine::Json;
+
+std::string ArgString(const Json& a, size_t i, const std::string& def = "") {
+    return a.size() > i && a[i].is_string() ? a[i].get<std::string>() : def;
+}
+float ArgFloat(const Json& a, size_t i, float def) {
+    return a.size() > i && a[i].is_number() ? a[i].get<float>() : def;
+}
+
+void RegisterSoundMethods() {
+    ComponentRegistry::AddMethod<SoundManager>("PlayEffect", [](SoundManager& s, const Json& a) {
+        s.PlayEffect(ArgString(a, 0), ArgFloat(a, 1, 1.f), ArgString(a, 2), ArgFloat(a, 3, 0.03f));
+        return Json();
+    });
+    ComponentRegistry::AddMethod<SoundManager>("PlayMusic", [](SoundManager& s, const Json& a) {
+        s.PlayMusic(ArgString(a, 0), ArgFloat(a, 1, 1.f));
+        return Json();
+    });
+    ComponentRegistry::AddMethod<SoundManager>("StopMusic", [](SoundManager& s, const Json&) {
+        s.StopMusic();
+        return Json();
+    });
+    ComponentRegistry::AddMethod<SoundManager>("EffectCount", [](SoundManager& s, const Json&) {
+        return Json(s.EffectCount());
+    });
+}
+
+void RegisterAdsMethods() {
+    ComponentRegistry::AddMethod<AdsManager>("IsRewardBasedVideo", [](AdsManager& m, const Json&) {
+        return Json(m.IsRewardBasedVideo());
+    });
+    ComponentRegistry::AddMethod<AdsManager>("IsInterstitialOrRewardedVisible", [](AdsManager& m, const Json&) {
+        return Json(m.IsInterstitialOrRewardedVisible());
+    });
+    ComponentRegistry::AddMethod<AdsManager>("DisplayGDPR", [](AdsManager& m, const Json&) {
+        m.DisplayGDPR();
+        return Json();
+    });
+    ComponentRegistry::AddMethod<AdsPlaceholder>("Close", [](AdsPlaceholder& p, const Json&) {
+        p.Close();
+        return Json();
+    });
+}
+
+void RegisterSettingsMethods() {
+    ComponentRegistry::AddMethod<SettingManager>("Show", [](SettingManager& s, const Json&) {
+        s.Show();
+        return Json();
+    });
+    ComponentRegistry::AddMethod<MVDataManager>("GetSoundEffect", [](MVDataManager& d, const Json&) {
+        return Json(d.GetSoundEffect());
+    });
+    ComponentRegistry::AddMethod<MVDataManager>("GetSoundMusic", [](MVDataManager& d, const Json&) {
+        return Json(d.GetSoundMusic());
+    });
+    ComponentRegistry::AddMethod<MVDataManager>("GetVibration", [](MVDataManager& d, const Json&) {
+        return Json(d.GetVibration());
+    });
+}
+} // namespace
+
+void RegisterServicesComponents() {
+    // The counters store must be in the hub before the other managers read the settings.
+    ComponentRegistry::Register<MVDataManager>(-900);
+    ComponentRegistry::Register<SoundResourcesManager>(-800);
+    ComponentRegistry::Register<SoundManager>(-700);
+    ComponentRegistry::Register<SoundElement>();
+    ComponentRegistry::Register<VibrationManager>(-700);
+    ComponentRegistry::Register<AdsManager>(-700);
+    ComponentRegistry::Register<SettingManager>(-600);
+    ComponentRegistry::Register<AdsPlaceholder>();
+    ComponentRegistry::Register<ConsentDialog>();
+    RegisterSoundMethods();
+    RegisterAdsMethods();
+    RegisterSettingsMethods();
+}
+
+} // namespace Morvane

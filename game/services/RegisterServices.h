@@ -1,0 +1,5 @@
+#pragma once
+namespace Morvane {
+// Registers the frame services' component types (sound, haptics, ads, settings, counters).
+void RegisterServicesComponents();
+} // namespace Morvane

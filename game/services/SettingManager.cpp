@@ -1,0 +1,145 @@
+#include "game/services/SettingManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "game/frame/MVConfig.h"
+#include "game/frame/MVManager.h"
+#include "game/services/AdsManager.h"
+#include "game/services/MVDataManager.h"
+#include "game/services/PlatformBridge.h"
+#include "game/services/SoundManager.h"
+#include "game/services/VibrationManager.h"
+
+namespace Morvane {
+
+const engine::Color SettingManager::COLOR_ON{1.f, 1.f, 1.f, 1.f};
+const engine::Color SettingManager::COLOR_OFF{0.7f, 0.7f, 0.7f, 1.f};
+
+void SettingManager::Describe(engine::FieldVisitor& v) {
+    BaseManager::Describe(v);
+    v.Field("content", content);
+    v.Field("bClose", bClose);
+    v.Field("bCloseBlackBG", bCloseBlackBG);
+    v.Field("bDataPrivacy", bDataPrivacy);
+    v.Field("bSoundEffect", bSoundEffect);
+    v.Field("bSoundMusic", bSoundMusic);
+    v.Field("bVibration", bVibration);
+    v.Field("panelBts", panelBts);
+    v.Field("bLang", bLang);
+    v.Field("tVersion", tVersion);
+    v.Field("bVersion", bVersion);
+    v.Field("_versionLastClick", _versionLastClick);
+}
+
+void SettingManager::SetShown(engine::Button* b, bool on) {
+    if (b) b->gameObject()->SetActive(on);
+}
+
+bool SettingManager::IsShown(engine::Button* b) { return b && b->gameObject()->activeSelf(); }
+
+void SettingManager::Paint(engine::Button* b, bool on) {
+    if (!b) return;
+    auto* g = b->targetGraphic ? b->targetGraphic.get() : b->gameObject()->GetComponent<engine::Graphic>();
+    if (g) g->color = on ? COLOR_ON : COLOR_OFF;
+}
+
+void SettingManager::Awake() {
+    BaseManager::Awake();
+    // Landscape screens keep the panel's height in view; portrait ones its width.
+    if (auto* canvas = gameObject()->GetComponentInParent<engine::Canvas>())
+        canvas->matchWidthOrHeight = engine::Screen::width() > engine::Screen::height() ? 0.69f : 0.f;
+    if (MVManager* hub = mvManager()) hub->settingManager.SetObject(this);
+
+    const MVConfig& config = MVConfig::Current();
+    SetShown(bSoundEffect.get(), config.SoundEffect());
+    SetShown(bSoundMusic.get(), config.SoundMusic());
+    SetShown(bVibration.get(), config.Vibration());
+    SetShown(bLang.get(), false);
+
+    if (tVersion) {
+        std::string label = "v" + config.versionLabel + "  sdk" + MVConfig::VERSION;
+        MVDataManager* data = mvManager() ? mvManager()->GetDataManager() : nullptr;
+        if (data && data->HasPlayerSample()) label += " (" + data->GetPlayerSample() + ")";
+        tVersion->text = label;
+    }
+    if (bVersion) bVersion->onClick.AddListener(this, [this] { OnVersionPressed(); });
+}
+
+void SettingManager::OnVersionPressed() {
+    float now = engine::Time::time();
+    if (now - _versionLastClick < VERSION_DOUBLE_PRESS) {
+        ++_debuggerOpenCount;
+        if (AdsManager* ads = mvManager() ? mvManager()->GetAdsManager() : nullptr) ads->ShowMediationDebugger();
+    }
+    _versionLastClick = now;
+}
+
+void SettingManager::ShowLanguage() {
+    if (!bLang) return;
+    if (auto* label = bLang->gameObject()->GetComponentInChildren<engine::Text>(true))
+        label->text = PlatformBridge::CurrentLanguage();
+}
+
+void SettingManager::Start() {
+    BaseManager::Start();
+    if (PlatformBridge::LanguageCount() > 1 && bLang) {
+        SetShown(bLang.get(), true);
+        ShowLanguage();
+        bLang->onClick.AddListener(this, [this] {
+            PlatformBridge::NextLanguage();
+            ShowLanguage();
+        });
+    }
+    if (panelBts) {
+        bool any = IsShown(bSoundEffect.get()) || IsShown(bSoundMusic.get()) || IsShown(bVibration.get()) ||
+                   IsShown(bLang.get());
+        panelBts->SetActive(any);
+    }
+    auto close = [this] {
+        if (content) content->SetActive(false);
+    };
+    if (bClose) bClose->onClick.AddListener(this, close);
+    if (bCloseBlackBG) bCloseBlackBG->onClick.AddListener(this, close);
+    if (bDataPrivacy)
+        bDataPrivacy->onClick.AddListener(this, [this] {
+            if (AdsManager* ads = mvManager() ? mvManager()->GetAdsManager() : nullptr) ads->DisplayGDPR();
+        });
+    if (bSoundEffect)
+        bSoundEffect->onClick.AddListener(this, [this] {
+            if (MVDataManager* data = mvManager() ? mvManager()->GetDataManager() : nullptr) data->ToggleSoundEffect();
+            RefreshButtons();
+        });
+    if (bSoundMusic)
+        bSoundMusic->onClick.AddListener(this, [this] {
+            MVManager* hub = mvManager();
+            if (MVDataManager* data = hub ? hub->GetDataManager() : nullptr) data->ToggleSoundMusic();
+            if (SoundManager* sound = hub ? hub->GetSoundManager() : nullptr) sound->CheckStartStopMusic();
+            RefreshButtons();
+        });
+    if (bVibration)
+        bVibration->onClick.AddListener(this, [this] {
+            MVManager* hub = mvManager();
+            if (MVDataManager* data = hub ? hub->GetDataManager() : nullptr) data->ToggleVibration();
+            if (VibrationManager* vib = hub ? hub->GetVibrationManager() : nullptr) vib->LightImpact(0.03f, "");
+            RefreshButtons();
+        });
+    RefreshButtons();
+}
+
+void SettingManager::Show() {
+    if (content) content->SetActive(true);
+}
+
+void SettingManager::RefreshButtons() {
+    MVDataManager* data = mvManager() ? mvManager()->GetDataManager() : nullptr;
+    if (!data) return;
+    const MVConfig& config = MVConfig::Current();
+    if (config.SoundEffect()) Paint(bSoundEffect.get(), data->GetSoundEffect());
+    if (config.SoundMusic()) Paint(bSoundMusic.get(), data->GetSoundMusic());
+    if (config.Vibration()) Paint(bVibration.get(), data->GetVibration());
+}
+
+} // namespace Morvane

@@ -1,0 +1,60 @@
+#pragma once
+// SettingManager: the frame's settings panel, opened from the home screen: sound effects,
+// music and vibration switches, the language, the privacy (consent) dialog and the version
+// label, whose double press opens the ads mediation's debugging screen.
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "game/frame/BaseManager.h"
+
+namespace Morvane {
+
+class SettingManager : public BaseManager {
+public:
+    static constexpr const char* TYPE_NAME = "SettingManager";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(engine::FieldVisitor& v) override;
+    bool WantsUpdate() const override { return false; }
+    bool WantsFixedUpdate() const override { return false; }
+    bool WantsLateUpdate() const override { return false; }
+
+    static const engine::Color COLOR_ON;
+    static const engine::Color COLOR_OFF;
+    // Two presses on the version label closer than this (game time) open the debugging screen.
+    static constexpr float VERSION_DOUBLE_PRESS = 0.3f;
+
+    engine::Ref<engine::GameObject> content;
+    engine::Ref<engine::Button> bClose;
+    engine::Ref<engine::Button> bCloseBlackBG;
+    engine::Ref<engine::Button> bDataPrivacy;
+    engine::Ref<engine::Button> bSoundEffect;
+    engine::Ref<engine::Button> bSoundMusic;
+    engine::Ref<engine::Button> bVibration;
+    engine::Ref<engine::GameObject> panelBts;
+    engine::Ref<engine::Button> bLang;
+    engine::Ref<engine::Text> tVersion;
+    engine::Ref<engine::Button> bVersion;
+
+    void Awake() override;
+    void Start() override;
+
+    void Show();
+    // Colours each enabled setting button by its setting.
+    void RefreshButtons();
+
+    // How many times the debugging screen was asked for (inspection and tests).
+    int debuggerOpenCount() const { return _debuggerOpenCount; }
+
+private:
+    void OnVersionPressed();
+    void ShowLanguage();
+    static void SetShown(engine::Button* b, bool on);
+    static bool IsShown(engine::Button* b);
+    static void Paint(engine::Button* b, bool on);
+
+    float _versionLastClick = -1000.f;
+    int _debuggerOpenCount = 0;
+};
+
+} // namespace Morvane

@@ -1,0 +1,30 @@
+#pragma once
+// SoundElement: one playing sound effect (a small object with its audio source), reused
+// for every request of the same identity and removed from the sound service's registry
+// when it is destroyed (with the actor it was attached to, for a 3D sound).
+#include <functional>
+
+#include "engine/audio/AudioSource.h"
+#include "game/frame/MVBehaviour.h"
+
+namespace Morvane {
+
+class SoundElement : public MVBehaviour {
+public:
+    static constexpr const char* TYPE_NAME = "SoundElement";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(engine::FieldVisitor& v) override;
+    bool WantsUpdate() const override { return false; }
+    bool WantsFixedUpdate() const override { return false; }
+    bool WantsLateUpdate() const override { return false; }
+
+    engine::Ref<engine::AudioSource> audioSource;
+    // Earliest game time at which this effect may start again.
+    float time = 0.f;
+    std::function<void()> onDestroyAction;
+
+    void Awake() override;
+    void OnDestroy() override;
+};
+
+} // namespace Morvane

@@ -1,0 +1,250 @@
+#include "game/services/SoundManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "game/frame/MVConfig.h"
+#include "game/frame/MVManager.h"
+#include "game/services/MVDataManager.h"
+
+namespace Morvane {
+
+namespace {
+MVDataManager* Data() {
+    MVManager* hub = MVManager::instance.get();
+    return hub ? hub->GetDataManager() : nullptr;
+}
+void LogMissing(const std::string& what, const std::string& song) {
+    engine::Debug::LogError("[SOUNDMANAGER] " + what + " " + song);
+}
+} // namespace
+
+void SoundManager::Describe(engine::FieldVisitor& v) {
+    BaseManager::Describe(v);
+    v.Field("pfSoundElement", pfSoundElement);
+    v.Field("_audioSourceMusics", _audioSourceMusics);
+    v.Field("_rc", _rc);
+}
+
+void SoundManager::Awake() {
+    BaseManager::Awake();
+    if (MVManager* hub = mvManager()) hub->soundManager.SetObject(this);
+    SoundResourcesManager* rc = gameObject()->GetComponentInChildren<SoundResourcesManager>(true);
+    if (!rc) rc = gameObject()->AddComponent<SoundResourcesManager>();
+    _rc = rc;
+}
+
+// ---- effects -------------------------------------------------------------------------------
+
+void SoundManager::PlayEffect(const std::string& song, float volume, const std::string& key, float delta) {
+    SoundEffectSetup s;
+    s.volume = volume;
+    s.key = key;
+    s.delta = delta;
+    PlayEffect(song, s);
+}
+
+void SoundManager::PlayEffect(const std::string& song, float volume, float pitch, const std::string& key,
+                              float delta) {
+    SoundEffectSetup s;
+    s.volume = volume;
+    s.pitch = pitch;
+    s.key = key;
+    s.delta = delta;
+    PlayEffect(song, s);
+}
+
+void SoundManager::PlayEffect(const std::string& song, float volume, float pitch, bool loop, const std::string& key,
+                              float delta) {
+    SoundEffectSetup s;
+    s.volume = volume;
+    s.pitch = pitch;
+    s.loop = loop;
+    s.key = key;
+    s.delta = delta;
+    PlayEffect(song, s);
+}
+
+void SoundManager::PlayEffect(const std::string& song, float volume, float pitch, engine::Transform* spacialParent,
+                              float spacialMaxDistance, bool loop, const std::string& key, float delta) {
+    SoundEffectSetup s;
+    s.volume = volume;
+    s.pitch = pitch;
+    s.spacialParent = spacialParent;
+    s.spacialMaxDistance = spacialMaxDistance;
+    s.loop = loop;
+    s.key = key;
+    s.delta = delta;
+    PlayEffect(song, s);
+}
+
+void SoundManager::DropDestroyedEffects() {
+    std::erase_if(_effects, [](const auto& entry) {
+        SoundElement* e = entry.second.get();
+        return !e || e->IsDestroyRequested();
+    });
+}
+
+bool SoundManager::EffectsEnabled(const BaseManager&) {
+    if (!MVConfig::Current().SoundEffect()) return false;
+    MVDataManager* data = Data();
+    return !data || data->GetSoundEffect();
+}
+
+SoundElement* SoundManager::CreateElement(const std::string& song, const std::string& identity) {
+    engine::GameObject* go = pfSoundElement.empty() ? nullptr
+                                                    : engine::InstantiateTemplate(pfSoundElement.path, transform());
+    if (!go) {
+        go = gameObject()->world()->CreateGameObject("AudioSourceEffects", transform());
+        go->AddComponent<engine::AudioSource>()->playOnAwake = false;
+        go->AddComponent<SoundElement>();
+    }
+    go->name = "AudioSourceEffects-" + song;
+    SoundElement* element = go->GetComponent<SoundElement>();
+    if (!element) element = go->AddComponent<SoundElement>();
+    engine::Ref<SoundManager> self(this);
+    element->onDestroyAction = [self, identity] {
+        if (SoundManager* s = self.get()) s->_effects.erase(identity);
+    };
+    _effects[identity] = element;
+    return element;
+}
+
+void SoundManager::PlayEffect(const std::string& song, const SoundEffectSetup& s) {
+    DropDestroyedEffects();
+    if (!EffectsEnabled(*this)) return;
+    std::shared_ptr<engine::AudioClip> clip = GetEffectAudioClip(song);
+    if (!clip) {
+        LogMissing("EFFECT NOT FOUND", song);
+        return;
+    }
+    std::string identity = song + s.key;
+    float now = engine::Time::time();
+    auto it = _effects.find(identity);
+    if (it != _effects.end() && now < it->second->time) return; // throttled
+    SoundElement* element = it != _effects.end() ? it->second.get() : CreateElement(song, identity);
+    engine::AudioSource* source = element->audioSource.get();
+    if (!source) return;
+    element->time = now + s.delta;
+    source->volume = s.volume;
+    source->pitch = s.pitch;
+    if (s.spacialParent) {
+        element->transform()->SetParent(s.spacialParent, false);
+        element->transform()->SetLocalPosition(engine::Vec3(0.f));
+        source->maxDistance = s.spacialMaxDistance;
+        source->spatialBlend = 1.f; // the engine fades linearly with distance
+    }
+    if (s.loop) {
+        source->SetClip(clip);
+        source->loop = true;
+        source->Play();
+    } else {
+        source->PlayOneShot(clip);
+    }
+}
+
+SoundElement* SoundManager::GetElement(const std::string& identity) const {
+    auto it = _effects.find(identity);
+    return it == _effects.end() ? nullptr : it->second.get();
+}
+
+void SoundManager::PauseEffect(const std::string& song) {
+    SoundElement* e = GetElement(song);
+    if (!e || !e->audioSource || !e->audioSource->loop) {
+        LogMissing("EFFECT NOT FOUND OR NOT LOOPING", song);
+        return;
+    }
+    e->audioSource->Pause();
+}
+
+void SoundManager::UnPauseEffect(const std::string& song) {
+    SoundElement* e = GetElement(song);
+    if (!e || !e->audioSource || !e->audioSource->loop) {
+        LogMissing("EFFECT NOT FOUND OR NOT LOOPING", song);
+        return;
+    }
+    e->audioSource->UnPause();
+}
+
+void SoundManager::StopEffect(const std::string& song) {
+    SoundElement* e = GetElement(song);
+    if (!e || !e->audioSource) {
+        LogMissing("EFFECT NOT FOUND", song);
+        return;
+    }
+    e->audioSource->Stop();
+}
+
+engine::AudioSource* SoundManager::GetEffectAudioSource(const std::string& song) {
+    SoundElement* e = GetElement(song);
+    if (!e) {
+        LogMissing("EFFECT NOT FOUND", song);
+        return nullptr;
+    }
+    return e->audioSource.get();
+}
+
+std::shared_ptr<engine::AudioClip> SoundManager::GetEffectAudioClip(const std::string& song) const {
+    if (!_rc) return nullptr;
+    auto it = _rc->effects.find(song);
+    return it == _rc->effects.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<engine::AudioClip> SoundManager::GetMusicAudioClip(const std::string& song) const {
+    if (!_rc) return nullptr;
+    auto it = _rc->musics.find(song);
+    return it == _rc->musics.end() ? nullptr : it->second;
+}
+
+// ---- music ---------------------------------------------------------------------------------
+
+bool SoundManager::CanMusic() const {
+    if (!MVConfig::Current().SoundMusic()) return false;
+    MVDataManager* data = Data();
+    return !data || data->GetSoundMusic();
+}
+
+void SoundManager::PlayMusic(const std::string& song, float volume) {
+    if (!CanMusic()) return;
+    if (!_audioSourceMusics) {
+        engine::GameObject* go = gameObject()->world()->CreateGameObject("AudioSourceMusics", transform());
+        engine::AudioSource* source = go->AddComponent<engine::AudioSource>();
+        source->playOnAwake = false;
+        source->loop = true;
+        _audioSourceMusics = source;
+    }
+    std::shared_ptr<engine::AudioClip> clip = GetMusicAudioClip(song);
+    if (!clip) {
+        LogMissing("MUSIC NOT FOUND", song);
+        return;
+    }
+    _audioSourceMusics->SetClip(clip);
+    _audioSourceMusics->volume = volume;
+    _audioSourceMusics->Play();
+}
+
+void SoundManager::PauseMusic() {
+    if (_audioSourceMusics) _audioSourceMusics->Pause();
+}
+
+void SoundManager::UnPauseMusic() {
+    if (_audioSourceMusics && CanMusic()) _audioSourceMusics->UnPause();
+}
+
+void SoundManager::StopMusic() {
+    if (!_audioSourceMusics) return;
+    _audioSourceMusics->Stop();
+    _audioSourceMusics->SetClip(std::shared_ptr<engine::AudioClip>());
+}
+
+void SoundManager::CheckStartStopMusic() {
+    if (!_audioSourceMusics) return;
+    MVDataManager* data = Data();
+    if (!data || data->GetSoundMusic())
+        _audioSourceMusics->UnPause();
+    else
+        _audioSourceMusics->Pause();
+}
+
+} // namespace Morvane

@@ -1,0 +1,83 @@
+#pragma once
+// SoundManager: named sound effects and the one music track of the game. Every effect
+// request carries a throttle key and a minimum interval: the effect's identity is its name
+// followed by the key, and an identity does not restart before its interval has passed, so
+// a hit sound keyed by each actor's instance identity throttles per actor. The
+// configuration switches and the user's settings silence effects and music.
+#include <map>
+#include <string>
+
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Transform.h"
+#include "game/frame/BaseManager.h"
+#include "game/services/SoundElement.h"
+#include "game/services/SoundResourcesManager.h"
+
+namespace Morvane {
+
+class SoundManager : public BaseManager {
+public:
+    static constexpr const char* TYPE_NAME = "SoundManager";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(engine::FieldVisitor& v) override;
+    bool WantsUpdate() const override { return false; }
+    bool WantsFixedUpdate() const override { return false; }
+    bool WantsLateUpdate() const override { return false; }
+
+    struct SoundEffectSetup {
+        float delta = 0.03f;
+        std::string key;
+        float volume = 1.f;
+        float pitch = 1.f;
+        bool loop = false;
+        engine::Transform* spacialParent = nullptr;
+        float spacialMaxDistance = 10.f;
+    };
+
+    // The template of one playing effect.
+    engine::AssetPath pfSoundElement{"Config/SoundElement"};
+
+    void Awake() override;
+
+    void PlayEffect(const std::string& song, float volume, const std::string& key = "", float delta = 0.03f);
+    void PlayEffect(const std::string& song, float volume, float pitch, const std::string& key = "",
+                    float delta = 0.03f);
+    void PlayEffect(const std::string& song, float volume, float pitch, bool loop, const std::string& key,
+                    float delta);
+    void PlayEffect(const std::string& song, float volume, float pitch, engine::Transform* spacialParent,
+                    float spacialMaxDistance, bool loop = false, const std::string& key = "", float delta = 0.03f);
+    void PlayEffect(const std::string& song, const SoundEffectSetup& setup);
+
+    void PauseEffect(const std::string& song);
+    void UnPauseEffect(const std::string& song);
+    void StopEffect(const std::string& song);
+    engine::AudioSource* GetEffectAudioSource(const std::string& song);
+    std::shared_ptr<engine::AudioClip> GetEffectAudioClip(const std::string& song) const;
+    std::shared_ptr<engine::AudioClip> GetMusicAudioClip(const std::string& song) const;
+
+    bool CanMusic() const;
+    void PlayMusic(const std::string& song, float volume = 1.f);
+    void PauseMusic();
+    void UnPauseMusic();
+    void StopMusic();
+    // After the user's music setting changed: resume or pause the music player.
+    void CheckStartStopMusic();
+
+    // Inspection and tests.
+    size_t EffectCount() const { return _effects.size(); }
+    SoundElement* GetElement(const std::string& identity) const;
+    engine::AudioSource* musicSource() const { return _audioSourceMusics.get(); }
+    SoundResourcesManager* library() const { return _rc.get(); }
+
+private:
+    void DropDestroyedEffects();
+    static bool EffectsEnabled(const BaseManager& self);
+    SoundElement* CreateElement(const std::string& song, const std::string& identity);
+
+    engine::Ref<engine::AudioSource> _audioSourceMusics;
+    std::map<std::string, engine::Ref<SoundElement>> _effects;
+    engine::Ref<SoundResourcesManager> _rc;
+};
+
+} // namespace Morvane

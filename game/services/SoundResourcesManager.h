@@ -1,0 +1,35 @@
+#pragma once
+// SoundResourcesManager: the clip library of the sound service, every effect and music clip
+// by name, loaded from the resource folders "Sounds/Effects" and "Sounds/Musics" at creation.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "game/frame/MVBehaviour.h"
+
+namespace Morvane {
+
+class SoundResourcesManager : public MVBehaviour {
+public:
+    static constexpr const char* TYPE_NAME = "SoundResourcesManager";
+    const char* TypeName() const override { return TYPE_NAME; }
+    bool WantsUpdate() const override { return false; }
+    bool WantsFixedUpdate() const override { return false; }
+    bool WantsLateUpdate() const override { return false; }
+
+    static constexpr const char* PATH_EFFECTS = "Sounds/Effects";
+    static constexpr const char* PATH_MUSICS = "Sounds/Musics";
+
+    std::map<std::string, std::shared_ptr<engine::AudioClip>> effects;
+    std::map<std::string, std::shared_ptr<engine::AudioClip>> musics;
+
+    void Awake() override;
+
+    // Every clip of a folder by name (a later one with the same name replaces an earlier one).
+    std::map<std::string, std::shared_ptr<engine::AudioClip>> LoadDictionary(const std::string& path);
+    // The resource loader's optional log line.
+    static void DebugLog(const std::string& message);
+};
+
+} // namespace Morvane

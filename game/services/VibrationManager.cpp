@@ -1,0 +1,69 @@
+#include "game/services/VibrationManager.h"
+
+#include "engine/core/Time.h"
+#include "game/frame/MVConfig.h"
+#include "game/frame/MVManager.h"
+#include "game/services/MVDataManager.h"
+#include "game/services/PlatformBridge.h"
+
+namespace Morvane {
+
+const char* HapticPresetName(HapticPreset p) {
+    switch (p) {
+    case HapticPreset::Selection: return "Selection";
+    case HapticPreset::Success: return "Success";
+    case HapticPreset::Warning: return "Warning";
+    case HapticPreset::Failure: return "Failure";
+    case HapticPreset::LightImpact: return "LightImpact";
+    case HapticPreset::MediumImpact: return "MediumImpact";
+    case HapticPreset::HeavyImpact: return "HeavyImpact";
+    case HapticPreset::RigidImpact: return "RigidImpact";
+    case HapticPreset::SoftImpact: return "SoftImpact";
+    }
+    return "?";
+}
+
+void VibrationManager::Awake() {
+    BaseManager::Awake();
+    if (MVManager* hub = mvManager()) hub->vibrationManager.SetObject(this);
+}
+
+bool VibrationManager::Enabled() {
+    if (!MVConfig::Current().Vibration()) return false;
+    MVManager* hub = MVManager::instance.get();
+    MVDataManager* data = hub ? hub->GetDataManager() : nullptr;
+    return !data || data->GetVibration();
+}
+
+void VibrationManager::Request(HapticPreset preset, const char* name, float delta, const std::string& key) {
+    if (!Enabled()) return;
+    std::string identity = std::string(name) + "-" + key;
+    float now = engine::Time::time();
+    auto it = _vibrations.find(identity);
+    if (it != _vibrations.end() && now < it->second) return;
+    _vibrations[identity] = now + delta;
+    ++_playedCount;
+    _lastPlayed = preset;
+    PlatformBridge::PlayHaptic(preset);
+}
+
+void VibrationManager::SoftImpact(float d, const std::string& k) { Request(HapticPreset::SoftImpact, "SoftImpact", d, k); }
+void VibrationManager::LightImpact(float d, const std::string& k) { Request(HapticPreset::LightImpact, "LightImpact", d, k); }
+void VibrationManager::MediumImpact(float d, const std::string& k) { Request(HapticPreset::MediumImpact, "MediumImpact", d, k); }
+void VibrationManager::HeavyImpact(float d, const std::string& k) { Request(HapticPreset::HeavyImpact, "HeavyImpact", d, k); }
+void VibrationManager::RigidImpact(float d, const std::string& k) { Request(HapticPreset::RigidImpact, "RigidImpact", d, k); }
+void VibrationManager::Failure(float d, const std::string& k) { Request(HapticPreset::Failure, "Failure", d, k); }
+void VibrationManager::Selection(float d, const std::string& k) { Request(HapticPreset::Selection, "Selection", d, k); }
+void VibrationManager::Success(float d, const std::string& k) { Request(HapticPreset::Success, "Success", d, k); }
+void VibrationManager::Warning(float d, const std::string& k) { Request(HapticPreset::Warning, "Warning", d, k); }
+
+void VibrationManager::SmartImpact(float impact, float delta, const std::string& key) {
+    if (impact > 0.66f)
+        HeavyImpact(delta, key);
+    else if (impact > 0.33f)
+        MediumImpact(delta, key);
+    else
+        LightImpact(delta, key);
+}
+
+} // namespace Morvane

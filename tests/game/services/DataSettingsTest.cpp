@@ -1,0 +1,152 @@
+// The frame's counters and milestones, the hub's game hooks and the settings panel.
+#include "ServicesFixture.h"
+
+#include "engine/store/Prefs.h"
+#include "engine/ui/Graphic.h"
+#include "game/frame/MVConfig.h"
+#include "game/services/MVDataManager.h"
+#include "game/services/SettingManager.h"
+#include "game/services/SoundManager.h"
+#include "game/services/VibrationManager.h"
+
+namespace Morvane::testing {
+
+using DataSettingsTest = ServicesFixture;
+
+TEST_F(DataSettingsTest, FreshInstallHasEverythingOnAndStoresTheFirstLaunch) {
+    MakeHub();
+    MVDataManager* data = hub->GetDataManager();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->GetSoundEffect());
+    EXPECT_TRUE(data->GetSoundMusic());
+    EXPECT_TRUE(data->GetVibration());
+    EXPECT_FALSE(engine::Prefs::HasKey("SOUNDEFFECT1"));
+    EXPECT_EQ(data->GetLanguage(), "EN");
+    EXPECT_TRUE(engine::Prefs::HasKey("TIMESTAMP1"));
+    EXPECT_LE(data->GetDiffTimestamp(), 1);
+    // The hub's first frame counts the launch.
+    EXPECT_EQ(engine::Prefs::GetInt("MV_PLAYER_LAUNCH_COUNT1", -1), 1);
+    EXPECT_TRUE(hub->IsFirstTimeAppLaunched());
+}
+
+TEST_F(DataSettingsTest, MilestonesAreReportedOncePerValue) {
+    MakeHub();
+    MVDataManager* data = hub->GetDataManager();
+    for (int game = 1; game <= 6; ++game) {
+        hub->OnGameStarted(game);
+        hub->OnGameFinished(game % 2 == 1, 0.f);
+    }
+    EXPECT_EQ(data->GetLevelPlayed(), 6);
+    EXPECT_EQ(data->GetLevelWon(), 3);
+    EXPECT_EQ(data->GetPlayerGameCount(), 6);
+    struct Case {
+        const char* event;
+        int count;
+    } cases[] = {
+        {"mv_1_level_played", 1}, {"mv_5_level_played", 1}, {"mv_6_level_played", 0},
+        {"mv_3_level_reached", 1}, {"mv_2_level_reached", 0}, {"mv_level_finished", 6},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CountLog(std::string("[Analytics] ") + c.event), c.count) << c.event;
+    EXPECT_EQ(CountLog("[Attribution] 5_level_played"), 1);
+}
+
+TEST_F(DataSettingsTest, GameHooksIgnoreUnbalancedCalls) {
+    MakeHub();
+    MVDataManager* data = hub->GetDataManager();
+    hub->OnGameFinished(true, 0.f); // no game started
+    EXPECT_EQ(data->GetLevelPlayed(), 0);
+    hub->OnGameStarted(1);
+    hub->OnGameStarted(1); // already started
+    EXPECT_EQ(data->GetPlayerGameCount(), 1);
+    hub->OnGameFinished(false, 0.f);
+    EXPECT_EQ(data->GetLevelPlayed(), 1);
+    EXPECT_EQ(data->GetLevelWon(), 0);
+    hub->OnGameFinished(true, 0.f);
+    EXPECT_EQ(data->GetLevelPlayed(), 1);
+    // The older entry points reach the same hooks.
+    hub->GameStart(2);
+    hub->GameFinish(2, true);
+    EXPECT_EQ(data->GetLevelPlayed(), 2);
+    EXPECT_EQ(data->GetLevelWon(), 1);
+}
+
+TEST_F(DataSettingsTest, SettingButtonsToggleTheStoredSettings) {
+    MakeHub();
+    SettingManager* settings = hub->GetSettingManager();
+    ASSERT_NE(settings, nullptr);
+    settings->Show();
+    Step();
+    struct Case {
+        engine::Button* button;
+        const char* key;
+    } cases[] = {
+        {settings->bSoundEffect.get(), "SOUNDEFFECT1"},
+        {settings->bSoundMusic.get(), "SOUNDMUSIC1"},
+        {settings->bVibration.get(), "VIBRATION1"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.button, nullptr) << c.key;
+        auto* image = c.button->gameObject()->GetComponent<engine::Image>();
+        EXPECT_EQ(image->color, SettingManager::COLOR_ON) << c.key;
+        ASSERT_TRUE(c.button->Click()) << c.key;
+        EXPECT_EQ(engine::Prefs::GetInt(c.key, -1), 0) << c.key;
+        EXPECT_EQ(image->color, SettingManager::COLOR_OFF) << c.key;
+        ASSERT_TRUE(c.button->Click()) << c.key;
+        EXPECT_EQ(engine::Prefs::GetInt(c.key, -1), 1) << c.key;
+        EXPECT_EQ(image->color, SettingManager::COLOR_ON) << c.key;
+    }
+    // Switching vibration back on vibrated once (off: nothing plays).
+    EXPECT_EQ(hub->GetVibrationManager()->playedCount(), 1);
+    ASSERT_TRUE(settings->bClose->Click());
+    EXPECT_FALSE(settings->content->activeSelf());
+}
+
+TEST_F(DataSettingsTest, MusicToggleStopsAndResumesThePlayingMusic) {
+    WriteClip("Sounds/Musics/Theme");
+    MakeHub();
+    SoundManager* sound = hub->GetSoundManager();
+    sound->PlayMusic("Theme", 0.5f);
+    ASSERT_NE(sound->musicSource(), nullptr);
+    EXPECT_TRUE(sound->musicSource()->isPlaying());
+    SettingManager* settings = hub->GetSettingManager();
+    settings->Show();
+    ASSERT_TRUE(settings->bSoundMusic->Click());
+    EXPECT_TRUE(sound->musicSource()->isPaused());
+    sound->UnPauseMusic(); // not allowed while the setting is off
+    EXPECT_TRUE(sound->musicSource()->isPaused());
+    ASSERT_TRUE(settings->bSoundMusic->Click());
+    EXPECT_TRUE(sound->musicSource()->isPlaying());
+}
+
+TEST_F(DataSettingsTest, SwitchedOffServicesHideTheirButtons) {
+    MVConfig::Current().useVibration = false;
+    MVConfig::Current().useMusic = false;
+    MakeHub();
+    SettingManager* settings = hub->GetSettingManager();
+    EXPECT_TRUE(settings->bSoundEffect->gameObject()->activeSelf());
+    EXPECT_FALSE(settings->bSoundMusic->gameObject()->activeSelf());
+    EXPECT_FALSE(settings->bVibration->gameObject()->activeSelf());
+    EXPECT_TRUE(settings->panelBts->activeSelf());
+}
+
+TEST_F(DataSettingsTest, VersionLabelDoublePressOpensTheDebuggingScreen) {
+    engine::Prefs::SetString("MV_PLAYER_SAMPLE1", "B");
+    MakeHub();
+    SettingManager* settings = hub->GetSettingManager();
+    EXPECT_EQ(settings->tVersion->text, "v" + MVConfig::Current().versionLabel + "  sdk1.43.1 (B)");
+    settings->Show();
+    struct Case {
+        int tenths; // the gap between the two presses
+        int opened;
+    } cases[] = {{2, 1}, {4, 0}};
+    for (const Case& c : cases) {
+        Step(0.25f, 4); // far from any earlier press
+        int before = settings->debuggerOpenCount();
+        settings->bVersion->Click();
+        Step(0.1f, c.tenths);
+        settings->bVersion->Click();
+        EXPECT_EQ(settings->debuggerOpenCount() - before, c.opened) << c.tenths;
+    }
+}
+
+} // namespace Morvane::testing

@@ -1,0 +1,139 @@
+// Sound effects throttled per identity, the switches and settings, missing clips, music.
+#include "ServicesFixture.h"
+
+#include "engine/core/Log.h"
+#include "engine/store/Prefs.h"
+#include "game/frame/MVConfig.h"
+#include "game/services/SoundManager.h"
+
+namespace Morvane::testing {
+
+class SoundTest : public ServicesFixture {
+protected:
+    void SetUp() override {
+        ServicesFixture::SetUp();
+        WriteClip("Sounds/Effects/Hit");
+        WriteClip("Sounds/Musics/Theme");
+        MakeHub();
+        sound = hub->GetSoundManager();
+        ASSERT_NE(sound, nullptr);
+    }
+    int Plays(const std::string& clip) const {
+        int n = 0;
+        for (const auto& p : _audio->nullBackend()->plays)
+            if (p.clip == clip) ++n;
+        return n;
+    }
+    SoundManager* sound = nullptr;
+};
+
+TEST_F(SoundTest, LibraryLoadsBothFolders) {
+    ASSERT_NE(sound->library(), nullptr);
+    EXPECT_NE(sound->GetEffectAudioClip("Hit"), nullptr);
+    EXPECT_NE(sound->GetMusicAudioClip("Theme"), nullptr);
+    EXPECT_EQ(sound->GetEffectAudioClip("Theme"), nullptr);
+}
+
+TEST_F(SoundTest, ThrottlesPerIdentityAndDelta) {
+    engine::GameObject* a = world->CreateGameObject("A");
+    engine::GameObject* b = world->CreateGameObject("B");
+    std::string keyA = std::to_string(a->GetInstanceID()), keyB = std::to_string(b->GetInstanceID());
+    // t = 0: both actors play; t = 0.3: both throttled; t = 0.6: both play again.
+    struct Step3 {
+        int tenthsBefore;
+        int expectedTotal;
+    } steps[] = {{0, 2}, {3, 2}, {3, 4}};
+    for (const Step3& s : steps) {
+        Step(0.1f, s.tenthsBefore);
+        sound->PlayEffect("Hit", 1.f, keyA, 0.5f);
+        sound->PlayEffect("Hit", 1.f, keyB, 0.5f);
+        EXPECT_EQ(Plays("Sounds/Effects/Hit"), s.expectedTotal) << "after " << s.tenthsBefore;
+    }
+    EXPECT_EQ(sound->EffectCount(), 2u);
+    SoundElement* element = sound->GetElement("Hit" + keyA);
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->gameObject()->name, "AudioSourceEffects-Hit");
+}
+
+TEST_F(SoundTest, SetupReachesTheSourceAndSpatialSoundsFollowTheirParent) {
+    engine::GameObject* dino = world->CreateGameObject("Dino");
+    sound->PlayEffect("Hit", 0.4f, 1.5f, dino->transform(), 12.f, false, "d", 0.1f);
+    SoundElement* element = sound->GetElement("Hitd");
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->transform()->parent(), dino->transform());
+    engine::AudioSource* source = element->audioSource.get();
+    EXPECT_FLOAT_EQ(source->volume, 0.4f);
+    EXPECT_FLOAT_EQ(source->pitch, 1.5f);
+    EXPECT_FLOAT_EQ(source->maxDistance, 12.f);
+    EXPECT_FLOAT_EQ(source->spatialBlend, 1.f);
+    // The element dies with its actor; the registry forgets it.
+    engine::Destroy(dino);
+    Step();
+    EXPECT_EQ(sound->GetElement("Hitd"), nullptr);
+    sound->PlayEffect("Hit", 1.f, "d", 0.1f);
+    EXPECT_NE(sound->GetElement("Hitd"), nullptr);
+}
+
+TEST_F(SoundTest, LoopingEffectsPauseResumeAndStop) {
+    sound->PlayEffect("Hit", 1.f, 1.f, true, "loop", 0.03f);
+    engine::AudioSource* source = sound->GetEffectAudioSource("Hitloop");
+    ASSERT_NE(source, nullptr);
+    EXPECT_TRUE(source->loop);
+    EXPECT_TRUE(source->isPlaying());
+    sound->PauseEffect("Hitloop");
+    EXPECT_TRUE(source->isPaused());
+    sound->UnPauseEffect("Hitloop");
+    EXPECT_TRUE(source->isPlaying());
+    sound->StopEffect("Hitloop");
+    EXPECT_FALSE(source->isPlaying());
+    sound->PauseEffect("Nothing");
+    EXPECT_EQ(CountLog("[SOUNDMANAGER] EFFECT NOT FOUND OR NOT LOOPING Nothing"), 1);
+}
+
+TEST_F(SoundTest, SwitchedOffEffectsRegisterNothing) {
+    struct Case {
+        bool configSwitch;
+        int userSetting;
+    } cases[] = {{false, 1}, {true, 0}};
+    for (const Case& c : cases) {
+        MVConfig::Current().useSound = c.configSwitch;
+        engine::Prefs::SetInt("SOUNDEFFECT1", c.userSetting);
+        sound->PlayEffect("Hit", 1.f, "off", 0.f);
+        EXPECT_EQ(sound->EffectCount(), 0u);
+        EXPECT_EQ(Plays("Sounds/Effects/Hit"), 0);
+    }
+    EXPECT_EQ(engine::Debug::ErrorCount(), 0);
+}
+
+TEST_F(SoundTest, MissingClipsAreErrorsAndPlayNothing) {
+    sound->PlayEffect("Nope", 1.f);
+    sound->PlayMusic("Silence", 1.f);
+    EXPECT_EQ(CountLog("[SOUNDMANAGER] EFFECT NOT FOUND Nope"), 1);
+    EXPECT_EQ(CountLog("[SOUNDMANAGER] MUSIC NOT FOUND Silence"), 1);
+    int errors = 0;
+    for (const auto& line : engine::Debug::Lines())
+        if (line.text.rfind("[SOUNDMANAGER]", 0) == 0) errors += line.level == engine::LogLevel::Error;
+    EXPECT_EQ(errors, 2);
+    EXPECT_TRUE(_audio->nullBackend()->plays.empty());
+    EXPECT_EQ(sound->EffectCount(), 0u);
+    ASSERT_NE(sound->musicSource(), nullptr);
+    EXPECT_FALSE(sound->musicSource()->isPlaying());
+}
+
+TEST_F(SoundTest, MusicLoopsAndHonoursTheSetting) {
+    sound->PlayMusic("Theme", 0.7f);
+    engine::AudioSource* music = sound->musicSource();
+    ASSERT_NE(music, nullptr);
+    EXPECT_EQ(music->gameObject()->name, "AudioSourceMusics");
+    EXPECT_TRUE(music->loop);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_FLOAT_EQ(music->volume, 0.7f);
+    sound->StopMusic();
+    EXPECT_EQ(music->clip(), nullptr);
+    engine::Prefs::SetInt("SOUNDMUSIC1", 0);
+    EXPECT_FALSE(sound->CanMusic());
+    sound->PlayMusic("Theme", 1.f);
+    EXPECT_FALSE(music->isPlaying());
+}
+
+} // namespace Morvane::testing

@@ -18,8 +18,9 @@ template <class T>
 bool ReadAccessor(const tinygltf::Model& model, int index, int components, std::vector<T>& out) {
     if (index < 0 || size_t(index) >= model.accessors.size()) return false;
     const auto& acc = model.accessors[size_t(index)];
-    if (acc.bufferView < 0) return false;
+    if (acc.bufferView < 0 || size_t(acc.bufferView) >= model.bufferViews.size()) return false;
     const auto& view = model.bufferViews[size_t(acc.bufferView)];
+    if (view.buffer < 0 || size_t(view.buffer) >= model.buffers.size()) return false;
     const auto& buf = model.buffers[size_t(view.buffer)];
     int compSize = tinygltf::GetComponentSizeInBytes(uint32_t(acc.componentType));
     int count = tinygltf::GetNumComponentsInType(uint32_t(acc.type));
@@ -54,8 +55,9 @@ bool ReadAccessor(const tinygltf::Model& model, int index, int components, std::
 bool ReadIndices(const tinygltf::Model& model, int index, std::vector<uint32_t>& out) {
     if (index < 0 || size_t(index) >= model.accessors.size()) return false;
     const auto& acc = model.accessors[size_t(index)];
-    if (acc.bufferView < 0) return false;
+    if (acc.bufferView < 0 || size_t(acc.bufferView) >= model.bufferViews.size()) return false;
     const auto& view = model.bufferViews[size_t(acc.bufferView)];
+    if (view.buffer < 0 || size_t(view.buffer) >= model.buffers.size()) return false;
     const auto& buf = model.buffers[size_t(view.buffer)];
     int size = tinygltf::GetComponentSizeInBytes(uint32_t(acc.componentType));
     size_t start = view.byteOffset + acc.byteOffset;

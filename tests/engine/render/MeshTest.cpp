@@ -95,17 +95,18 @@ TEST_F(MeshTest, GltfFileLoadsWithNodeTransformAndBaseColour) {
 
 TEST_F(MeshTest, UnknownOrBrokenMeshesAreReportedOnceAndDrawNothing) {
     Write("Models/Broken.gltf", "{ this is not json");
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(Meshes::Get("Models/Broken"), 0u);
-        EXPECT_EQ(Meshes::Get("Models/Nowhere"), 0u);
+    std::string badView = TRIANGLE_GLTF;
+    badView.replace(badView.find("\"bufferView\": 0"), 15, "\"bufferView\": 7");
+    Write("Models/BadView.gltf", badView);
+    for (int i = 0; i < 3; ++i)
+        for (const char* name : {"Models/Broken", "Models/BadView", "Models/Nowhere"})
+            EXPECT_EQ(Meshes::Get(name), 0u) << name;
+    for (const char* fragment : {"Broken.gltf", "BadView.gltf", "'Models/Nowhere'"}) {
+        int reports = 0;
+        for (auto& l : Debug::Lines())
+            reports += l.text.find(fragment) != std::string::npos;
+        EXPECT_EQ(reports, 1) << fragment;
     }
-    int broken = 0, nowhere = 0;
-    for (auto& l : Debug::Lines()) {
-        broken += l.text.find("Broken.gltf") != std::string::npos;
-        nowhere += l.text.find("'Models/Nowhere'") != std::string::npos;
-    }
-    EXPECT_EQ(broken, 1);
-    EXPECT_EQ(nowhere, 1);
 }
 
 TEST_F(MeshTest, TemplatesBuildCompoundModelsAndEffects) {

@@ -21,6 +21,8 @@ void Canvas::Describe(FieldVisitor& v) {
     v.Field("referenceResolution", referenceResolution);
     v.Field("matchWidthOrHeight", matchWidthOrHeight);
     v.Field("sortingOrder", sortingOrder);
+    static constexpr const char* MODES[] = {"ScreenSpaceOverlay", "WorldSpace"};
+    v.Field("renderMode", renderMode, EnumNames{MODES});
 }
 
 void Canvas::OnEnable() {

@@ -9,6 +9,11 @@
 
 namespace engine {
 
+// Overlay canvases cover the screen; world-space canvases are flat panels placed in the 3D
+// scene by their Transform (life bars over fighters), drawn under every overlay, farthest
+// first, through the UI system's world camera.
+enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
+
 class Canvas final : public Component {
 public:
     static constexpr const char* TYPE_NAME = "Canvas";
@@ -28,6 +33,9 @@ public:
     float matchWidthOrHeight = 0;
     // Canvases draw in increasing order (then in the order they were enabled).
     int sortingOrder = 0;
+    // A world-space canvas's size is its RectTransform's sizeDelta, in its own units.
+    CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
+    bool worldSpace() const { return renderMode == CanvasRenderMode::WorldSpace; }
 
     // Canvas units to screen pixels for this screen size.
     float ScaleFactorFor(Vec2 screenSize) const;

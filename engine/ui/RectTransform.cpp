@@ -42,6 +42,11 @@ void RectTransform::SetRootSize(Vec2 size) {
     _laidOut = false;
 }
 
+void RectTransform::SetFreeRect() {
+    _rect = UiRect{-pivot.x * sizeDelta.x, -pivot.y * sizeDelta.y, sizeDelta.x, sizeDelta.y};
+    _laidOut = false;
+}
+
 UiRect RectTransform::ParentRectOf(Transform* t) {
     for (; t; t = t->parent())
         if (auto* rt = t->gameObject()->GetComponent<RectTransform>()) return rt->rect();

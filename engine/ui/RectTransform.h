@@ -75,6 +75,8 @@ public:
 
     // A root canvas's rectangle: the whole screen in canvas units, centred on the pivot.
     void SetRootSize(Vec2 size);
+    // A world-space canvas's rectangle: its own size around its pivot (the Transform is left alone).
+    void SetFreeRect();
 
 private:
     UiRect _rect;

@@ -81,7 +81,7 @@ void Text::Populate(UiMeshBuilder& mesh, UiContext& ctx, const UiClip& clip, flo
     GlyphAtlas& atlas = ctx.fonts.atlas();
     const Mat4& m = transform()->localToWorldMatrix();
     // Pixels per local unit along x: glyphs are rasterised at their on-screen size.
-    float s = glm::length(Vec3(m[0]));
+    float s = mesh.PixelsPerUnit(m);
     if (s <= 0) return;
     int px = std::max(1, int(std::lround(float(fontSize) * s)));
     const UiRect& r = rt->rect();

@@ -5,7 +5,7 @@
 namespace engine {
 
 void UiMeshBuilder::Begin(const Mat4& m, TextureId texture, const UiClip& clip, float alpha) {
-    _matrix = m;
+    _matrix = _projective ? _view * m : m;
     _alpha = alpha;
     if (texture != _texture || clip.on != _clip.on || (clip.on && !(clip.rect == _clip.rect)) ||
         _out.commands.empty())
@@ -29,8 +29,17 @@ void UiMeshBuilder::EnsureCommand() {
     _needCommand = false;
 }
 
+float UiMeshBuilder::PixelsPerUnit(const Mat4& m) const {
+    if (!_projective) return glm::length(Vec3(m[0]));
+    Mat4 full = _view * m;
+    Vec4 a = full * Vec4(0, 0, 0, 1), b = full * Vec4(1, 0, 0, 1);
+    if (a.w <= 1e-6f || b.w <= 1e-6f) return 0;
+    return glm::length(Vec2(b) / b.w - Vec2(a) / a.w);
+}
+
 uint32_t UiMeshBuilder::Vertex(Vec2 local, Vec2 uv, Color color) {
     Vec4 p = _matrix * Vec4(local, 0, 1);
+    if (_projective && p.w > 1e-6f) p /= p.w;
     color.a *= _alpha;
     _out.vertices.push_back(Vertex2D{{p.x, _screenHeight - p.y}, {uv.x, 1 - uv.y}, color});
     return uint32_t(_out.vertices.size() - 1);

@@ -20,7 +20,15 @@ class UiMeshBuilder {
 public:
     UiMeshBuilder(DrawList2D& out, float screenHeight) : _out(out), _screenHeight(screenHeight) {}
 
-    // Where the next geometry goes: local-to-screen matrix, texture, clip, alpha multiplier.
+    // Applied before every element's matrix: identity for overlays (world = screen pixels),
+    // the camera's projection to screen pixels for world-space canvases.
+    void SetView(const Mat4& view, bool projective) {
+        _view = view;
+        _projective = projective;
+    }
+    // Screen pixels per local unit along x at an element's origin (text rasterises at this).
+    float PixelsPerUnit(const Mat4& localToWorld) const;
+    // Where the next geometry goes: local-to-world matrix, texture, clip, alpha multiplier.
     void Begin(const Mat4& localToScreen, TextureId texture, const UiClip& clip, float alpha);
     // uv has v = 0 at the bottom of the image (y up, like the geometry); stored flipped so
     // that v = 0 is the first row of the texture's pixels.
@@ -38,6 +46,8 @@ private:
     DrawList2D& _out;
     float _screenHeight;
     Mat4 _matrix{1};
+    Mat4 _view{1};
+    bool _projective = false;
     TextureId _texture = 0;
     UiClip _clip;
     float _alpha = 1;

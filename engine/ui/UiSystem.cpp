@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -101,6 +103,15 @@ void UiSystem::Layout() {
 }
 
 void UiSystem::LayoutCanvas(Canvas& c) {
+    auto* rt = c.gameObject()->GetComponent<RectTransform>();
+    if (!rt) rt = c.gameObject()->AddComponent<RectTransform>();
+    if (c.worldSpace()) {
+        c._scaleFactor = 1;
+        rt->SetFreeRect();
+        for (Transform* child : c.transform()->children())
+            LayoutNode(child, rt->rect(), true);
+        return;
+    }
     float s = c.ScaleFactorFor(_screen);
     c._scaleFactor = s;
     Transform* t = c.transform();
@@ -110,8 +121,6 @@ void UiSystem::LayoutCanvas(Canvas& c) {
     Vec3 parentScale = t->parent() ? t->parent()->lossyScale() : Vec3(1);
     Vec3 scale(parentScale.x != 0 ? s / parentScale.x : s, parentScale.y != 0 ? s / parentScale.y : s, 1);
     if (!Near(t->localScale(), scale)) t->SetLocalScale(scale);
-    auto* rt = c.gameObject()->GetComponent<RectTransform>();
-    if (!rt) rt = c.gameObject()->AddComponent<RectTransform>();
     rt->SetRootSize(_screen / s);
     bool interactable = true;
     if (auto* g = EnabledOn<CanvasGroup>(c.gameObject())) interactable = g->interactable;
@@ -176,9 +185,32 @@ void UiSystem::BuildDrawList(DrawList2D& out) {
     _targets.clear();
     UiMeshBuilder mesh(out, _screen.y);
     UiContext ctx{_textures, _fonts};
-    for (Canvas* c : SortedRoots())
-        DrawNode(c->transform(), mesh, ctx, DrawState{});
+    std::vector<Canvas*> roots = SortedRoots();
+    DrawWorldCanvases(roots, mesh, ctx);
+    mesh.SetView(Mat4(1), false);
+    for (Canvas* c : roots)
+        if (!c->worldSpace()) DrawNode(c->transform(), mesh, ctx, DrawState{});
     _fonts.atlas().Upload(*_provider);
+}
+
+void UiSystem::DrawWorldCanvases(const std::vector<Canvas*>& roots, UiMeshBuilder& mesh, UiContext& ctx) {
+    Mat4 viewProjection(1);
+    if (!worldCamera || !worldCamera(viewProjection)) return;
+    // Clip space to screen pixels (y up).
+    Mat4 toScreen =
+        glm::translate(Mat4(1), Vec3(_screen * 0.5f, 0)) * glm::scale(Mat4(1), Vec3(_screen * 0.5f, 1));
+    std::vector<std::pair<float, Canvas*>> world;
+    for (Canvas* c : roots) {
+        if (!c->worldSpace()) continue;
+        Vec4 clip = viewProjection * Vec4(c->transform()->position(), 1);
+        if (clip.w > 1e-4f) world.emplace_back(clip.w, c); // behind the camera: not drawn
+    }
+    std::stable_sort(world.begin(), world.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    mesh.SetView(toScreen * viewProjection, true);
+    DrawState st;
+    st.blocks = false; // panels in the scene do not take pointers
+    for (auto& [depth, c] : world)
+        DrawNode(c->transform(), mesh, ctx, st);
 }
 
 void UiSystem::DrawNode(Transform* t, UiMeshBuilder& mesh, UiContext& ctx, DrawState st) {

@@ -5,6 +5,7 @@
 //
 // Screen points are pixels with the origin at the bottom-left and y up; the draw list is in
 // window pixels (y down), as the renderer wants it.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,10 @@ public:
 
     UiHit HitTest(Vec2 screenPos) const;
 
+    // The camera that world-space canvases are seen through: fills the view-projection
+    // matrix (world to clip space) and answers true; without one they are not drawn.
+    std::function<bool(Mat4& viewProjection)> worldCamera;
+
     // Pointers, in screen pixels. PointerDown answers whether the UI took the pointer (it
     // started on a widget); only pointers it took get the later calls.
     bool PointerDown(int pointerId, Vec2 screenPos);
@@ -88,6 +93,7 @@ private:
     std::vector<Canvas*> SortedRoots() const;
     void LayoutCanvas(Canvas& c);
     void LayoutNode(Transform* t, const UiRect& parentRect, bool groupInteractable);
+    void DrawWorldCanvases(const std::vector<Canvas*>& roots, UiMeshBuilder& mesh, UiContext& ctx);
     void DrawNode(Transform* t, UiMeshBuilder& mesh, UiContext& ctx, DrawState st);
     Press* FindPress(int id);
 

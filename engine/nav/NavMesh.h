@@ -1,0 +1,142 @@
+#pragma once
+// Navigation meshes: baked with Recast from a level's static colliders, queried with Detour.
+//
+// A level bakes once per key (its template path): a second instance of the same level reuses
+// the cached mesh. The mesh of the newest enabled NavMeshSurface in a world is the one the
+// static queries below and the world's agents use.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+class dtNavMesh;
+class dtNavMeshQuery;
+class dtQueryFilter;
+
+namespace engine {
+
+class GameObject;
+
+// Agent size and cell resolution of a bake.
+struct NavMeshBuildSettings {
+    float agentRadius = 0.5f;
+    float agentHeight = 2.f;
+    float agentClimb = 0.4f;   // highest step an agent walks up
+    float agentSlope = 45.f;   // steepest walkable slope, degrees
+    float cellSize = 0.3f;     // horizontal voxel size
+    float cellHeight = 0.2f;   // vertical voxel size
+    float minRegionArea = 8.f; // islands smaller than this many cells are dropped
+};
+
+struct NavMeshHit {
+    Vec3 position{0};
+    float distance = 0;
+    bool hit = false;
+};
+
+enum class NavMeshPathStatus { PathComplete = 0, PathPartial = 1, PathInvalid = 2 };
+
+struct NavMeshPath {
+    NavMeshPathStatus status = NavMeshPathStatus::PathInvalid;
+    std::vector<Vec3> corners;
+    void ClearCorners() { corners.clear(); }
+};
+
+// One baked mesh with its query object. Shared by every level instance of the same key.
+class NavMeshData {
+public:
+    NavMeshData(dtNavMesh* mesh, NavMeshBuildSettings settings, std::string key);
+    ~NavMeshData();
+    NavMeshData(const NavMeshData&) = delete;
+    NavMeshData& operator=(const NavMeshData&) = delete;
+
+    bool SamplePosition(const Vec3& point, NavMeshHit* hit, float maxDistance) const;
+    bool CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath* path) const;
+
+    dtNavMesh* mesh() const { return _mesh; }
+    dtNavMeshQuery* query() const { return _query; }
+    const dtQueryFilter& filter() const;
+    const NavMeshBuildSettings& settings() const { return _settings; }
+    const std::string& key() const { return _key; }
+    int polygonCount() const;
+
+private:
+    dtNavMesh* _mesh;
+    dtNavMeshQuery* _query;
+    std::unique_ptr<dtQueryFilter> _filter;
+    NavMeshBuildSettings _settings;
+    std::string _key;
+};
+
+class NavMesh {
+public:
+    // How far from the destination a path end may be searched for (a target inside an
+    // obstacle still gets a partial path to the nearest reachable point).
+    static constexpr float PATH_END_SEARCH = 5.f;
+
+    // Bakes the static colliders under root (cached by key; an empty key never caches).
+    // Null, with an error naming the key and the root, when nothing is walkable.
+    static std::shared_ptr<NavMeshData> Bake(GameObject* root, const std::string& key,
+                                             const NavMeshBuildSettings& settings = {});
+    static int BakeCount(); // bakes actually run (not served from the cache)
+    // Forgets one key's mesh (the next bake of it runs again), or every mesh when key is empty.
+    static void ClearCache(const std::string& key = {});
+
+    // On the current world's mesh. False (and no hit) when there is no mesh.
+    static bool SamplePosition(const Vec3& point, NavMeshHit* hit, float maxDistance);
+    static bool CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath* path);
+    static std::shared_ptr<NavMeshData> Active();
+
+    // Agents farther than `radius` from `point` steer cheaply (no avoidance sampling, no
+    // path smoothing); nearer ones use their own settings. A radius <= 0 turns this off.
+    static void SetDetailFocus(const Vec3& point, float radius);
+};
+
+// Marks the colliders of its object and its children as not walkable in the bake: they
+// block agents and their tops never become walkable islands.
+class NavMeshObstacle final : public Component {
+public:
+    static constexpr const char* TYPE_NAME = "NavMeshObstacle";
+    const char* TypeName() const override { return TYPE_NAME; }
+    bool WantsUpdate() const override { return false; }
+    bool WantsFixedUpdate() const override { return false; }
+    bool WantsLateUpdate() const override { return false; }
+};
+
+// The navigation mesh of a level: bakes the static colliders under its object at creation
+// (before the level's first frame; cached by `key`, the level's template path, or the
+// object's name when empty) and makes it the world's mesh while enabled.
+class NavMeshSurface final : public Component {
+public:
+    static constexpr const char* TYPE_NAME = "NavMeshSurface";
+    const char* TypeName() const override { return TYPE_NAME; }
+    std::string key;
+    float agentRadius = 0.5f;
+    float agentHeight = 2.f;
+    float agentClimb = 0.4f;
+    float agentSlope = 45.f;
+    float cellSize = 0.3f;
+
+    void Describe(FieldVisitor& v) override;
+    bool WantsUpdate() const override { return false; }
+    bool WantsFixedUpdate() const override { return false; }
+    bool WantsLateUpdate() const override { return false; }
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    const std::shared_ptr<NavMeshData>& data() const { return _data; }
+    // Bakes again (after the level's geometry changed), replacing the cached mesh.
+    void Rebake();
+
+private:
+    std::shared_ptr<NavMeshData> _data;
+    bool _baked = false;
+    bool _registered = false;
+};
+
+void RegisterNavComponents();
+
+} // namespace engine

@@ -1,0 +1,76 @@
+#include <DetourCrowd.h>
+
+#include "engine/assets/Registry.h"
+#include "engine/core/GameObject.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavWorld.h"
+
+namespace engine {
+
+void NavMeshSurface::Describe(FieldVisitor& v) {
+    v.Field("key", key);
+    v.Field("agentRadius", agentRadius);
+    v.Field("agentHeight", agentHeight);
+    v.Field("agentClimb", agentClimb);
+    v.Field("agentSlope", agentSlope);
+    v.Field("cellSize", cellSize);
+}
+
+namespace {
+NavMeshBuildSettings SettingsOf(const NavMeshSurface& s) {
+    NavMeshBuildSettings b;
+    b.agentRadius = s.agentRadius;
+    b.agentHeight = s.agentHeight;
+    b.agentClimb = s.agentClimb;
+    b.agentSlope = s.agentSlope;
+    b.cellSize = s.cellSize > 0.05f ? s.cellSize : 0.05f;
+    b.cellHeight = b.cellSize * 2 / 3;
+    return b;
+}
+} // namespace
+
+// Bakes at creation: inside a template instantiation every collider of the level exists
+// and has its fields by then, and the level's first frame is still to come.
+void NavMeshSurface::Awake() {
+    if (_baked) return;
+    _baked = true;
+    _data = NavMesh::Bake(gameObject(), key.empty() ? gameObject()->name : key, SettingsOf(*this));
+}
+
+void NavMeshSurface::Rebake() {
+    std::string k = key.empty() ? gameObject()->name : key;
+    NavMesh::ClearCache(k);
+    _data = NavMesh::Bake(gameObject(), k, SettingsOf(*this));
+    if (_registered) {
+        NavWorld* w = NavWorld::Of(gameObject()->world());
+        w->RemoveSurface(this);
+        w->AddSurface(this);
+    }
+}
+
+void NavMeshSurface::OnEnable() {
+    if (World* w = gameObject()->world()) {
+        WorldLocal<NavWorld>::Acquire(*w).AddSurface(this);
+        _registered = true;
+    }
+}
+
+void NavMeshSurface::OnDisable() {
+    if (!_registered) return;
+    _registered = false;
+    World* w = gameObject()->world();
+    if (NavWorld* nw = NavWorld::Of(w)) {
+        nw->RemoveSurface(this);
+        WorldLocal<NavWorld>::Release(*w);
+    }
+}
+
+void RegisterNavComponents() {
+    // Surfaces wake first in a level so its mesh is there when its agents are enabled.
+    ComponentRegistry::Register<NavMeshSurface>(-1000);
+    ComponentRegistry::Register<NavMeshObstacle>();
+    ComponentRegistry::Register<NavMeshAgent>();
+}
+
+} // namespace engine

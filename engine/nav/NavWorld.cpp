@@ -1,0 +1,238 @@
+#include "engine/nav/NavWorld.h"
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/nav/NavMeshAgent.h"
+
+namespace engine {
+
+namespace {
+constexpr int FIRST_CAPACITY = 256;
+constexpr float MAX_AGENT_RADIUS = 2.f; // also sets how far from the mesh an agent is placed
+
+Vec3 g_focus{0};
+float g_focusRadius = 0;
+
+// Obstacle avoidance sampling per quality (adaptive divisions, rings, depth).
+void SetupAvoidance(dtCrowd* crowd) {
+    const unsigned char SETTINGS[4][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}, {7, 3, 3}};
+    for (int i = 0; i < 4; ++i) {
+        dtObstacleAvoidanceParams p = *crowd->getObstacleAvoidanceParams(0);
+        p.velBias = 0.5f;
+        p.adaptiveDivs = SETTINGS[i][0];
+        p.adaptiveRings = SETTINGS[i][1];
+        p.adaptiveDepth = SETTINGS[i][2];
+        crowd->setObstacleAvoidanceParams(i, &p);
+    }
+}
+} // namespace
+
+NavWorld::NavWorld(World& world) : _world(world) {}
+
+NavWorld::~NavWorld() {
+    for (NavMeshAgent* a : _agents) {
+        a->_crowdIndex = -1;
+        a->_world = nullptr;
+    }
+    dtFreeCrowd(_crowd);
+}
+
+void NavWorld::SetDetailFocus(const Vec3& point, float radius) {
+    g_focus = point;
+    g_focusRadius = radius;
+}
+
+void NavWorld::AddSurface(NavMeshSurface* s) {
+    _surfaces.push_back(s);
+    UseMesh(s->data());
+}
+
+void NavWorld::RemoveSurface(NavMeshSurface* s) {
+    std::erase(_surfaces, s);
+    UseMesh(_surfaces.empty() ? nullptr : _surfaces.back()->data());
+}
+
+void NavWorld::UseMesh(std::shared_ptr<NavMeshData> m) {
+    if (m == _mesh) return;
+    _mesh = std::move(m);
+    RebuildCrowd(std::max(FIRST_CAPACITY, _capacity));
+}
+
+// A new crowd on the active mesh; every agent is placed again where its object stands and
+// keeps its destination.
+void NavWorld::RebuildCrowd(int capacity) {
+    dtFreeCrowd(_crowd);
+    _crowd = nullptr;
+    _capacity = 0;
+    for (NavMeshAgent* a : _agents)
+        a->_crowdIndex = -1;
+    if (!_mesh) return;
+    _crowd = dtAllocCrowd();
+    if (!_crowd->init(capacity, MAX_AGENT_RADIUS, _mesh->mesh())) {
+        Debug::LogError("Navigation: the crowd could not be created for " + std::to_string(capacity) +
+                        " agents");
+        dtFreeCrowd(_crowd);
+        _crowd = nullptr;
+        return;
+    }
+    _capacity = capacity;
+    SetupAvoidance(_crowd);
+    for (NavMeshAgent* a : _agents) {
+        bool had = a->_hasPath;
+        Vec3 dest = a->_destination;
+        if (Place(a) && had) a->SetDestination(dest);
+    }
+}
+
+void NavWorld::AddAgent(NavMeshAgent* a) {
+    a->_world = this;
+    _agents.push_back(a);
+    Place(a);
+}
+
+void NavWorld::RemoveAgent(NavMeshAgent* a) {
+    if (_crowd && a->_crowdIndex >= 0) _crowd->removeAgent(a->_crowdIndex);
+    a->_crowdIndex = -1;
+    a->_world = nullptr;
+    std::erase(_agents, a);
+}
+
+// The crowd parameters an agent's fields (and its distance to the focus) ask for.
+static dtCrowdAgentParams ParamsFor(const NavMeshAgent* a, bool detailed) {
+    dtCrowdAgentParams p{};
+    p.radius = a->radius;
+    p.height = a->height;
+    p.maxAcceleration = a->acceleration;
+    p.maxSpeed = a->speed;
+    int q = int(a->obstacleAvoidanceType);
+    if (detailed) {
+        p.collisionQueryRange = a->radius * 8;
+        p.pathOptimizationRange = a->radius * 30;
+        p.separationWeight = 2;
+        p.updateFlags =
+            DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO | DT_CROWD_SEPARATION;
+        if (q > 0) p.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        p.obstacleAvoidanceType = (unsigned char)(std::clamp(q - 1, 0, 3));
+    } else {
+        // Far from the focus: collisions with neighbours only, no sampling, no smoothing.
+        p.collisionQueryRange = a->radius * 4;
+        p.pathOptimizationRange = a->radius * 30;
+        p.separationWeight = 0;
+        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS;
+    }
+    p.queryFilterType = 0;
+    return p;
+}
+
+void NavWorld::ApplyParams(NavMeshAgent* a, bool force) {
+    if (!_crowd || a->_crowdIndex < 0) return;
+    bool detailed = true;
+    if (g_focusRadius > 0) {
+        Vec3 d = a->transform()->position() - g_focus;
+        detailed = d.x * d.x + d.z * d.z <= g_focusRadius * g_focusRadius;
+    }
+    float key[8] = {a->radius,
+                    a->height,
+                    a->acceleration,
+                    a->speed,
+                    float(a->obstacleAvoidanceType),
+                    detailed ? 1.f : 0.f,
+                    0,
+                    0};
+    if (!force && std::memcmp(key, a->_paramsKey, sizeof key) == 0) return;
+    std::memcpy(a->_paramsKey, key, sizeof key);
+    dtCrowdAgentParams p = ParamsFor(a, detailed);
+    _crowd->updateAgentParameters(a->_crowdIndex, &p);
+}
+
+bool NavWorld::Place(NavMeshAgent* a) {
+    if (_crowd && a->_crowdIndex >= 0) _crowd->removeAgent(a->_crowdIndex);
+    a->_crowdIndex = -1;
+    a->_hasPath = false;
+    a->_arrived = false;
+    if (!_crowd) return false;
+    Vec3 pos = a->transform()->position() - Vec3(0, a->baseOffset, 0);
+    dtCrowdAgentParams p = ParamsFor(a, true);
+    int idx = _crowd->addAgent(&pos.x, &p);
+    if (idx < 0) {
+        RebuildCrowd(_capacity * 2); // full: twice the room, every agent placed again
+        return a->_crowdIndex >= 0;
+    }
+    const dtCrowdAgent* ag = _crowd->getAgent(idx);
+    if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
+        _crowd->removeAgent(idx);
+        Debug::LogWarning("NavMeshAgent on '" + a->gameObject()->Path() +
+                          "' is not close enough to the navigation mesh");
+        return false;
+    }
+    a->_crowdIndex = idx;
+    std::memset(a->_paramsKey, 0, sizeof a->_paramsKey);
+    ApplyParams(a, true);
+    a->_writtenPosition = a->transform()->position();
+    a->_writtenVersion = a->transform()->version();
+    return true;
+}
+
+// Code (or a tween) moved the object since the agent wrote it: the agent follows.
+void NavWorld::SyncAgentIn(NavMeshAgent* a) {
+    Transform* t = a->transform();
+    if (t->version() == a->_writtenVersion) return;
+    Vec3 p = t->position();
+    a->_writtenVersion = t->version();
+    if (glm::length(p - a->_writtenPosition) < 1e-3f) return;
+    bool had = a->_hasPath && !a->_arrived;
+    Vec3 dest = a->_destination;
+    if (a->Warp(p) && had) a->SetDestination(dest);
+}
+
+void NavWorld::WriteAgentOut(NavMeshAgent* a, float dt) {
+    const dtCrowdAgent* ag = _crowd->getAgent(a->_crowdIndex);
+    Transform* t = a->transform();
+    if (a->updatePosition) t->SetPosition(Vec3(ag->npos[0], ag->npos[1] + a->baseOffset, ag->npos[2]));
+    Vec3 v(ag->vel[0], 0, ag->vel[2]);
+    if (a->updateRotation && glm::dot(v, v) > 1e-4f) {
+        Quat target = LookRotation(glm::normalize(v));
+        Quat cur = t->rotation();
+        float angle = glm::degrees(glm::angle(glm::inverse(cur) * target));
+        float step = a->angularSpeed * dt;
+        t->SetRotation(angle <= step || angle < 1e-3f ? target : glm::slerp(cur, target, step / angle));
+    }
+    a->_writtenPosition = t->position();
+    a->_writtenVersion = t->version();
+    // Within the stopping distance the agent is held where it is, its path kept.
+    if (a->_hasPath && !a->_arrived && a->stoppingDistance > 0 &&
+        a->remainingDistance() <= a->stoppingDistance) {
+        a->_arrived = true;
+        _crowd->resetMoveTarget(a->_crowdIndex);
+    }
+}
+
+void NavWorld::PreUpdate() {
+    if (!_crowd) return;
+    ++_busy;
+    float dt = Time::deltaTime();
+    for (size_t i = 0; i < _agents.size(); ++i) {
+        NavMeshAgent* a = _agents[i];
+        if (a->_crowdIndex < 0) continue;
+        SyncAgentIn(a);
+        ApplyParams(a, false);
+    }
+    if (dt > 0) {
+        _crowd->update(dt, nullptr);
+        for (NavMeshAgent* a : _agents)
+            if (a->_crowdIndex >= 0) WriteAgentOut(a, dt);
+    }
+    --_busy;
+    WorldLocal<NavWorld>::Collect(_world, this);
+}
+
+} // namespace engine

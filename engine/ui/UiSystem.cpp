@@ -181,15 +181,21 @@ void UiSystem::PostLate() {
 }
 
 void UiSystem::BuildDrawList(DrawList2D& out) {
-    out.Clear();
-    _targets.clear();
-    UiMeshBuilder mesh(out, _screen.y);
-    UiContext ctx{_textures, _fonts};
-    std::vector<Canvas*> roots = SortedRoots();
-    DrawWorldCanvases(roots, mesh, ctx);
-    mesh.SetView(Mat4(1), false);
-    for (Canvas* c : roots)
-        if (!c->worldSpace()) DrawNode(c->transform(), mesh, ctx, DrawState{});
+    // A glyph atlas that filled up and started over mid-list leaves the earlier text
+    // pointing at old places: build the list once more on the fresh atlas.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int generation = _fonts.atlas().generation();
+        out.Clear();
+        _targets.clear();
+        UiMeshBuilder mesh(out, _screen.y);
+        UiContext ctx{_textures, _fonts};
+        std::vector<Canvas*> roots = SortedRoots();
+        DrawWorldCanvases(roots, mesh, ctx);
+        mesh.SetView(Mat4(1), false);
+        for (Canvas* c : roots)
+            if (!c->worldSpace()) DrawNode(c->transform(), mesh, ctx, DrawState{});
+        if (generation == _fonts.atlas().generation()) break;
+    }
     _fonts.atlas().Upload(*_provider);
 }
 

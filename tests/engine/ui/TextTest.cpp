@@ -77,3 +77,36 @@ TEST(Utf8Test, DecodesAndReplacesMalformedBytes) {
 }
 
 } // namespace
+
+namespace {
+
+// Every glyph quad must sample real glyph pixels, even when the atlas filled up and started
+// over while the draw list was being built.
+TEST_F(TextTest, GlyphsStayValidWhenTheAtlasStartsOver) {
+    // A small label drawn first, with glyphs already in the atlas...
+    RectTransform* small = MakeRect("Small", {400, 100}, {0, 1000});
+    auto* label = small->gameObject()->AddComponent<Text>();
+    label->text = "xy";
+    RectTransform* rt = MakeRect("Big", {1248, 2688});
+    auto* big = rt->gameObject()->AddComponent<Text>();
+    big->fontSize = 300;
+    big->text = "ABCDEFGHIJKLMN";
+    Step();
+    int generation = ui.fonts().atlas().generation();
+    // ...then new large glyphs that no longer fit.
+    big->text = "OPQRSTUVWXYZ";
+    Step();
+    EXPECT_GT(ui.fonts().atlas().generation(), generation); // it did start over
+    const DrawList2D& dl = ui.drawList();
+    ASSERT_EQ(dl.vertices.size(), 14u * 4);
+    // Each quad's first corner (bottom-left) carries its glyph's current atlas place.
+    Font* font = ui.fonts().Get(false);
+    std::vector<uint32_t> glyphs = DecodeUtf8("xyOPQRSTUVWXYZ");
+    for (size_t i = 0; i < glyphs.size(); ++i) {
+        const Glyph& g = font->GetGlyph(glyphs[i], i < 2 ? 40 : 300, ui.fonts().atlas());
+        EXPECT_NEAR(dl.vertices[i * 4].uv.x, g.u0, 1e-6) << "glyph " << i;
+        EXPECT_NEAR(dl.vertices[i * 4].uv.y, g.v1, 1e-6) << "glyph " << i;
+    }
+}
+
+} // namespace

@@ -18,8 +18,7 @@ namespace Morvane::custom {
 namespace {
 
 // Templates, so that a partner whose signature differs falls back instead of breaking the build.
-template <class A>
-bool TryReady(A* ads, bool& ready) {
+template <class A> bool TryReady(A* ads, bool& ready) {
     if constexpr (requires { bool(ads->IsRewardBasedVideo()); }) {
         if (!ads) return false;
         ready = ads->IsRewardBasedVideo();
@@ -28,8 +27,7 @@ bool TryReady(A* ads, bool& ready) {
     return false;
 }
 
-template <class A>
-bool TryShow(A* ads, std::function<void(bool)>& done) {
+template <class A> bool TryShow(A* ads, std::function<void(bool)>& done) {
     if constexpr (requires { ads->ShowRewarded(done); }) {
         if (!ads) return false;
         ads->ShowRewarded(done);
@@ -38,8 +36,7 @@ bool TryShow(A* ads, std::function<void(bool)>& done) {
     return false;
 }
 
-template <class M>
-bool TrySetSprites(M* menu, const std::vector<engine::AssetPath>& spells) {
+template <class M> bool TrySetSprites(M* menu, const std::vector<engine::AssetPath>& spells) {
     if constexpr (requires { menu->SetSprites(spells); }) {
         menu->SetSprites(spells);
         return true;
@@ -60,7 +57,7 @@ MenuGame* TheMenuGame() {
 }
 
 // The game screen reads each icon off a spell object: the templates are brought in below an
-// inactive holder, so no spell comes to life, and removed again at once.
+// inactive holder, so no spell comes to life, and removed again at the end of the frame.
 void SetSpritesFromObjects(MenuGame* menu, const std::vector<engine::AssetPath>& spells) {
     engine::World* world = engine::World::Current();
     if (!world) return;
@@ -68,9 +65,10 @@ void SetSpritesFromObjects(MenuGame* menu, const std::vector<engine::AssetPath>&
     holder->SetActive(false);
     std::vector<engine::GameObject*> objects;
     for (const engine::AssetPath& s : spells)
-        if (engine::GameObject* o = engine::InstantiateTemplate(s.path, holder->transform())) objects.push_back(o);
+        if (engine::GameObject* o = engine::InstantiateTemplate(s.path, holder->transform()))
+            objects.push_back(o);
     menu->SetSprites(objects);
-    world->DestroyImmediate(holder);
+    engine::Destroy(holder);
 }
 
 } // namespace

@@ -18,7 +18,8 @@ void CustomPartData::Describe(engine::FieldVisitor& v) {
 void CustomPartDatas::Start() {
     Datas<CustomPartData>::Start();
     if (PackDatas* packs = PackDatas::Get())
-        for (PackData& pack : packs->GetAllDatas()) pack.UnlockAllParts();
+        for (PackData& pack : packs->GetAllDatas())
+            pack.UnlockAllParts();
     UpdatePackUnlocks();
     DataManager* store = DATAMANAGER.get();
     if (!store) return;
@@ -36,7 +37,8 @@ void CustomPartDatas::UpdatePackUnlocks() {
     for (CustomPartData& part : GetAllDatas()) {
         if (part.SpecialPack()) continue;
         const PartType t = part.Part();
-        if ((t == PartType::Head && heads) || (t == PartType::Body && bodies) || (t == PartType::Tail && tails))
+        if ((t == PartType::Head && heads) || (t == PartType::Body && bodies) ||
+            (t == PartType::Tail && tails))
             part.SetIsUnlocked(true);
     }
 }

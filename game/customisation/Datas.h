@@ -24,8 +24,7 @@ public:
     virtual int Key() const = 0;
 };
 
-template <class T>
-class Datas : public MVSingleton<Datas<T>> {
+template <class T> class Datas : public MVSingleton<Datas<T>> {
 public:
     void Describe(engine::FieldVisitor& v) override {
         MVSingleton<Datas<T>>::Describe(v);

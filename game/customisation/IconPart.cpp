@@ -38,8 +38,9 @@ void IconPart::SetButtonUnlock() {
         engine::Ref<IconPart> self = this;
         custom::ShowRewarded([self](bool rewarded) {
             if (!rewarded || !self) return;
-            UICustomisation* screen = self->_uiCustom ? self->_uiCustom.get()
-                                                      : self->gameObject()->GetComponentInParent<UICustomisation>();
+            UICustomisation* screen = self->_uiCustom
+                                          ? self->_uiCustom.get()
+                                          : self->gameObject()->GetComponentInParent<UICustomisation>();
             if (screen) screen->UnlockPart(self->_key);
             if (self->_unlockUI) self->_unlockUI->SetActive(false);
         });

@@ -15,7 +15,8 @@ void PackData::Describe(engine::FieldVisitor& v) {
 }
 
 void PackData::UnlockAllParts() {
-    for (LockedPart& part : _containedParts) part.Unlock();
+    for (LockedPart& part : _containedParts)
+        part.Unlock();
     if (DataManager* store = MVBehaviour::DATAMANAGER.get()) {
         store->SetAllHeadsUnlocked(store->AllHeadsUnlocked() || _unlockAllHeads);
         store->SetAllBodiesUnlocked(store->AllBodiesUnlocked() || _unlockAllBodies);
@@ -34,7 +35,8 @@ int PackData::AlreadyUnlockedNb() const {
 bool PackData::CheckAllUnlocks() const {
     DataManager* store = MVBehaviour::DATAMANAGER.get();
     if (!store) return !_unlockAllHeads && !_unlockAllBodies && !_unlockAllTails;
-    return (!_unlockAllHeads || store->AllHeadsUnlocked()) && (!_unlockAllBodies || store->AllBodiesUnlocked()) &&
+    return (!_unlockAllHeads || store->AllHeadsUnlocked()) &&
+           (!_unlockAllBodies || store->AllBodiesUnlocked()) &&
            (!_unlockAllTails || store->AllTailsUnlocked());
 }
 

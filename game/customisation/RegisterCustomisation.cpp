@@ -80,9 +80,8 @@ void AddMenuMethods() {
         s.Prev();
         return Json();
     });
-    ComponentRegistry::AddMethod<CustomPartDatas>("GetData", [](CustomPartDatas& d, const Json& a) {
-        return PartJson(d.GetData(IntArg(a, 0)));
-    });
+    ComponentRegistry::AddMethod<CustomPartDatas>(
+        "GetData", [](CustomPartDatas& d, const Json& a) { return PartJson(d.GetData(IntArg(a, 0))); });
 }
 
 } // namespace
@@ -92,7 +91,9 @@ void RegisterCustomisationComponents() {
     // the assembly screen after the unlock track has unlocked the steps reached so far.
     ComponentRegistry::Register<CustomPartDatas>(-50);
     ComponentRegistry::Register<PackDatas>(-50);
-    ComponentRegistry::Register<UIMenuManager>();
+    // After the user's dinosaur has registered itself: the home menu hides the game world at
+    // its creation, and the dinosaur must be known before it is first shown.
+    ComponentRegistry::Register<UIMenuManager>(10);
     ComponentRegistry::Register<StatsUi>();
     ComponentRegistry::Register<UIMenuManagerDummy>();
     ComponentRegistry::Register<DinoPositionInCustom>();

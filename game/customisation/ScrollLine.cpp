@@ -33,14 +33,16 @@ float ScrollLine::ScrollRatio() const {
 float ScrollLine::NextTarget(float position, float ratio) {
     if (ratio <= 0) return position;
     float t = 0;
-    while (t - STEP_SLACK <= position) t += ratio;
+    while (t - STEP_SLACK <= position)
+        t += ratio;
     return t;
 }
 
 float ScrollLine::PrevTarget(float position, float ratio) {
     if (ratio <= 0) return position;
     float t = 1;
-    while (t + STEP_SLACK >= position) t -= ratio;
+    while (t + STEP_SLACK >= position)
+        t -= ratio;
     return t;
 }
 
@@ -62,7 +64,8 @@ void ScrollLine::StepTo(float target) {
 }
 
 void ScrollLine::PlayStepSound() {
-    links::PlayEffect("SelectChange", 1.f, engine::Random::Range(0.8f, 1.2f), std::to_string(GetInstanceID()), 0.03f);
+    links::PlayEffect("SelectChange", 1.f, engine::Random::Range(0.8f, 1.2f), std::to_string(GetInstanceID()),
+                      0.03f);
 }
 
 void ScrollLine::OnScroll(engine::Vec2 position) {
@@ -92,4 +95,3 @@ void ScrollLine::AddObject(engine::GameObject* obj) {
 }
 
 } // namespace Morvane
-

@@ -62,9 +62,12 @@ void UICustomisation::Describe(engine::FieldVisitor& v) {
 
 void UICustomisation::Awake() {
     MVBehaviour::Awake();
+    // The panel is a template of its own, nested in the home screen: the home menu lives
+    // elsewhere in the scene, so it is looked up when the scene did not name it.
+    if (!_menuManager) _menuManager = gameObject()->world()->FindObjectOfType<UIMenuManager>(true);
     if (_menuManager)
-        _menuManager->delegateDinosaurChange.AddListener(this,
-                                                         [this](engine::GameObject* b) { ChangeCustomBase(b); });
+        _menuManager->delegateDinosaurChange.AddListener(
+            this, [this](engine::GameObject* b) { ChangeCustomBase(b); });
     _keysHead.clear();
     _keysBody.clear();
     _keysTail.clear();
@@ -75,9 +78,15 @@ void UICustomisation::Awake() {
     }
     for (const CustomPartData& d : datas->GetAllDatas()) {
         switch (d.Part()) {
-        case PartType::Head: _keysHead.push_back(d.Key()); break;
-        case PartType::Body: _keysBody.push_back(d.Key()); break;
-        case PartType::Tail: _keysTail.push_back(d.Key()); break;
+        case PartType::Head:
+            _keysHead.push_back(d.Key());
+            break;
+        case PartType::Body:
+            _keysBody.push_back(d.Key());
+            break;
+        case PartType::Tail:
+            _keysTail.push_back(d.Key());
+            break;
         }
     }
 }
@@ -87,6 +96,9 @@ void UICustomisation::Start() {
     if (_menuControl) _menuControl->SetActive(true);
     if (_menuScroll) _menuScroll->SetActive(false);
     ChangePart(SLOT_BODY, 0);
+    // The first enable may come before the catalogue has restored the packs and the stored
+    // unlocks (the home screen opens in the same first frame): the rows are built again now.
+    UpdateScrollMenu();
 }
 
 void UICustomisation::OnEnable() {
@@ -96,6 +108,8 @@ void UICustomisation::OnEnable() {
 
 void UICustomisation::OnDisable() {
     MVBehaviour::OnDisable();
+    // Closing the application disables every screen: no game starts then.
+    if (isQuitting || gameObject()->world()->quitting()) return;
     Player* player = PLAYER.get();
     if (!player) return;
     std::vector<engine::AssetPath> spells = GiveSpells();
@@ -116,17 +130,23 @@ void UICustomisation::AddTo(int& index, int value, int listCount) {
 
 UICustomisation::Slot UICustomisation::SlotOf(int slot) {
     switch (slot) {
-    case SLOT_HEAD: return {&_keysHead, &_iHead, &_currentHeadObject, &_headPivot};
-    case SLOT_TAIL: return {&_keysTail, &_iTail, &_currentTailObject, &_tailPivot};
-    default: return {&_keysBody, &_iBody, &_currentBodyObject, &_bodyPivot};
+    case SLOT_HEAD:
+        return {&_keysHead, &_iHead, &_currentHeadObject, &_headPivot};
+    case SLOT_TAIL:
+        return {&_keysTail, &_iTail, &_currentTailObject, &_tailPivot};
+    default:
+        return {&_keysBody, &_iBody, &_currentBodyObject, &_bodyPivot};
     }
 }
 
 int UICustomisation::SlotOfType(PartType t) const {
     switch (t) {
-    case PartType::Head: return SLOT_HEAD;
-    case PartType::Tail: return SLOT_TAIL;
-    default: return SLOT_BODY;
+    case PartType::Head:
+        return SLOT_HEAD;
+    case PartType::Tail:
+        return SLOT_TAIL;
+    default:
+        return SLOT_BODY;
     }
 }
 
@@ -140,9 +160,15 @@ engine::GameObject* UICustomisation::uiUnlock(int slot) const {
     return slot >= 0 && slot < int(_uiUnlocks.size()) ? _uiUnlocks[size_t(slot)].get() : nullptr;
 }
 
-void UICustomisation::ChangeHead(int value) { ChangePart(SLOT_HEAD, value); }
-void UICustomisation::ChangeBody(int value) { ChangePart(SLOT_BODY, value); }
-void UICustomisation::ChangeTail(int value) { ChangePart(SLOT_TAIL, value); }
+void UICustomisation::ChangeHead(int value) {
+    ChangePart(SLOT_HEAD, value);
+}
+void UICustomisation::ChangeBody(int value) {
+    ChangePart(SLOT_BODY, value);
+}
+void UICustomisation::ChangeTail(int value) {
+    ChangePart(SLOT_TAIL, value);
+}
 
 void UICustomisation::ChangePart(int slot, int value) {
     Slot s = SlotOf(slot);
@@ -181,7 +207,8 @@ void UICustomisation::InstantiatePrefab(CustomPartData& data, int slot) {
         if (_menuManager) _menuManager->ChangeBody(data);
         return;
     }
-    if (slot < int(_overview.size()) && _overview[size_t(slot)]) _overview[size_t(slot)]->sprite = data.Sprite();
+    if (slot < int(_overview.size()) && _overview[size_t(slot)])
+        _overview[size_t(slot)]->sprite = data.Sprite();
     engine::GameObject* pivot = s.pivot->get();
     if (!pivot) {
         engine::Debug::LogWarning("UICustomisation: the body has no attachment point for part " +
@@ -210,10 +237,17 @@ void UICustomisation::ChangeCustomBase(engine::GameObject* newBase) {
     _dino = parent && parent->parent() ? parent->parent()->gameObject() : nullptr;
     for (Pivot* p : newBase->GetComponentsInChildren<Pivot>()) {
         switch (p->currentPivot) {
-        case Pivot::TypePivot::HEAD: _headPivot = p->gameObject(); break;
-        case Pivot::TypePivot::BODY: _bodyPivot = p->gameObject(); break;
-        case Pivot::TypePivot::TAIL: _tailPivot = p->gameObject(); break;
-        case Pivot::TypePivot::NONE: break;
+        case Pivot::TypePivot::HEAD:
+            _headPivot = p->gameObject();
+            break;
+        case Pivot::TypePivot::BODY:
+            _bodyPivot = p->gameObject();
+            break;
+        case Pivot::TypePivot::TAIL:
+            _tailPivot = p->gameObject();
+            break;
+        case Pivot::TypePivot::NONE:
+            break;
         }
     }
     ChangePart(SLOT_HEAD, 0);

@@ -16,7 +16,7 @@ constexpr const char* STATE_MENU_NAMES[] = {"DINO_PICK", "DINO_CUSTOM", "GAME", 
 
 struct StatPreset {
     int key;
-    float life, damage, speed;          // the values the body sets (before scaling)
+    float life, damage, speed; // the values the body sets (before scaling)
     float sliderLife, sliderDamage, sliderSpeed;
 };
 
@@ -82,9 +82,11 @@ void UIMenuManager::Awake() {
     _currentBaseDino = dino ? dino->gameObject() : nullptr;
     _game = gameplay ? gameplay->gameObject() : nullptr;
     if (!dino) engine::Debug::LogError("UIMenuManager: no child \"Dinosaur\" under " + gameObject()->Path());
-    if (!gameplay) engine::Debug::LogError("UIMenuManager: no child \"Gameplay\" under " + gameObject()->Path());
+    if (!gameplay)
+        engine::Debug::LogError("UIMenuManager: no child \"Gameplay\" under " + gameObject()->Path());
     ChangeState(StateMenu::DINO_PICK);
-    if (Game* game = GAME.get()) game->onStateChange.AddListener(this, [this](Game::States s) { ResetActiveObjects(s); });
+    if (Game* game = GAME.get())
+        game->onStateChange.AddListener(this, [this](Game::States s) { ResetActiveObjects(s); });
 }
 
 void UIMenuManager::ResetActiveObjects(Game::States state) {
@@ -101,7 +103,8 @@ void UIMenuManager::ChangeState(StateMenu state) {
     case StateMenu::DINO_CUSTOM:
         if (_game) _game->SetActive(false);
         break;
-    case StateMenu::NONE: break;
+    case StateMenu::NONE:
+        break;
     case StateMenu::GAME: {
         Game* game = GAME.get();
         if (game && game->playerDino) engine::Destroy(game->playerDino.get());
@@ -132,11 +135,13 @@ void UIMenuManager::StartGame() {
 }
 
 void UIMenuManager::ChangeBody(const CustomPartData& data) {
-    links::PlayEffect("SelectChange", 1.f, engine::Random::Range(0.8f, 1.2f), std::to_string(GetInstanceID()), 0.03f);
+    links::PlayEffect("SelectChange", 1.f, engine::Random::Range(0.8f, 1.2f), std::to_string(GetInstanceID()),
+                      0.03f);
     engine::GameObject* stand = _currentBaseDino.get();
     if (!stand) return;
     if (stand->transform()->childCount() > 0)
-        if (auto* oldBody = stand->GetComponentInChildren<engine::Animator>(true)) engine::Destroy(oldBody->gameObject());
+        if (auto* oldBody = stand->GetComponentInChildren<engine::Animator>(true))
+            engine::Destroy(oldBody->gameObject());
     engine::GameObject* body = engine::InstantiateTemplate(data.Prefab().path, stand->transform());
     if (body && delegateDinosaurChange.ListenerCount() > 0) delegateDinosaurChange.Invoke(body);
     AdaptStats(data.Key());

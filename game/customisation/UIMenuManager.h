@@ -77,6 +77,8 @@ public:
     float damageMul() const { return _damageMul; }
     float speed() const { return _speed; }
     engine::GameObject* gameplay() const { return _game.get(); }
+    // Scenes built in code name the stats panel here.
+    void SetStatsUI(StatsUi* stats) { _statsUI = stats; }
 
 private:
     void StartGame();

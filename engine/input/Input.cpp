@@ -137,6 +137,14 @@ void InputSystem::Apply(const KeyEvent& e) {
     }
 }
 
+void InputSystem::QueueWheel(Vec2 notches) {
+    _queue.emplace_back(WheelEvent{notches});
+}
+
+void InputSystem::Apply(const WheelEvent& e) {
+    if (_ui && !TouchScreenKeyboard::Visible()) _ui->Wheel(_mouse, e.notches);
+}
+
 void InputSystem::Apply(const TextEvent& e) {
     if (auto k = TouchScreenKeyboard::Visible()) k->Type(e.text);
 }
@@ -182,17 +190,17 @@ void Input::InjectKey(KeyCode key, bool down) {
 void Input::InjectText(const std::string& utf8) {
     if (auto* s = InputSystem::Current()) s->QueueText(utf8);
 }
-bool Input::GetKey(KeyCode key) {
+bool Input::GetKey(int key) {
     auto* s = InputSystem::Current();
-    return s && s->GetKey(int(key));
+    return s && s->GetKey(key);
 }
-bool Input::GetKeyDown(KeyCode key) {
+bool Input::GetKeyDown(int key) {
     auto* s = InputSystem::Current();
-    return s && s->GetKeyDown(int(key));
+    return s && s->GetKeyDown(key);
 }
-bool Input::GetKeyUp(KeyCode key) {
+bool Input::GetKeyUp(int key) {
     auto* s = InputSystem::Current();
-    return s && s->GetKeyUp(int(key));
+    return s && s->GetKeyUp(key);
 }
 int Input::touchCount() {
     auto* s = InputSystem::Current();

@@ -69,6 +69,8 @@ public:
     void QueuePointer(PointerPhase phase, Vec2 screenPos, int finger);
     void QueueKey(int keycode, bool down);
     void QueueText(const std::string& utf8);
+    // Mouse wheel notches, applied at the mouse position.
+    void QueueWheel(Vec2 notches);
 
     void PreFrame() override { ProcessQueue(); }
     // Works the queue off now (PreFrame does this).
@@ -100,12 +102,20 @@ private:
         std::string text;
     };
     struct FocusLost {};
-    using Queued = std::variant<PointerEvent, KeyEvent, TextEvent, FocusLost>;
+    struct WheelEvent {
+        Vec2 notches;
+    };
+    struct MouseMoved {
+        Vec2 pos;
+    };
+    using Queued = std::variant<PointerEvent, KeyEvent, TextEvent, FocusLost, WheelEvent, MouseMoved>;
 
     void Apply(const PointerEvent& e);
     void Apply(const KeyEvent& e);
     void Apply(const TextEvent& e);
     void Apply(const FocusLost&);
+    void Apply(const WheelEvent& e);
+    void Apply(const MouseMoved& e) { _mouse = e.pos; }
     void UpdateKeyboardField();
     int FingerForTouch(long long touchFinger, bool create);
     Vec2 FromWindow(float x, float y, unsigned windowId) const;
@@ -128,9 +138,13 @@ public:
     static void InjectPointer(PointerPhase phase, float x, float y, int finger = 0);
     static void InjectKey(KeyCode key, bool down);
     static void InjectText(const std::string& utf8);
-    static bool GetKey(KeyCode key);
-    static bool GetKeyDown(KeyCode key);
-    static bool GetKeyUp(KeyCode key);
+    static bool GetKey(KeyCode key) { return GetKey(int(key)); }
+    static bool GetKeyDown(KeyCode key) { return GetKeyDown(int(key)); }
+    static bool GetKeyUp(KeyCode key) { return GetKeyUp(int(key)); }
+    // By SDL keycode (SDLK_...).
+    static bool GetKey(int keycode);
+    static bool GetKeyDown(int keycode);
+    static bool GetKeyUp(int keycode);
     static int touchCount();
     static Vec2 mousePosition();
     // Registers with the current input system, or with the next one made.

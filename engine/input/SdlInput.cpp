@@ -40,8 +40,15 @@ void InputSystem::HandleSdlEvent(const SDL_Event& e) {
         QueuePointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerPhase::Began : PointerPhase::Ended,
                      FromWindow(float(e.button.x), float(e.button.y), e.button.windowID), 0);
         return;
+    case SDL_MOUSEWHEEL: {
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
+        float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+        QueueWheel(Vec2(float(e.wheel.x), float(e.wheel.y)) * flip);
+        return;
+    }
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+        _queue.emplace_back(MouseMoved{FromWindow(float(e.motion.x), float(e.motion.y), e.motion.windowID)});
         if (e.motion.state & SDL_BUTTON_LMASK)
             QueuePointer(PointerPhase::Moved,
                          FromWindow(float(e.motion.x), float(e.motion.y), e.motion.windowID), 0);

@@ -56,6 +56,7 @@ void ScrollRect::Describe(FieldVisitor& v) {
     v.Field("elasticity", elasticity);
     v.Field("inertia", inertia);
     v.Field("decelerationRate", decelerationRate);
+    v.Field("scrollSensitivity", scrollSensitivity);
 }
 
 RectTransform* ScrollRect::View() const {
@@ -169,6 +170,21 @@ void ScrollRect::Drag(Vec2 screen) {
 
 void ScrollRect::EndDrag() {
     _dragging = false;
+}
+
+void ScrollRect::Scroll(Vec2 notches) {
+    RectTransform* c = content.get();
+    if (!c || _dragging) return;
+    // Turning the wheel toward the user moves the content up (what lies below comes into
+    // view); a one-axis view takes the larger turn on its own axis.
+    Vec2 d(notches.x, -notches.y);
+    if (vertical && !horizontal) d = {0, std::abs(d.x) > std::abs(d.y) ? d.x : d.y};
+    if (horizontal && !vertical) d = {std::abs(d.y) > std::abs(d.x) ? d.y : d.x, 0};
+    d *= SCROLL_STEP * scrollSensitivity;
+    StopMovement();
+    Vec2 pos = c->anchoredPosition + d;
+    if (movementType != ScrollMovement::Unrestricted) pos += CalculateOffset(pos - c->anchoredPosition);
+    SetContentPosition(pos);
 }
 
 void ScrollRect::Tick(float dt) {

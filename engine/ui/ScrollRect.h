@@ -30,6 +30,8 @@ public:
     float elasticity = 0.1f; // seconds to spring back
     bool inertia = true;
     float decelerationRate = 0.135f; // velocity kept after one second
+    float scrollSensitivity = 1;     // mouse wheel: SCROLL_STEP units per notch times this
+    static constexpr float SCROLL_STEP = 60;
     // Raised once per frame in which the position changed, with the normalised position.
     Event<Vec2> onValueChanged;
 
@@ -48,6 +50,8 @@ public:
     void BeginDrag(Vec2 screenPos);
     void Drag(Vec2 screenPos);
     void EndDrag();
+    // A mouse wheel turn (notches; y > 0 is away from the user).
+    void Scroll(Vec2 notches);
     // One frame of inertia and springing back (unscaled time), then onValueChanged when moved.
     void Tick(float dt);
 

@@ -283,6 +283,13 @@ bool UiSystem::OwnsPointer(int id) const {
     return std::any_of(_presses.begin(), _presses.end(), [id](const Press& p) { return p.id == id; });
 }
 
+bool UiSystem::Wheel(Vec2 pos, Vec2 notches) {
+    ScrollRect* sc = HitTest(pos).scroll;
+    if (!sc) return false;
+    sc->Scroll(notches);
+    return true;
+}
+
 bool UiSystem::PointerDown(int id, Vec2 pos) {
     if (FindPress(id)) PointerCancel(id);
     UiHit h = HitTest(pos);

@@ -69,6 +69,8 @@ public:
     void PointerUp(int pointerId, Vec2 screenPos);
     void PointerCancel(int pointerId);
     bool OwnsPointer(int pointerId) const;
+    // A mouse wheel over a point: the scroll view under it moves. True when one did.
+    bool Wheel(Vec2 screenPos, Vec2 notches);
     // Movement (pixels) after which a press inside a scroll view becomes a drag of it.
     float dragThreshold = 10;
 

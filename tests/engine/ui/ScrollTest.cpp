@@ -110,6 +110,15 @@ TEST_F(ScrollTest, DraggingPastTheStartSpringsBack) {
     EXPECT_NEAR(X(), 0, 1e-3);
 }
 
+TEST_F(ScrollTest, TheMouseWheelMovesTheViewUnderIt) {
+    scroll->movementType = ScrollMovement::Clamped;
+    EXPECT_TRUE(ui.Wheel(Center(view), {0, 5})); // five notches away: 300 units to the left
+    EXPECT_NEAR(X(), 0.5f, 1e-4);
+    ui.Wheel(Center(view), {0, 10}); // clamped at the end
+    EXPECT_NEAR(X(), 1, 1e-4);
+    EXPECT_FALSE(ui.Wheel({5, 5}, {0, 1})); // nothing to scroll there
+}
+
 TEST_F(ScrollTest, AShortTapStillClicksTheEntry) {
     scroll->SetHorizontalNormalizedPosition(0.5f); // entries 1..3 visible
     Step();

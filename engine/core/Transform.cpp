@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -110,6 +111,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vec3 wp = position();
     Quat wr = rotation();
     Vec3 ws = lossyScale();
+    const bool wasRoot = _parent == nullptr;
     if (_parent) std::erase(_parent->_children, this);
     _parent = newParent;
     if (_parent) _parent->_children.push_back(this);
@@ -122,6 +124,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     MarkDirty();
     GameObject* go = gameObject();
+    if (World* w = go->world(); w && wasRoot != (_parent == nullptr)) w->OnRootChanged(go, _parent == nullptr);
     go->RefreshActive(_parent ? _parent->gameObject()->activeInHierarchy() : true);
 }
 

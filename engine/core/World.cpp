@@ -53,6 +53,11 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     return go;
 }
 
+void World::OnRootChanged(GameObject* go, bool isRoot) {
+    std::erase(_roots, go);
+    if (isRoot) _roots.push_back(go);
+}
+
 void World::OnComponentAdded(Component* c) {
     _all.push_back(c);
     if (c->WantsUpdate()) _updates.push_back(c);

@@ -92,6 +92,8 @@ public:
     void OnActivated(GameObject* go);
     void OnDeactivated(GameObject* go);
     void OnEnabledChanged(Component* c);
+    // A transform gained or lost its parent: keeps the list of roots in step.
+    void OnRootChanged(GameObject* go, bool isRoot);
 
     // Execution order of a component type (lower first); set by the type registry.
     static void SetExecutionOrder(const char* typeName, int order);

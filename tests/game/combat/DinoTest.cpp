@@ -1,0 +1,213 @@
+// Computer dinosaurs from their real templates: attack patterns and recovery times, the
+// multipliers they hand their spells, damage over time, kill counting and the sight volume.
+#include <vector>
+
+#include "CombatFixture.h"
+#include "engine/assets/Resources.h"
+
+namespace combattest {
+namespace {
+
+using Morvane::AllyDino;
+using Morvane::EnemyDino;
+using Morvane::IADino;
+using Morvane::Spell;
+
+class DinoTest : public CombatFixture {
+protected:
+    // A foe that never fights back: an empty object the dinosaur is pointed at.
+    engine::GameObject* Dummy(engine::Vec3 at) {
+        engine::GameObject* go = world->CreateGameObject("Dummy");
+        go->transform()->SetPosition(at);
+        return go;
+    }
+};
+
+TEST_F(DinoTest, PatternZeroOneOneUsesBothRecoveryTimesInOrder) {
+    auto* trex = SpawnDino<EnemyDino>("Dinos/EnemyTrex", {0, 0, 0});
+    ASSERT_NE(trex, nullptr);
+    engine::GameObject* foe = Dummy({0, 0, 3});
+    Frames(1);
+    trex->_target = foe;
+    trex->currentState = IADino::StateIA::ATTACK;
+
+    struct Cast {
+        int frame;
+        std::string spell;
+        bool attack2;
+    };
+    std::vector<Cast> casts;
+    int last = 0; // instance identity: a new spell may reuse a freed one's address
+    for (int f = 0; f < 60 * 14; ++f) {
+        Frames(1);
+        engine::GameObject* s = trex->CurrentSpell();
+        if (s && s->GetInstanceID() != last) {
+            casts.push_back({f, s->GetComponent<Spell>()->TypeName(), trex->animator()->IsInState("attack2")});
+            last = s->GetInstanceID();
+        }
+    }
+    // Pattern [0, 1, 1], recovery times [2, 3]: 0 at t, 1 at t+2, 1 at t+5, 0 at t+8, 1 at t+10.
+    ASSERT_GE(casts.size(), 5u);
+    const char* spells[] = {"SpellEnemy1", "SpellEnemy2", "SpellEnemy2", "SpellEnemy1", "SpellEnemy2"};
+    const float gaps[] = {2, 3, 3, 2};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(casts[i].spell, spells[i]) << "cast " << i;
+        EXPECT_EQ(casts[i].attack2, i % 3 != 0) << "cast " << i;
+    }
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR((casts[i + 1].frame - casts[i].frame) * DT, gaps[i], 2.5f * DT) << "gap " << i;
+}
+
+TEST_F(DinoTest, SpellsGetTheSideAndMultiplierOfTheirCaster) {
+    struct Case {
+        const char* path;
+        bool enemySpell;
+        float mul;
+    } cases[] = {
+        {"Dinos/EnemyRaptor", true, 0.25f},
+        {"Dinos/EnemyHatchling", true, 0.05f},
+        {"Dinos/AllyBaby", false, 0.5f},
+    };
+    for (const Case& c : cases) {
+        engine::GameObject* go = Spawn(c.path, {0, 0, 0});
+        auto* dino = go->GetComponent<IADino>();
+        Frames(1);
+        dino->_target = Dummy({0, 0, 2});
+        dino->currentState = IADino::StateIA::ATTACK;
+        Frames(1);
+        ASSERT_NE(dino->CurrentSpell(), nullptr) << c.path;
+        auto* spell = dino->CurrentSpell()->GetComponent<Spell>();
+        EXPECT_EQ(spell->isEnemySpell, c.enemySpell) << c.path;
+        EXPECT_FLOAT_EQ(spell->CurrentDamage(), spell->baseDamage * c.mul) << c.path;
+        EXPECT_EQ(spell->EnemyDinoName(), dino->dinoName) << c.path;
+        EXPECT_EQ(dino->CurrentSpell()->transform()->parent()->gameObject()->name, "SpellPoint");
+        engine::Destroy(go);
+        Frames(1);
+    }
+}
+
+TEST_F(DinoTest, NegativeDamageHealsOnlyUpToTheMaximum) {
+    auto* raptor = SpawnDino<EnemyDino>("Dinos/EnemyRaptor", {0, 0, 0});
+    raptor->TakeDamage(-50);
+    EXPECT_FLOAT_EQ(raptor->CurrentHp(), raptor->MaxHp());
+    raptor->TakeDamage(30);
+    raptor->TakeDamage(-50);
+    EXPECT_FLOAT_EQ(raptor->CurrentHp(), raptor->MaxHp());
+}
+
+TEST_F(DinoTest, DamageOverTimeTicksEveryStepAndStopsAtDeath) {
+    Morvane::Game* game = MakePlayingGame();
+    struct Case {
+        float startHp, damage;
+        int ticks;
+        std::vector<float> seen; // health after each tick while alive
+        bool dies;
+    } cases[] = {
+        {30, 5, 10, {25, 20, 15, 10, 5}, true},
+        {100, 5, 3, {95, 90, 85}, false},
+        {100, 5, 1, {95}, false},
+        {100, 5, 0, {95}, false},
+    };
+    for (const Case& c : cases) {
+        auto* raptor = SpawnDino<EnemyDino>("Dinos/EnemyRaptor", {0, 0, 0});
+        Frames(1);
+        engine::Ref<EnemyDino> ref(raptor);
+        raptor->TakeDamage(raptor->MaxHp() - c.startHp);
+        const int killsBefore = game->killNumber();
+        raptor->TakeDamageOverTime(c.damage, c.ticks);
+        std::vector<float> seen{raptor->CurrentHp()};
+        for (int f = 0; f < 120 && ref; ++f) {
+            Frames(1);
+            if (ref && ref->CurrentHp() != seen.back()) seen.push_back(ref->CurrentHp());
+        }
+        EXPECT_EQ(seen, c.seen) << "start " << c.startHp << " ticks " << c.ticks;
+        EXPECT_EQ(!ref, c.dies);
+        EXPECT_EQ(game->killNumber() - killsBefore, c.dies ? 1 : 0);
+        if (ref) engine::Destroy(ref->gameObject());
+        Frames(1);
+    }
+}
+
+TEST_F(DinoTest, InvocationsAreNeitherEnemiesNorKills) {
+    Morvane::Game* game = MakePlayingGame();
+    struct Case {
+        const char* path;
+        bool invocation;
+        int enemies, kills;
+    } cases[] = {
+        {"Dinos/EnemyRaptor", false, 1, 1},
+        {"Dinos/EnemyHatchling", true, 0, 0},
+        {"Dinos/AllyBaby", true, 0, 0},
+        {"Dinos/AllyBaby", false, 0, 1}, // an ally that was not summoned still counts as a kill
+    };
+    for (const Case& c : cases) {
+        engine::GameObject* go = Spawn(c.path, {0, 0, 0});
+        auto* dino = go->GetComponent<IADino>();
+        ASSERT_NE(dino, nullptr) << c.path;
+        std::string error;
+        ASSERT_TRUE(engine::WriteField(*dino, "isAnInvocation", c.invocation, &error)) << error;
+        const int enemies = game->maxEnemy(), kills = game->killNumber();
+        Frames(1);
+        EXPECT_EQ(game->maxEnemy() - enemies, c.enemies) << c.path;
+        dino->TakeDamage(dino->MaxHp());
+        EXPECT_EQ(game->killNumber() - kills, c.kills) << c.path;
+        EXPECT_TRUE(go->GetComponentInChildren<engine::Animator>()->IsTriggerSet("dying"));
+        Frames(1);
+        EXPECT_EQ(go->GetComponent<IADino>(), nullptr) << "the dinosaur component goes at once";
+        EXPECT_TRUE(go->transform() != nullptr);
+        engine::Ref<engine::GameObject> body(go);
+        Step(2.1f);
+        EXPECT_FALSE(body) << "the body goes after the death delay";
+    }
+}
+
+TEST_F(DinoTest, InvocationsVanishWhenPlayEnds) {
+    Morvane::Game* game = MakePlayingGame();
+    engine::Ref<engine::GameObject> hatchling(Spawn("Dinos/EnemyHatchling", {0, 0, 0}));
+    engine::Ref<engine::GameObject> raptor(Spawn("Dinos/EnemyRaptor", {20, 0, 0}));
+    Frames(3);
+    EXPECT_TRUE(hatchling);
+    game->Lose();
+    Frames(2);
+    EXPECT_FALSE(hatchling);
+    EXPECT_TRUE(raptor);
+}
+
+TEST_F(DinoTest, AllySwitchesToANearEnemyWhenItsTargetLeavesSight) {
+    auto* ally = SpawnDino<AllyDino>("Dinos/AllyBaby", {0, 0, 0});
+    auto* near = SpawnDino<EnemyDino>("Dinos/EnemyRaptor", {0, 0, 4});
+    auto* far = SpawnDino<EnemyDino>("Dinos/EnemyRaptor", {60, 0, 0});
+    Frames(3);
+    EXPECT_EQ(ally->_target.get(), near->gameObject());
+    EXPECT_EQ(ally->currentState, IADino::StateIA::ATTACK);
+
+    far->transform()->SetPosition({6, 0, 0});
+    Frames(3);
+    EXPECT_EQ(ally->_target.get(), far->gameObject()) << "a newcomer replaces the target";
+
+    far->transform()->SetPosition({60, 0, 0});
+    Frames(3);
+    EXPECT_EQ(ally->_target.get(), near->gameObject()) << "the enemy within 5 units is taken at once";
+    EXPECT_EQ(ally->currentState, IADino::StateIA::ATTACK);
+
+    near->transform()->SetPosition({0, 0, 60});
+    Frames(3);
+    EXPECT_FALSE(ally->_target) << "nothing near: the target is cleared";
+}
+
+TEST_F(DinoTest, SightIgnoresOwnSideAndEnemiesSeeTheUser) {
+    auto* ally = SpawnDino<AllyDino>("Dinos/AllyBaby", {0, 0, 0});
+    SpawnDino<AllyDino>("Dinos/AllyBaby", {2, 0, 0});
+    Morvane::Player* p = SpawnPlayer({-2, 0, 0});
+    Frames(3);
+    EXPECT_FALSE(ally->_target) << "neither an ally nor the user's dinosaur is an ally's foe";
+    EXPECT_EQ(ally->currentState, IADino::StateIA::WANDER);
+
+    auto* raptor = SpawnDino<EnemyDino>("Dinos/EnemyRaptor", {-2, 0, 6});
+    Frames(3);
+    ASSERT_TRUE(raptor->_target);
+    EXPECT_TRUE(raptor->_target.get() == p->gameObject() || raptor->_target->GetComponent<AllyDino>());
+}
+
+} // namespace
+} // namespace combattest

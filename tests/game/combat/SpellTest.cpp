@@ -1,0 +1,187 @@
+// The area, contact and melee spells from their real templates: whom they hit, when, and
+// that neither side's spells ever hurt their own side.
+#include <vector>
+
+#include "CombatFixture.h"
+#include "game/spells/AreaSpells.h"
+
+namespace combattest {
+namespace {
+
+using Morvane::AllyDino;
+using Morvane::EnemyDino;
+using Morvane::IADino;
+using Morvane::Player;
+using Morvane::Spell;
+
+class SpellTest : public CombatFixture {
+protected:
+    // A computer dinosaur that stands still and never attacks: only spells touch it.
+    template <class T>
+    T* Bystander(const char* path, engine::Vec3 at) {
+        T* d = SpawnDino<T>(path, at);
+        d->SetEnabled(false);
+        return d;
+    }
+};
+
+TEST_F(SpellTest, CollectThenStrikeHitsTargetsThatLeftTheVolume) {
+    // (The poison spell is left out: its ticks follow the strike at once.)
+    const char* spells[] = {"Spells/Spell1", "Spells/Spell4", "Spells/Spell13"};
+    for (const char* path : spells) {
+        Player* p = SpawnPlayer();
+        auto* raptor = Bystander<EnemyDino>("Dinos/EnemyRaptor", {0, 0, 3});
+        engine::GameObject* spellObject = p->UseSpell(engine::AssetPath{path});
+        ASSERT_NE(spellObject, nullptr) << path;
+        const float damage = spellObject->GetComponent<Spell>()->CurrentDamage();
+        ASSERT_GT(damage, 0) << path;
+        Step(0.1f);
+        raptor->transform()->SetPosition({200, 0, 0});
+        Step(0.3f);
+        EXPECT_FLOAT_EQ(raptor->CurrentHp(), raptor->MaxHp()) << path << ": nothing before 0.5 s";
+        Step(0.15f);
+        EXPECT_FLOAT_EQ(raptor->CurrentHp(), raptor->MaxHp() - damage) << path << ": struck after leaving";
+        engine::Destroy(p->gameObject());
+        engine::Destroy(raptor->gameObject());
+        Step(1.5f);
+    }
+}
+
+TEST_F(SpellTest, RearmingSpellStrikesTwice) {
+    Player* p = SpawnPlayer();
+    auto* raptor = Bystander<EnemyDino>("Dinos/EnemyRaptor", {0, 0, 3});
+    engine::Ref<engine::GameObject> spellObject(p->UseSpell(engine::AssetPath{"Spells/Spell2"}));
+    const float damage = spellObject->GetComponent<Spell>()->CurrentDamage();
+    Step(0.25f);
+    EXPECT_FLOAT_EQ(raptor->CurrentHp(), raptor->MaxHp() - damage);
+    Step(0.5f);
+    EXPECT_FLOAT_EQ(raptor->CurrentHp(), raptor->MaxHp() - 2 * damage);
+    Step(0.4f);
+    EXPECT_FALSE(spellObject) << "gone after 1 s";
+}
+
+TEST_F(SpellTest, PoisonFollowsTheStrikeUnscaled) {
+    Player* p = SpawnPlayer();
+    p->SetPlayerStats(800, 2, 25);
+    auto* raptor = Bystander<EnemyDino>("Dinos/EnemyRaptor", {0, 0, 3});
+    engine::GameObject* spellObject = p->UseSpell(engine::AssetPath{"Spells/Spell15"});
+    auto* spell = static_cast<Morvane::Spell15*>(spellObject->GetComponent<Spell>());
+    const float hit = spell->CurrentDamage();
+    EXPECT_FLOAT_EQ(hit, spell->baseDamage * 2);
+    Step(1.2f);
+    EXPECT_FLOAT_EQ(raptor->CurrentHp(), raptor->MaxHp() - hit - spell->PoisonDamage * float(spell->TickNumber));
+}
+
+TEST_F(SpellTest, RapidHitsRepeatWhileTheEnemyStays) {
+    Player* p = SpawnPlayer();
+    auto* raptor = Bystander<EnemyDino>("Dinos/EnemyRaptor", {0, 0, 3});
+    engine::GameObject* spellObject = p->UseSpell(engine::AssetPath{"Spells/Spell14"});
+    const float damage = spellObject->GetComponent<Spell>()->CurrentDamage();
+    Step(0.05f);
+    EXPECT_FLOAT_EQ(raptor->CurrentHp(), raptor->MaxHp() - damage) << "a hit on entry";
+    Step(0.5f);
+    const float lost = raptor->MaxHp() - raptor->CurrentHp();
+    EXPECT_NEAR(lost / damage, 6, 1) << "then about one every 0.1 s";
+    raptor->transform()->SetPosition({200, 0, 0});
+    Step(0.1f);
+    const float afterLeaving = raptor->CurrentHp();
+    Step(0.2f);
+    EXPECT_FLOAT_EQ(raptor->CurrentHp(), afterLeaving) << "leaving stops the hits";
+}
+
+TEST_F(SpellTest, BurningHurtsOnEveryPhysicsStep) {
+    Player* p = SpawnPlayer();
+    auto* raptor = Bystander<EnemyDino>("Dinos/EnemyRaptor", {0, 0, 4});
+    engine::Ref<engine::GameObject> spellObject(p->UseSpell(engine::AssetPath{"Spells/Spell8"}));
+    const float damage = spellObject->GetComponent<Spell>()->CurrentDamage();
+    Step(0.5f);
+    const float steps = (raptor->MaxHp() - raptor->CurrentHp()) / damage;
+    EXPECT_NEAR(steps, 0.5f / engine::Time::FIXED_DELTA, 2);
+    Step(0.45f);
+    EXPECT_FALSE(spellObject) << "a timed burn ends after its duration";
+}
+
+// Every spell, cast by the user's dinosaur and by an ally, with the user's dinosaur, an ally
+// and an enemy dinosaur inside its volume: only the enemy is hurt.
+TEST_F(SpellTest, NoSpellEverHurtsItsOwnSide) {
+    const char* spells[] = {"Spells/Spell1",  "Spells/Spell2",  "Spells/Spell4",  "Spells/Spell7",
+                            "Spells/Spell8",  "Spells/Spell9",  "Spells/Spell11", "Spells/Spell13",
+                            "Spells/Spell14", "Spells/Spell15", "Spells/SpellEnemy1"};
+    for (const char* path : spells) {
+        for (bool byAlly : {false, true}) {
+            MakePlayingGame();
+            Player* p = SpawnPlayer();
+            p->SetPlayerStats(800, 1, 25);
+            auto* ally = Bystander<AllyDino>("Dinos/AllyBaby", {1, 0, 2});
+            auto* enemy = Bystander<EnemyDino>("Dinos/EnemyRaptor", {0, 0, 3});
+            if (byAlly) {
+                engine::Destroy(ally->gameObject());
+                ally = Bystander<AllyDino>("Dinos/AllyBaby", {1, 0, 2});
+                ally->SetDino({engine::AssetPath{path}}, nullptr);
+                ally->SetEnabled(true);
+                Frames(1);
+                ally->_target = enemy->gameObject();
+                ally->currentState = IADino::StateIA::ATTACK;
+                ally->transform()->SetPosition({0, 0, 1});
+            } else {
+                p->UseSpell(engine::AssetPath{path});
+            }
+            Frames(1);
+            if (byAlly) ally->SetEnabled(false); // one cast only
+            Step(1.6f);
+            const char* caster = byAlly ? " cast by an ally" : " cast by the user";
+            EXPECT_LT(enemy->CurrentHp(), enemy->MaxHp()) << path << caster << ": the enemy is hurt";
+            EXPECT_FLOAT_EQ(p->CurrentHp(), p->MaxHp()) << path << caster;
+            EXPECT_FLOAT_EQ(ally->CurrentHp(), ally->MaxHp()) << path << caster;
+            world->UnloadScene();
+            Frames(1);
+            Morvane::MVBehaviour::ResetSharedReferences();
+            Morvane::Game::ResetInstance();
+        }
+    }
+}
+
+TEST_F(SpellTest, EnemyMeleeHurtsOnlyTheUsersSideAndStrikesThoseThatLeft) {
+    Player* p = SpawnPlayer({0, 0, 3});
+    p->SetPlayerStats(800, 1, 25);
+    auto* ally = Bystander<AllyDino>("Dinos/AllyBaby", {1, 0, 2});
+    auto* other = Bystander<EnemyDino>("Dinos/EnemyRaptor", {-1, 0, 3});
+    auto* caster = SpawnDino<EnemyDino>("Dinos/EnemyRaptor", {0, 0, 0});
+    Frames(1);
+    caster->_target = p->gameObject();
+    caster->currentState = IADino::StateIA::ATTACK;
+    Frames(1);
+    ASSERT_NE(caster->CurrentSpell(), nullptr);
+    caster->SetEnabled(false);
+    const float damage = caster->CurrentSpell()->GetComponent<Spell>()->CurrentDamage();
+    Step(0.2f);
+    p->transform()->SetPosition({0, 0, 100});
+    Step(0.4f);
+    EXPECT_FLOAT_EQ(p->CurrentHp(), p->MaxHp() - damage) << "struck although it left before 0.5 s";
+    EXPECT_FLOAT_EQ(ally->CurrentHp(), ally->MaxHp() - damage);
+    EXPECT_FLOAT_EQ(other->CurrentHp(), other->MaxHp()) << "never its own side";
+}
+
+TEST_F(SpellTest, GrowthBuffScalesAndBuffsItsCasterUntilItEnds) {
+    Player* p = SpawnPlayer();
+    engine::Ref<engine::GameObject> buff(p->UseSpell(engine::AssetPath{"Spells/SpellEnemy2"}));
+    EXPECT_TRUE(p->IsBuffedAtt());
+    Step(0.6f);
+    EXPECT_NEAR(p->transform()->localScale().x, 1.2f, 1e-3f);
+    engine::GameObject* second = p->UseSpell(engine::AssetPath{"Spells/Spell4"});
+    EXPECT_FLOAT_EQ(second->GetComponent<Spell>()->CurrentDamage(), second->GetComponent<Spell>()->baseDamage * 2);
+    Step(5.f);
+    EXPECT_FALSE(buff);
+    EXPECT_FALSE(p->IsBuffedAtt());
+    EXPECT_NEAR(p->transform()->localScale().x, 1.f, 1e-3f);
+
+    auto* raptor = SpawnDino<EnemyDino>("Dinos/EnemyRaptor", {20, 0, 0});
+    engine::GameObject* onEnemy = engine::InstantiateTemplate("Spells/SpellEnemy2", raptor->transform());
+    EXPECT_TRUE(raptor->IsBuffed());
+    engine::Destroy(onEnemy);
+    Frames(1);
+    EXPECT_FALSE(raptor->IsBuffed());
+}
+
+} // namespace
+} // namespace combattest

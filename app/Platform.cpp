@@ -5,9 +5,11 @@
 #include <filesystem>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/NullRenderer.h"
@@ -53,6 +55,8 @@ void RegisterEngineComponents() {
     engine::RegisterRenderComponents();
     engine::RegisterAnimComponents();
     engine::RegisterUiComponents();
+    engine::RegisterNavComponents();
+    engine::RegisterAudioComponents();
 }
 } // namespace
 
@@ -63,6 +67,7 @@ struct Platform::Impl {
     std::unique_ptr<RendererTextures> textures;
     std::unique_ptr<engine::UiSystem> ui;
     std::unique_ptr<engine::InputSystem> input;
+    std::unique_ptr<engine::AudioSystem> audio;
     engine::World* world = nullptr;
 };
 
@@ -120,8 +125,11 @@ bool Platform::Start(engine::World& world, std::string* error) {
     _impl->ui = std::make_unique<engine::UiSystem>(_impl->textures.get());
     _impl->ui->SetScreenSize(engine::Screen::width(), engine::Screen::height());
     _impl->input = std::make_unique<engine::InputSystem>(_impl->ui.get());
+    // Headless runs never open a sound device.
+    _impl->audio = std::make_unique<engine::AudioSystem>(_options.headless);
     world.AddSubsystem(_impl->input.get());
     world.AddSubsystem(_impl->ui.get());
+    world.AddSubsystem(_impl->audio.get());
     return true;
 }
 
@@ -129,9 +137,11 @@ void Platform::Stop() {
     if (_impl->world) {
         if (_impl->input) _impl->world->RemoveSubsystem(_impl->input.get());
         if (_impl->ui) _impl->world->RemoveSubsystem(_impl->ui.get());
+        if (_impl->audio) _impl->world->RemoveSubsystem(_impl->audio.get());
         _impl->world = nullptr;
     }
     _impl->input.reset();
+    _impl->audio.reset();
     _impl->ui.reset();
     _impl->textures.reset();
     _impl->renderer.reset();

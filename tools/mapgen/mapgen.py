@@ -1,0 +1,231 @@
+#!/usr/bin/env python3
+"""Generates the numbered arenas (content/Maps/Map0.json ... ) and the prop templates they use.
+
+Each arena is laid out from its number alone (a seeded generator), so running this again gives
+the same files. Difficulty rises with the number: more enemies, tougher kinds, more of them
+waiting in the spawn group. Optional actors (humans, pickups, eggs) are placed only when their
+templates exist under content/.
+
+Usage: tools/mapgen/mapgen.py [--content DIR] [--count N]
+"""
+import argparse
+import json
+import math
+import os
+import random
+
+# The arena floor covers the computer dinosaurs' wandering range (x -85..63, z -80..55).
+X_MIN, X_MAX, Z_MIN, Z_MAX = -85.0, 63.0, -80.0, 55.0
+CX, CZ = (X_MIN + X_MAX) / 2, (Z_MIN + Z_MAX) / 2
+WIDTH, DEPTH = X_MAX - X_MIN + 4, Z_MAX - Z_MIN + 4
+SPAWN = (CX, 0.0, Z_MIN + 14)
+
+THEMES = [
+    # name, ground, wall, rock, leaves, trunk, accent
+    ("meadow", "#7DB35A", "#8A6E4B", "#9A9A92", "#3F8F3A", "#6B4A2B", "#E8D25A"),
+    ("canyon", "#D9B46A", "#B0723E", "#C28A55", "#7FA34A", "#7A5330", "#E07B39"),
+    ("jungle", "#4E9A48", "#5C4632", "#6F7A6A", "#2E7A34", "#4F3620", "#C94F7C"),
+    ("tundra", "#DCE6EC", "#8C9AA6", "#A9B3BD", "#3E6E5A", "#5A4636", "#7FC4E8"),
+    ("volcano", "#5B4A48", "#3A2E2C", "#4A3F3D", "#6A7A3A", "#3A2A20", "#F0612B"),
+]
+
+
+def node(name, position=None, scale=None, rotation=None, components=None, children=None, tag=None,
+         template=None, active=None):
+    n = {"name": name}
+    if template:
+        n["template"] = template
+    if tag:
+        n["tag"] = tag
+    if active is not None:
+        n["active"] = active
+    if position is not None:
+        n["position"] = [round(v, 3) for v in position]
+    if rotation is not None:
+        n["rotation"] = [round(v, 2) for v in rotation]
+    if scale is not None:
+        n["scale"] = [round(v, 3) for v in scale]
+    if components:
+        n["components"] = components
+    if children:
+        n["children"] = children
+    return n
+
+
+def mesh(mesh_name, color, shadow=True):
+    c = {"type": "MeshRenderer", "mesh": mesh_name, "color": color}
+    if shadow:
+        c["castShadow"] = True
+    return c
+
+
+def box_collider(size=None, center=None):
+    c = {"type": "BoxCollider"}
+    if size:
+        c["size"] = size
+    if center:
+        c["center"] = center
+    return c
+
+
+def obstacle():
+    return {"type": "NavMeshObstacle"}
+
+
+def prop_templates(theme):
+    name, ground, wall, rock, leaves, trunk, accent = theme
+    t = name.capitalize()
+    return {
+        "Rock" + t: node("Rock", components=[box_collider([1.6, 1.2, 1.6], [0, 0.6, 0]), obstacle()], children=[
+            node("Stone", position=[0, 0.55, 0], scale=[1.8, 1.2, 1.6], rotation=[8, 20, 4],
+                 components=[mesh("Sphere", rock)]),
+            node("Chip", position=[0.7, 0.3, 0.4], scale=[0.7, 0.5, 0.6], rotation=[0, 50, 12],
+                 components=[mesh("Sphere", rock)]),
+        ]),
+        "Tree" + t: node("Tree", components=[box_collider([0.8, 4, 0.8], [0, 2, 0]), obstacle()], children=[
+            node("Trunk", position=[0, 1.2, 0], scale=[0.5, 2.4, 0.5], components=[mesh("Cylinder", trunk)]),
+            node("Crown", position=[0, 3.4, 0], scale=[2.6, 2.8, 2.6], components=[mesh("Cone", leaves)]),
+            node("Crown2", position=[0, 4.6, 0], scale=[1.8, 2.0, 1.8], components=[mesh("Cone", leaves)]),
+        ]),
+        "Bush" + t: node("Bush", children=[
+            node("Leaves", position=[0, 0.5, 0], scale=[1.6, 1.0, 1.4], components=[mesh("Sphere", leaves)]),
+            node("Flower", position=[0.3, 1.0, 0.2], scale=[0.3, 0.3, 0.3], components=[mesh("Sphere", accent, False)]),
+        ]),
+        "Log" + t: node("Log", components=[box_collider([3.2, 0.8, 0.8], [0, 0.4, 0]), obstacle()], children=[
+            node("Wood", position=[0, 0.4, 0], rotation=[0, 0, 90], scale=[0.8, 3.2, 0.8],
+                 components=[mesh("Cylinder", trunk)]),
+        ]),
+        "Pillar" + t: node("Pillar", components=[box_collider([2, 6, 2], [0, 3, 0]), obstacle()], children=[
+            node("Column", position=[0, 3, 0], scale=[2, 6, 2], components=[mesh("Box", wall)]),
+            node("Cap", position=[0, 6.2, 0], scale=[2.6, 0.5, 2.6], components=[mesh("Box", rock)]),
+        ]),
+    }
+
+
+def walls(theme):
+    _, _, wall, *_ = theme
+    h = 4.0
+    out = []
+    for i, (x, z, sx, sz) in enumerate([
+        (CX, Z_MAX + 2.5, WIDTH + 6, 1.5), (CX, Z_MIN - 2.5, WIDTH + 6, 1.5),
+        (X_MAX + 2.5, CZ, 1.5, DEPTH + 6), (X_MIN - 2.5, CZ, 1.5, DEPTH + 6)]):
+        out.append(node("Wall%d" % i, position=[x, h / 2 - 0.2, z], scale=[sx, h, sz],
+                        components=[box_collider(), mesh("Box", wall), obstacle()]))
+    return out
+
+
+def free_spot(rng, taken, radius, margin=6.0):
+    for _ in range(200):
+        x = rng.uniform(X_MIN + margin, X_MAX - margin)
+        z = rng.uniform(Z_MIN + margin, Z_MAX - margin)
+        if math.hypot(x - SPAWN[0], z - SPAWN[2]) < 14:
+            continue
+        if all(math.hypot(x - tx, z - tz) > radius + tr for tx, tz, tr in taken):
+            taken.append((x, z, radius))
+            return x, z
+    return None
+
+
+def enemy_plan(index):
+    """How many of each kind, and how many wait in the spawn group."""
+    hatch = max(0, 3 - index // 4) + (1 if index % 3 == 0 else 0)
+    raptors = min(2 + index // 2, 10)
+    trex = 0 if index < 3 else min(1 + (index - 3) // 4, 4)
+    if index == 0:
+        hatch, raptors, trex = 2, 1, 0
+    total = hatch + raptors + trex
+    waiting = min(total // 3 + index // 5, total - 1)
+    return [("Dinos/EnemyHatchling", hatch), ("Dinos/EnemyRaptor", raptors), ("Dinos/EnemyTrex", trex)], waiting
+
+
+def exists(content, path):
+    return os.path.exists(os.path.join(content, path + ".json"))
+
+
+def build_map(index, content):
+    rng = random.Random(1000 + index)
+    theme = THEMES[(index // 4) % len(THEMES)]
+    tname = theme[0].capitalize()
+    taken = [(SPAWN[0], SPAWN[2], 8.0)]
+    children = [node("Ground", tag="Ground", position=[CX, -0.5, CZ], scale=[WIDTH + 6, 1, DEPTH + 6],
+                     components=[box_collider(), mesh("Box", theme[1], False)])]
+    children += walls(theme)
+
+    props = []
+    kinds = [("Tree", 2.5, 10), ("Rock", 2.0, 8), ("Bush", 1.2, 8), ("Log", 2.5, 3), ("Pillar", 2.0, 2)]
+    for kind, radius, base in kinds:
+        count = base + rng.randint(0, 4) + (index % 5)
+        for k in range(count):
+            spot = free_spot(rng, taken, radius)
+            if not spot:
+                break
+            s = rng.uniform(0.8, 1.4)
+            props.append(node("%s%d" % (kind, k), template="Props/%s%s" % (kind, tname),
+                              position=[spot[0], 0, spot[1]], rotation=[0, rng.uniform(0, 360), 0],
+                              scale=[s, s, s]))
+    children.append(node("Props", children=props))
+
+    plan, waiting = enemy_plan(index)
+    outside, inside = [], []
+    n = 0
+    for template, count in plan:
+        if not exists(content, template):
+            continue
+        for _ in range(count):
+            spot = free_spot(rng, taken, 3.0, margin=10)
+            if not spot:
+                break
+            e = node("Enemy%d" % n, template=template, position=[spot[0], 0, spot[1]],
+                     rotation=[0, rng.uniform(0, 360), 0])
+            (inside if len(inside) < waiting and n % 2 == 1 else outside).append(e)
+            n += 1
+
+    extras = []
+    if exists(content, "Humans/Human"):
+        for h in range(2 + index // 3):
+            spot = free_spot(rng, taken, 2.0)
+            if spot:
+                extras.append(node("Human%d" % h, template="Humans/Human", position=[spot[0], 0, spot[1]]))
+    for pickup, every in (("Pickups/Heal", 1), ("Pickups/Spell", 2)):
+        if exists(content, pickup) and index % every == 0:
+            for p in range(1 + index // 6):
+                spot = free_spot(rng, taken, 2.0)
+                if spot:
+                    extras.append(node("%s%d" % (pickup.split("/")[1], p), template=pickup,
+                                       position=[spot[0], 0.5, spot[1]]))
+    if exists(content, "Props/Egg"):
+        for e in range(index % 3):
+            spot = free_spot(rng, taken, 1.5)
+            if spot:
+                extras.append(node("Egg%d" % e, template="Props/Egg", position=[spot[0], 0, spot[1]]))
+
+    children.append(node("Enemies", children=outside))
+    children.append(node("Actors", children=extras))
+    children.append(node("PlayerSpawnPoint", position=list(SPAWN), rotation=[0, 0, 0]))
+    children.append(node("ToSpawn", children=inside))
+    surface = {"type": "NavMeshSurface", "key": "Maps/Map%d" % index, "agentRadius": 0.8}
+    return node("Map%d" % index, components=[{"type": "Map", "isBoss": False}, surface], children=children)
+
+
+def write(path, data):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--content", default=os.path.join(here, "..", "..", "content"))
+    ap.add_argument("--count", type=int, default=20)
+    args = ap.parse_args()
+    for theme in THEMES:
+        for name, t in prop_templates(theme).items():
+            write(os.path.join(args.content, "Props", name + ".json"), t)
+    for i in range(args.count):
+        write(os.path.join(args.content, "Maps", "Map%d.json" % i), build_map(i, args.content))
+
+
+if __name__ == "__main__":
+    main()

@@ -10,6 +10,7 @@
 #include "engine/core/Fields.h"
 #include "engine/ui/Graphic.h"
 #include "game/frame/BaseManager.h"
+#include "game/services/LocalMediation.h"
 
 namespace Morvane {
 
@@ -58,6 +59,7 @@ public:
     void ShowMediationDebugger();
 
     bool isStarted() const { return _started; }
+    LocalMediation& mediation() { return _mediation; }
     bool hasDataPrivacy() const { return _hasDataPrivacy; }
     bool isEnableRewarded() const { return _isEnableRewarded; }
 
@@ -75,6 +77,7 @@ private:
     void InitializeRewarded();
     void LoadRewarded();
     void ConnectMediation();
+    std::string DeviceId();
     static void DebugLog(const std::string& message);
 
     bool _rewardedVisible = false;
@@ -85,6 +88,7 @@ private:
     bool _started = false;
     MediationConfiguration _sdkConfiguration;
     float _onDisplayTimeScale = 1.f;
+    LocalMediation _mediation;
 };
 
 } // namespace Morvane

@@ -10,6 +10,7 @@ void MvReporting::AnalyticsEvent(const std::string& name, const nlohmann::json&)
 void MvReporting::AttributionEvent(const std::string& name) { engine::Debug::Log("[Attribution] " + name); }
 bool MvReporting::IsAttributionReady() { return true; }
 void MvReporting::StartAttribution() {}
+void MvReporting::OpenUrl(const std::string& url) { engine::Debug::Log("[GameUtils] open " + url); }
 void MvReporting::GameStarted(int) {}
 void MvReporting::GameFinished(int, bool, float) {}
 

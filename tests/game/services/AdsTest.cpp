@@ -1,17 +1,37 @@
-// Rewarded and interstitial flows of the ads manager.
+// Rewarded and interstitial flows of the ads manager over the local mediation.
 #include "ServicesFixture.h"
 
+#include <optional>
+
 #include "engine/core/Time.h"
+#include "engine/store/Prefs.h"
+#include "game/frame/MVConfig.h"
 #include "game/services/AdsManager.h"
+#include "game/services/AdsScreens.h"
+#include "game/services/MVDataManager.h"
+#include "game/services/SoundManager.h"
 
 namespace Morvane::testing {
 
-using AdsTest = ServicesFixture;
+class AdsTest : public ServicesFixture {
+protected:
+    AdsManager* Start(const char* mode) {
+        MVConfig::Current().adsMode = mode;
+        MVConfig::Current().adsCountdown = 1.f;
+        MakeHub();
+        AdsManager* a = hub->GetAdsManager();
+        EXPECT_NE(a, nullptr);
+        return a;
+    }
+    // Lets a "real" placement load (it takes half a second).
+    void WaitLoaded(AdsManager* a) {
+        for (int i = 0; i < 60 && !a->IsRewardBasedVideo(); ++i) Step(0.05f);
+        ASSERT_TRUE(a->IsRewardBasedVideo());
+    }
+};
 
 TEST_F(AdsTest, InterstitialRunsItsActionAtOnce) {
-    MakeHub();
-    AdsManager* ads = hub->GetAdsManager();
-    ASSERT_NE(ads, nullptr);
+    AdsManager* ads = Start("real");
     struct Case {
         float delai;
         bool force;
@@ -23,6 +43,92 @@ TEST_F(AdsTest, InterstitialRunsItsActionAtOnce) {
     }
     EXPECT_FALSE(ads->ShowInterstitial(nullptr));
     EXPECT_FALSE(ads->IsInterstitialOrRewardedVisible());
+}
+
+TEST_F(AdsTest, NothingLoadedAnswersFalseBeforeReturning) {
+    AdsManager* ads = Start("never");
+    Step(0.1f, 30); // loads keep failing and are retried
+    EXPECT_TRUE(ads->isStarted());
+    EXPECT_FALSE(ads->IsRewardBasedVideo());
+    std::optional<bool> got;
+    EXPECT_FALSE(ads->ShowRewarded([&](bool r) { got = r; }));
+    ASSERT_TRUE(got.has_value());
+    EXPECT_FALSE(*got);
+    EXPECT_FALSE(ads->IsInterstitialOrRewardedVisible());
+}
+
+TEST_F(AdsTest, NoPlacementConfiguredIsReportedAndAnswersFalse) {
+    MVConfig::Current().rewardedPlacement.clear();
+    MVConfig::Current().interstitialPlacement.clear();
+    MVConfig::Current().bannerPlacement.clear();
+    AdsManager* ads = Start("instant");
+    Step(0.1f, 3);
+    EXPECT_EQ(CountLog("[Ads] not init"), 1);
+    std::optional<bool> got;
+    EXPECT_FALSE(ads->ShowRewarded([&](bool r) { got = r; }));
+    EXPECT_EQ(got, std::optional<bool>(false));
+}
+
+TEST_F(AdsTest, RewardOnlyWhenClosedAfterTheCountdown) {
+    struct Case {
+        float watched; // seconds on screen before the close button
+        bool rewarded;
+    } cases[] = {{0.5f, false}, {1.2f, true}};
+    AdsManager* ads = Start("real");
+    WriteClip("Sounds/Musics/Theme");
+    for (const Case& c : cases) {
+        WaitLoaded(ads);
+        std::optional<bool> got;
+        ASSERT_TRUE(ads->ShowRewarded([&](bool r) { got = r; }));
+        AdsPlaceholder* screen = ads->mediation().placeholder();
+        ASSERT_NE(screen, nullptr);
+        for (float t = 0; t < c.watched; t += 0.1f) Step(0.1f);
+        EXPECT_FALSE(got.has_value()) << "the follow-up waits for the close button";
+        EXPECT_EQ(screen->rewarded(), c.rewarded);
+        ASSERT_TRUE(screen->bClose->Click());
+        ASSERT_TRUE(got.has_value());
+        EXPECT_EQ(*got, c.rewarded) << c.watched;
+        Step();
+        EXPECT_EQ(ads->mediation().placeholder(), nullptr);
+    }
+    EXPECT_EQ(engine::Prefs::GetInt("REWARDEDS_NB1", 0), 2);
+}
+
+TEST_F(AdsTest, GameFreezesAndMusicPausesWhileShown) {
+    WriteClip("Sounds/Musics/Theme");
+    AdsManager* ads = Start("instant");
+    SoundManager* sound = hub->GetSoundManager();
+    sound->PlayMusic("Theme", 1.f);
+    engine::Time::SetTimeScale(0.5f);
+    Step();
+    ASSERT_TRUE(ads->IsRewardBasedVideo());
+    std::optional<bool> got;
+    ASSERT_TRUE(ads->ShowRewarded([&](bool r) { got = r; }));
+    EXPECT_TRUE(ads->IsInterstitialOrRewardedVisible());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.f);
+    EXPECT_TRUE(sound->musicSource()->isPaused());
+    float gameTime = engine::Time::time();
+    Step(); // the instant placement completes on the next frame
+    EXPECT_FLOAT_EQ(engine::Time::time(), gameTime) << "game time stood still";
+    EXPECT_EQ(got, std::optional<bool>(true));
+    EXPECT_FALSE(ads->IsInterstitialOrRewardedVisible());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.5f);
+    EXPECT_TRUE(sound->musicSource()->isPlaying());
+    Step();
+    EXPECT_TRUE(ads->IsRewardBasedVideo()) << "the next placement is loaded";
+}
+
+TEST_F(AdsTest, ConsentDialogStoresTheAnswer) {
+    AdsManager* ads = Start("real");
+    Step();
+    EXPECT_TRUE(ads->hasDataPrivacy());
+    ads->DisplayGDPR();
+    Step();
+    auto* dialog = world->FindObjectOfType<ConsentDialog>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->bDecline->Click());
+    EXPECT_FALSE(hub->GetDataManager()->GetGDPRAds());
+    EXPECT_EQ(CountLog(MVConfig::Current().privacyPolicyUrl), 1);
 }
 
 } // namespace Morvane::testing

@@ -15,6 +15,12 @@ void RectTransform::Describe(FieldVisitor& v) {
     v.Field("anchoredPosition", anchoredPosition);
 }
 
+void RectTransform::Awake() {
+    if (_laidOut) return;
+    _writtenLocal = transform()->localPosition();
+    _laidOut = true;
+}
+
 void RectTransform::LayoutIn(const UiRect& parent) {
     Transform* t = transform();
     // Someone moved the Transform since the last layout: keep that move.

@@ -26,6 +26,9 @@ public:
     static constexpr const char* TYPE_NAME = "RectTransform";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(FieldVisitor& v) override;
+    // Takes the Transform's position as the starting point, so that a move made before
+    // the first layout (an element shown and placed in the same frame) is kept too.
+    void Awake() override;
     bool WantsUpdate() const override { return false; }
     bool WantsFixedUpdate() const override { return false; }
     bool WantsLateUpdate() const override { return false; }

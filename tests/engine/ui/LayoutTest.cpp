@@ -173,3 +173,21 @@ TEST_F(LayoutTest, HorizontalLayoutGroupRowsChildrenAndFitsItsWidth) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LayoutTest, AMoveBeforeTheFirstLayoutIsKept) {
+    // Hidden since creation (never laid out), then shown and placed in the same frame.
+    RectTransform* base = MakeRect("Base", {100, 100});
+    base->gameObject()->SetActive(false);
+    Step();
+    base->gameObject()->SetActive(true);
+    base->SetScreenPosition({300, 400});
+    Step();
+    EXPECT_NEAR(base->ScreenPosition().x, 300, 1e-3);
+    EXPECT_NEAR(base->ScreenPosition().y, 400, 1e-3);
+    EXPECT_NEAR(base->anchoredPosition.x, 300 - 624, 1e-3);
+    EXPECT_NEAR(base->anchoredPosition.y, 400 - 1344, 1e-3);
+}
+
+} // namespace

@@ -2,7 +2,7 @@
 
 #include "engine/assets/Registry.h"
 
-#if __has_include("engine/nav/NavMeshAgent.h") && __has_include("engine/nav/CMakeLists.txt")
+#if __has_include("engine/nav/NavMeshAgent.h")
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #define DINO_COMBAT_HAS_NAV 1

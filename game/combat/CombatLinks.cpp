@@ -32,6 +32,14 @@
 #if __has_include("engine/render/RenderComponents.h")
 #include "engine/render/RenderComponents.h"
 #endif
+#if __has_include("engine/audio/AudioSource.h")
+#include <map>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Time.h"
+#define DINO_COMBAT_HAS_AUDIO 1
+#endif
 
 namespace Morvane::links {
 
@@ -96,6 +104,28 @@ bool CallRegistered(engine::Component* c, const char* typeName, const char* meth
     (*fn)(*c, args);
     return true;
 }
+
+#ifdef DINO_COMBAT_HAS_AUDIO
+// Without the sound service (a bare scene), effects play on one shared source of their own,
+// throttled the same way: the same name and key do not start again within `delta`.
+void PlayDirect(const std::string& song, float volume, float pitch, const std::string& key, float delta) {
+    engine::World* world = engine::World::Current();
+    if (!world) return;
+    static std::map<std::string, float> nextStart;
+    const std::string id = song + key;
+    const float now = engine::Time::time();
+    if (auto it = nextStart.find(id); it != nextStart.end() && now < it->second && it->second - now <= delta) return;
+    nextStart[id] = now + delta;
+    engine::GameObject* holder = world->Find("CombatSounds");
+    if (!holder) holder = world->CreateGameObject("CombatSounds");
+    auto* source = holder->GetComponent<engine::AudioSource>();
+    if (!source) source = holder->AddComponent<engine::AudioSource>();
+    auto clip = engine::AudioClip::Load("Sounds/Effects/" + song);
+    if (!clip) return;
+    source->pitch = pitch;
+    source->PlayOneShot(clip, volume);
+}
+#endif
 
 } // namespace
 
@@ -171,8 +201,11 @@ void PlayEffect(const std::string& song, float volume, float pitch, const std::s
     if (MVManager* hub = MVManager::instance.get())
         if (TryPlay(hub->Get<SoundManager>(hub->soundManager), song, volume, pitch, key, delta)) return;
 #endif
-    bridge::PlayEffect(song, volume, key, delta);
-    (void)pitch;
+#ifdef DINO_COMBAT_HAS_AUDIO
+    PlayDirect(song, volume, pitch, key, delta);
+#else
+    (void)song, (void)volume, (void)pitch, (void)key, (void)delta;
+#endif
 }
 
 engine::Component* FindHuman(engine::GameObject* go) { return engine::ComponentRegistry::FindOn(go, "EnemyHuman"); }

@@ -15,6 +15,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/store/KeyValueStore.h"
@@ -45,6 +46,7 @@ protected:
         engine::RegisterRenderComponents();
         engine::RegisterPhysicsComponents();
         engine::RegisterAnimComponents();
+        engine::RegisterNavComponents();
         Morvane::RegisterGameComponents();
         engine::Resources::SetRoots({DINO_CONTENT_DIR, DINO_GENERATED_DIR});
         engine::Resources::ClearCache();

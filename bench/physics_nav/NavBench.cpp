@@ -2,6 +2,7 @@
 // way computer dinosaurs do: a new random destination whenever less than 2 units remain.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -15,6 +16,10 @@
 using namespace engine;
 
 namespace {
+// Other work on the machine only ever slows a run down: the fastest repetition is the cost.
+double MinOf(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
 uint32_t g_seed = 777;
 float Rand(float lo, float hi) {
     g_seed = g_seed * 1664525u + 1013904223u;
@@ -94,7 +99,8 @@ void BM_CrowdWander(benchmark::State& state) {
 BENCHMARK(BM_CrowdWander)
     ->ArgsProduct({{100, 500, 1000, 2000}, {0, 1}})
     ->ArgNames({"agents", "focus"})
-    ->Unit(benchmark::kMillisecond);
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", MinOf);
 
 // The whole actor load: wandering agents with a body and a sight volume each, one frame at
 // 60 frames per second (a physics step on most frames, as in the game).
@@ -114,7 +120,13 @@ void BM_ActorsFrame(benchmark::State& state) {
     NavMesh::SetDetailFocus(Vec3(0), 0);
     Physics::ResetLayerCollisions();
 }
-BENCHMARK(BM_ActorsFrame)->Arg(100)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ActorsFrame)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", MinOf);
 
 void BM_BakeArena(benchmark::State& state) {
     for (auto _ : state) {
@@ -123,5 +135,5 @@ void BM_BakeArena(benchmark::State& state) {
         BuildArena(world);
     }
 }
-BENCHMARK(BM_BakeArena)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BakeArena)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", MinOf);
 } // namespace

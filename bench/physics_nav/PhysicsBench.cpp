@@ -3,6 +3,7 @@
 // static geometry through the layer matrix.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Random.h"
@@ -15,6 +16,10 @@
 using namespace engine;
 
 namespace {
+// Other work on the machine only ever slows a run down: the fastest repetition is the cost.
+double MinOf(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
 constexpr int LAYER_ACTORS = 9;
 constexpr int LAYER_SIGHT = 10;
 constexpr int LAYER_LEVEL = 11;
@@ -94,7 +99,13 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["colliders"] = double(pw->colliderCount());
     Physics::ResetLayerCollisions();
 }
-BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(500)->Arg(1000)->Arg(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStep)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", MinOf);
 
 void BM_OverlapSphere(benchmark::State& state) {
     Arena arena(1000);
@@ -105,5 +116,5 @@ void BM_OverlapSphere(benchmark::State& state) {
     }
     Physics::ResetLayerCollisions();
 }
-BENCHMARK(BM_OverlapSphere)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OverlapSphere)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", MinOf);
 } // namespace

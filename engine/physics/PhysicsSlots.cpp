@@ -101,6 +101,7 @@ void PhysicsWorld::Impl::SyncAll() {
 bool PhysicsWorld::Impl::Sync(int i) {
     Slot& s = slots[size_t(i)];
     s.layer = std::clamp(s.go->layer, 0, 31);
+    RefreshListeners(s); // components added since the last step
     if (s.trigger != s.collider->isTrigger) {
         s.trigger = s.collider->isTrigger;
         if (s.object) s.bodyDirty = true; // rebuilt with the new filter flags

@@ -92,6 +92,20 @@ void PhysicsWorld::Impl::StepBodies() {
     }
 }
 
+namespace {
+HotSlot MakeHot(const Slot& s, int i) {
+    HotSlot h{s.lo,          i, s.hi, s.trigger, 0, s.go, s.collider, s.ref, s.shape.center, s.shape.center,
+              s.shape.radius};
+    if (s.shape.kind == WorldShape::Sphere) h.round = 1;
+    if (s.shape.kind == WorldShape::Capsule) {
+        h.round = 1;
+        h.segA = s.shape.segA;
+        h.segB = s.shape.segB;
+    }
+    return h;
+}
+} // namespace
+
 void PhysicsWorld::Impl::BuildGrid() {
     stamps.assign(slots.size(), 0);
     queryStamp = 0;
@@ -130,7 +144,8 @@ void PhysicsWorld::Impl::BuildGrid() {
         const Slot& s = slots[i];
         if (!s.collider) continue;
         if (IsLarge(s)) {
-            large[size_t(s.layer)].push_back(int(i));
+            large[size_t(s.layer)].push_back(int(largeEntries.size()));
+            largeEntries.push_back(MakeHot(s, int(i)));
             continue;
         }
         forCells(s, [&](size_t b) { ++bucketStart[b + 1]; });
@@ -143,7 +158,7 @@ void PhysicsWorld::Impl::BuildGrid() {
     for (size_t i = 0; i < slots.size(); ++i) {
         const Slot& s = slots[i];
         if (!s.collider || IsLarge(s)) continue;
-        HotSlot h{s.lo, int(i), s.hi, s.trigger, s.go};
+        HotSlot h = MakeHot(s, int(i));
         forCells(s, [&](size_t b) { entries[size_t(fill[b]++)] = h; });
     }
 }
@@ -165,8 +180,19 @@ bool PhysicsWorld::Impl::Touching(int a, int b) {
     return cb.hit;
 }
 
-// The slots trigger t owns a contact with this step, sorted.
-void PhysicsWorld::Impl::Gather(int t, std::vector<int>& out) {
+// Exact test of trigger t against a candidate; spheres against round shapes stay inline.
+bool PhysicsWorld::Impl::TouchingEntry(int t, const HotSlot& h) {
+    const WorldShape& ts = slots[size_t(t)].shape;
+    if (ts.kind == WorldShape::Sphere && h.round) {
+        Vec3 d = ts.center - ClosestPointOnSegment(h.segA, h.segB, ts.center);
+        float r = ts.radius + h.radius;
+        return glm::dot(d, d) <= r * r;
+    }
+    return Touching(t, h.slot);
+}
+
+// The candidates trigger t owns a contact with this step.
+void PhysicsWorld::Impl::Gather(int t, std::vector<const HotSlot*>& out) {
     out.clear();
     const Slot& ts = slots[size_t(t)];
     uint32_t mask = Physics::CollisionMask(ts.layer);
@@ -182,7 +208,7 @@ void PhysicsWorld::Impl::Gather(int t, std::vector<int>& out) {
         stamps[size_t(c)] = stamp;
         if (c == t || h.go == tgo) return;
         if (h.trigger && c < t) return; // the lower trigger owns the pair
-        if (Touching(t, c)) out.push_back(c);
+        if (TouchingEntry(t, h)) out.push_back(&h);
     };
     size_t cells = size_t(gridW) * size_t(gridD);
     int x0 = std::max(0, int(std::floor((ts.lo.x - gridLo.x) / cellSize)));
@@ -191,10 +217,8 @@ void PhysicsWorld::Impl::Gather(int t, std::vector<int>& out) {
     int z1 = std::min(gridD - 1, int(std::floor((ts.hi.z - gridLo.z) / cellSize)));
     for (int layer = 0; layer < 32; ++layer) {
         if (!((mask >> layer) & 1u)) continue;
-        for (int c : large[size_t(layer)]) {
-            const Slot& ls = slots[size_t(c)];
-            consider(HotSlot{ls.lo, c, ls.hi, ls.trigger, ls.go});
-        }
+        for (int e : large[size_t(layer)])
+            consider(largeEntries[size_t(e)]);
         int lb = layerBucket[size_t(layer)];
         if (lb < 0) continue;
         size_t base = size_t(lb) * cells;
@@ -205,35 +229,44 @@ void PhysicsWorld::Impl::Gather(int t, std::vector<int>& out) {
                     consider(entries[size_t(k)]);
             }
     }
-    std::sort(out.begin(), out.end());
 }
 
 void PhysicsWorld::Impl::TriggerPass() {
     BuildGrid();
     events.clear();
-    std::vector<int> now;
+    oldMark.assign(slots.size(), 0);
+    hitMark.assign(slots.size(), 0);
+    hitEntry.resize(slots.size());
+    uint32_t mark = 0;
     for (size_t ti = 0; ti < slots.size(); ++ti) {
         if (!slots[ti].collider || !slots[ti].trigger) continue;
         int t = int(ti);
-        Gather(t, now);
-        std::vector<int>& old = slots[ti].contacts;
-        size_t i = 0, j = 0;
-        while (i < old.size() || j < now.size()) {
-            if (j == now.size() || (i < old.size() && old[i] < now[j])) {
-                int c = old[i++];
-                std::erase(slots[size_t(c)].ownedBy, t);
-                events.push_back({TriggerCall::Exit, t, c, slots[ti].ref, slots[size_t(c)].ref});
-            } else if (i == old.size() || now[j] < old[i]) {
-                int c = now[j++];
-                slots[size_t(c)].ownedBy.push_back(t);
-                events.push_back({TriggerCall::Enter, t, c, slots[ti].ref, slots[size_t(c)].ref});
+        ++mark;
+        for (int c : slots[ti].contacts)
+            oldMark[size_t(c)] = mark;
+        Gather(t, gathered);
+        for (const HotSlot* h : gathered) {
+            hitMark[size_t(h->slot)] = mark;
+            hitEntry[size_t(h->slot)] = h;
+        }
+        Slot& ts = slots[ti];
+        for (int c : ts.contacts) {
+            if (hitMark[size_t(c)] == mark) {
+                const HotSlot* h = hitEntry[size_t(c)];
+                events.push_back({TriggerCall::Stay, t, c, ts.collider, h->collider, ts.ref, h->ref});
             } else {
-                int c = now[j++];
-                ++i;
-                events.push_back({TriggerCall::Stay, t, c, slots[ti].ref, slots[size_t(c)].ref});
+                Slot& cs = slots[size_t(c)];
+                std::erase(cs.ownedBy, t);
+                events.push_back({TriggerCall::Exit, t, c, ts.collider, cs.collider, ts.ref, cs.ref});
             }
         }
-        old.swap(now);
+        ts.contacts.clear();
+        for (const HotSlot* h : gathered) {
+            ts.contacts.push_back(h->slot);
+            if (oldMark[size_t(h->slot)] == mark) continue;
+            slots[size_t(h->slot)].ownedBy.push_back(t);
+            events.push_back({TriggerCall::Enter, t, h->slot, ts.collider, h->collider, ts.ref, h->ref});
+        }
     }
     // Pairs of a collider that stopped being a trigger end too.
     for (size_t ti = 0; ti < slots.size(); ++ti) {
@@ -241,7 +274,8 @@ void PhysicsWorld::Impl::TriggerPass() {
         if (!s.collider || s.trigger || s.contacts.empty()) continue;
         for (int c : s.contacts) {
             std::erase(slots[size_t(c)].ownedBy, int(ti));
-            events.push_back({TriggerCall::Exit, int(ti), c, s.ref, slots[size_t(c)].ref});
+            events.push_back({TriggerCall::Exit, int(ti), c, s.collider, slots[size_t(c)].collider, s.ref,
+                              slots[size_t(c)].ref});
         }
         s.contacts.clear();
     }
@@ -253,7 +287,7 @@ void PhysicsWorld::Impl::TriggerPass() {
 
 bool PhysicsWorld::Impl::StillInContact(int a, int b) const {
     const auto& c = slots[size_t(a)].contacts;
-    return std::binary_search(c.begin(), c.end(), b);
+    return std::find(c.begin(), c.end(), b) != c.end();
 }
 
 // Ends every contact of slot i (it is leaving the world), collecting the exits.
@@ -262,12 +296,14 @@ void PhysicsWorld::Impl::EndContactsOf(int i, std::vector<TriggerEvent>& out) {
     Slot& s = slots[size_t(i)];
     for (int c : s.contacts) {
         std::erase(slots[size_t(c)].ownedBy, i);
-        out.push_back({TriggerCall::Exit, i, c, s.ref, slots[size_t(c)].ref});
+        out.push_back(
+            {TriggerCall::Exit, i, c, s.collider, slots[size_t(c)].collider, s.ref, slots[size_t(c)].ref});
     }
     for (int o : s.ownedBy) {
         auto& oc = slots[size_t(o)].contacts;
         oc.erase(std::remove(oc.begin(), oc.end(), i), oc.end());
-        out.push_back({TriggerCall::Exit, o, i, slots[size_t(o)].ref, s.ref});
+        out.push_back(
+            {TriggerCall::Exit, o, i, slots[size_t(o)].collider, s.collider, slots[size_t(o)].ref, s.ref});
     }
     s.contacts.clear();
     s.ownedBy.clear();
@@ -276,6 +312,7 @@ void PhysicsWorld::Impl::EndContactsOf(int i, std::vector<TriggerEvent>& out) {
 void PhysicsWorld::Impl::RefreshListeners(Slot& s) {
     const auto& comps = s.go->components();
     if (s.listenersEpoch == componentEpoch && s.componentCount == comps.size()) return;
+    // Listener lists only ever hold live components: the epoch moves on every destruction.
     s.listenersEpoch = componentEpoch;
     s.componentCount = comps.size();
     s.listeners.clear();
@@ -325,18 +362,22 @@ void CallRemaining(GameObject* go, TriggerCall call, Collider& other, const std:
 // Calls every listening component of the slot's object, active and enabled, in order.
 void PhysicsWorld::Impl::CallAll(int slot, TriggerCall call, Collider& other) {
     Slot& s = slots[size_t(slot)];
+    // The step refreshed every list against its object's components; destructions since
+    // then bump the epoch.
+    if (s.listenersEpoch != componentEpoch) RefreshListeners(s);
+    if (s.listeners.empty()) return;
     GameObject* go = s.go;
-    if (go->IsDestroyRequested() || !go->activeInHierarchy()) return;
-    RefreshListeners(s);
     RefBase alive = s.ref;
-    uint32_t epoch = componentEpoch;
+    uint32_t epoch = componentEpoch, leaving = removals;
+    // A registered collider's object is active; only callbacks can change that (and they
+    // bump the counters checked below).
     for (size_t i = 0; i < slots[size_t(slot)].listeners.size(); ++i) {
         Component* c = slots[size_t(slot)].listeners[i];
         if (c->IsDestroyRequested() || !c->enabled()) continue;
         CallOne(c, call, other);
-        // Components only go away through the world, which bumps the epoch.
-        if (componentEpoch != epoch && !alive.GetObject()) return;
-        if (!go->activeInHierarchy() || go->IsDestroyRequested()) return;
+        if (componentEpoch == epoch && removals == leaving) continue;
+        if (!alive.GetObject() || !go->activeInHierarchy() || go->IsDestroyRequested()) return;
+        leaving = removals;
         if (componentEpoch != epoch) {
             // A callback destroyed components: finish from the object's own list.
             const auto& ls = slots[size_t(slot)].listeners;
@@ -359,26 +400,30 @@ void PhysicsWorld::Impl::CallSide(Collider* self, TriggerCall call, Collider& ot
 }
 
 void PhysicsWorld::Impl::Deliver(const std::vector<TriggerEvent>& evs, bool checkCurrent) {
-    uint32_t removalsAtStart = removals;
+    const uint32_t removalsAtStart = removals, epochAtStart = componentEpoch;
     for (const TriggerEvent& e : evs) {
-        Collider *a, *b;
-        if (checkCurrent && removals == removalsAtStart && e.call != TriggerCall::Exit) {
-            // Nothing left the world since the pass: every slot still holds its collider.
-            a = slots[size_t(e.a)].collider;
-            b = slots[size_t(e.b)].collider;
-        } else {
+        Collider *a = e.ca, *b = e.cb;
+        bool settled = checkCurrent && removals == removalsAtStart && componentEpoch == epochAtStart;
+        if (!settled) {
+            // Callbacks changed the world: check each side still exists and still touches.
             a = static_cast<Collider*>(e.ra.GetObject());
             b = static_cast<Collider*>(e.rb.GetObject());
             if (!a || !b) continue;
-            // A callback earlier in this pass may have ended the contact (deactivation, disabling).
             if (checkCurrent && e.call != TriggerCall::Exit &&
                 (a->_slot != e.a || b->_slot != e.b || !StillInContact(e.a, e.b)))
                 continue;
         }
-        uint32_t epoch = componentEpoch;
-        CallSide(a, e.call, *b);
-        if (componentEpoch != epoch && (!e.ra.GetObject() || !e.rb.GetObject())) continue;
-        CallSide(b, e.call, *a);
+        uint32_t rem = removals, epoch = componentEpoch;
+        if (settled)
+            CallAll(e.a, e.call, *b);
+        else
+            CallSide(a, e.call, *b);
+        bool changed = removals != rem || componentEpoch != epoch;
+        if (changed && (!e.ra.GetObject() || !e.rb.GetObject())) continue;
+        if (settled && !changed)
+            CallAll(e.b, e.call, *a);
+        else
+            CallSide(b, e.call, *a);
     }
 }
 

@@ -52,13 +52,19 @@ struct Slot {
     size_t componentCount = size_t(-1);
 };
 // What the trigger pass reads for every grid candidate, packed (copied from the slots once
-// per step).
+// per step) so a query walks its cells without touching the slots. Spheres and capsules
+// carry their shape for the exact test.
 struct HotSlot {
     Vec3 lo;
     int slot;
     Vec3 hi;
     bool trigger;
+    uint8_t round; // 1: sphere or capsule, segA..segB with radius
     const GameObject* go;
+    Collider* collider;
+    RefBase ref;
+    Vec3 segA, segB;
+    float radius;
 };
 
 enum class TriggerCall : uint8_t { Enter, Stay, Exit };
@@ -66,6 +72,7 @@ enum class TriggerCall : uint8_t { Enter, Stay, Exit };
 struct TriggerEvent {
     TriggerCall call;
     int a, b;
+    Collider *ca, *cb; // valid while nothing left the world since the pass
     RefBase ra, rb;
 };
 
@@ -95,13 +102,17 @@ struct PhysicsWorld::Impl {
     std::array<int, 32> layerBucket{}; // index of a layer among the used ones, -1 if unused
     std::vector<int> bucketStart;      // size buckets + 1
     std::vector<HotSlot> entries;
+    std::vector<HotSlot> largeEntries;
+    std::vector<uint32_t> oldMark, hitMark;
+    std::vector<const HotSlot*> hitEntry;
     std::vector<uint32_t> stamps;           // per slot: the query that last saw it
-    std::array<std::vector<int>, 32> large; // big colliders per layer, tested by every query
+    std::array<std::vector<int>, 32> large; // big colliders per layer (index into largeEntries)
     uint32_t queryStamp = 0;
     uint32_t removals = 0;
     uint32_t componentEpoch = 1; // bumped whenever a component of the world is destroyed // bumped whenever a
                                  // contact ends outside the trigger pass
     std::vector<int> scratch;
+    std::vector<const HotSlot*> gathered;
     std::vector<TriggerEvent> events;
 
     void Register(Collider* c);
@@ -121,7 +132,8 @@ struct PhysicsWorld::Impl {
 
     void BuildGrid();
     void TriggerPass();
-    void Gather(int t, std::vector<int>& out);
+    void Gather(int t, std::vector<const HotSlot*>& out);
+    bool TouchingEntry(int t, const HotSlot& h);
     bool Touching(int a, int b);
     void EndContactsOf(int i, std::vector<TriggerEvent>& out);
     void Deliver(const std::vector<TriggerEvent>& evs, bool checkCurrent);

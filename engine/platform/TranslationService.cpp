@@ -1,0 +1,118 @@
+#include "engine/platform/TranslationService.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string StringField(const nlohmann::json& j, const char* name) {
+    auto it = j.find(name);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : "";
+}
+} // namespace
+
+int TranslationService::LoadFolder(const std::string& folder) {
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        Debug::LogError("[Translation] no language folder '" + folder + "'");
+        return 0;
+    }
+    std::vector<fs::path> files;
+    for (auto& e : fs::directory_iterator(folder, ec))
+        if (e.path().extension() == ".json") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    int loaded = 0;
+    for (const fs::path& f : files) {
+        std::ifstream in(f);
+        std::stringstream text;
+        text << in.rdbuf();
+        loaded += LoadLanguage(text.str(), f.string());
+    }
+    // The default language leads the list (the settings button cycles from it).
+    std::stable_partition(_languages.begin(), _languages.end(),
+                          [](const Language& l) { return l.code == DEFAULT_LANGUAGE; });
+    if (!Find(_current) && !_languages.empty()) _current = _languages.front().code;
+    return loaded;
+}
+
+bool TranslationService::LoadLanguage(const std::string& jsonText, const std::string& source) {
+    nlohmann::json j;
+    try {
+        j = nlohmann::json::parse(jsonText);
+    } catch (const nlohmann::json::parse_error& e) {
+        Debug::LogError("[Translation] " + source + ": " + e.what());
+        return false;
+    }
+    Language lang{StringField(j, "code"), StringField(j, "name"), StringField(j, "flag"), {}};
+    if (!j.is_object() || lang.code.empty() || !j.contains("texts") || !j["texts"].is_object()) {
+        Debug::LogError("[Translation] " + source + ": needs a \"code\" string and a \"texts\" object");
+        return false;
+    }
+    for (auto& [key, value] : j["texts"].items()) {
+        if (value.is_string())
+            lang.texts[key] = value;
+        else
+            Debug::LogError("[Translation] " + source + ": text \"" + key + "\" is not a string");
+    }
+    if (lang.name.empty()) lang.name = lang.code;
+    auto it =
+        std::find_if(_languages.begin(), _languages.end(), [&](auto& l) { return l.code == lang.code; });
+    if (it != _languages.end())
+        *it = std::move(lang);
+    else
+        _languages.push_back(std::move(lang));
+    return true;
+}
+
+std::vector<std::string> TranslationService::LanguageCodes() const {
+    std::vector<std::string> codes;
+    for (const Language& l : _languages)
+        codes.push_back(l.code);
+    return codes;
+}
+
+const Language* TranslationService::Find(const std::string& code) const {
+    for (const Language& l : _languages)
+        if (l.code == code) return &l;
+    return nullptr;
+}
+
+bool TranslationService::SetLanguage(const std::string& code) {
+    if (!Find(code)) return false;
+    if (code != _current) {
+        _current = code;
+        onLanguageChanged.Invoke(_current);
+    }
+    return true;
+}
+
+std::string TranslationService::NextLanguage() {
+    if (_languages.empty()) return _current;
+    size_t i = 0;
+    while (i < _languages.size() && _languages[i].code != _current)
+        ++i;
+    SetLanguage(_languages[(i + 1) % _languages.size()].code);
+    return _current;
+}
+
+bool TranslationService::HasText(const std::string& key) const {
+    const Language* l = Find(_current);
+    return l && l->texts.contains(key);
+}
+
+std::string TranslationService::Translate(const std::string& key) const {
+    for (const std::string& code : {_current, std::string(DEFAULT_LANGUAGE)})
+        if (const Language* l = Find(code); l && l->texts.contains(key))
+            return l->texts[key].get<std::string>();
+    if (_reportedMissing.insert(key).second) Debug::LogWarning("[Translation] no text for \"" + key + "\"");
+    return key;
+}
+
+} // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// TranslationService: the game's texts per language, loaded from one JSON file per language
+// in a folder (content/Localization):
+//   {"code": "FR", "name": "Français", "flag": "Flags/FR", "texts": {"SETTINGS": "Réglages"}}
+// Translate falls back to the default language, then to the key itself, so a missing text
+// shows something readable and is reported once.
+#include <set>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Event.h"
+
+namespace engine {
+
+struct Language {
+    std::string code, name, flag;
+    nlohmann::json texts; // key -> text
+};
+
+class TranslationService {
+public:
+    static constexpr const char* DEFAULT_LANGUAGE = "EN";
+
+    // Loads every *.json file of `folder` (sorted by name, the default language first).
+    // Broken files are reported with their name and line and skipped. Returns the count loaded.
+    int LoadFolder(const std::string& folder);
+    // Adds or replaces one language from JSON text; `source` names it in error messages.
+    bool LoadLanguage(const std::string& jsonText, const std::string& source);
+
+    const std::vector<Language>& languages() const { return _languages; }
+    std::vector<std::string> LanguageCodes() const;
+    int LanguageCount() const { return int(_languages.size()); }
+
+    const std::string& currentLanguage() const { return _current; }
+    // False (and nothing changes) for a language that is not loaded.
+    bool SetLanguage(const std::string& code);
+    // The next loaded language after the current one, wrapping around; returns its code.
+    std::string NextLanguage();
+    const Language* Find(const std::string& code) const;
+
+    std::string Translate(const std::string& key) const;
+    bool HasText(const std::string& key) const;
+
+    Event<const std::string&> onLanguageChanged;
+
+private:
+    std::vector<Language> _languages;
+    std::string _current = DEFAULT_LANGUAGE;
+    mutable std::set<std::string> _reportedMissing;
+};
+
+} // namespace engine

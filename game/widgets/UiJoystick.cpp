@@ -69,9 +69,12 @@ void UiJoystick::UpdateUI(e_Action action) {
 
 void UiJoystick::PlaceAt(engine::Image* image, engine::Vec2 screenPos) {
     if (!image) return;
-    if (auto* rect = image->gameObject()->GetComponent<engine::RectTransform>())
+    if (auto* rect = image->gameObject()->GetComponent<engine::RectTransform>()) {
+        // The base is hidden until the first drag, so it may never have been laid out; a move
+        // made before its first layout would be overwritten by it.
+        rect->ForceUpdate();
         rect->SetScreenPosition(screenPos);
-    else
+    } else
         image->transform()->SetPosition({screenPos.x, screenPos.y, 0});
 }
 

@@ -1,0 +1,145 @@
+// The follow camera on the real game scene: the creation-time offset, the giant shift and
+// the delayed hand-over to the boss rig.
+#include "game/game/Cam.h"
+#include "FlowFixture.h"
+#include "engine/assets/Registry.h"
+#include "engine/render/CameraRig.h"
+#include "game/combat/Player.h"
+#include "game/game/Map.h"
+
+namespace flowtest {
+namespace {
+
+using Morvane::Cam;
+using Morvane::Game;
+using States = Morvane::Game::States;
+
+void ExpectNear(const engine::Vec3& a, const engine::Vec3& b, const char* what) {
+    EXPECT_NEAR(glm::distance(a, b), 0.f, 1e-3f) << what << ": (" << a.x << ", " << a.y << ", " << a.z << ")";
+}
+
+class CamTest : public FlowFixture {
+protected:
+    void Boot(bool bossLevel) {
+        content.WriteMap("Maps/Map0");
+        content.Write("Maps/Boss0", R"({"name": "Boss0", "components": [{"type": "Map", "isBoss": true}],
+            "children": [{"name": "PlayerSpawnPoint"},
+                         {"name": "ToSpawn", "children": [{"name": "TheBoss", "position": [4, 0, 9],
+                                                           "components": [{"type": "Boss"}]}]}]})");
+        if (bossLevel) {
+            content.WriteMap("Maps/Map1");
+            content.WriteMap("Maps/Map2");
+            content.WriteMap("Maps/Map3");
+            content.WriteMap("Maps/Map4");
+            store.SetInt("LEVEL1", 5);
+        }
+        content.CopyScene();
+        UseStandIns();
+        UseContent({content.dir});
+        ASSERT_NE(engine::InstantiateTemplate("Scenes/Game"), nullptr) << ErrorsText();
+        game = Game::Instance();
+        cam = game->cam();
+        ASSERT_NE(cam, nullptr);
+        holder = Find("Player");
+        player = holder->AddComponent<Morvane::Player>();
+        camera = cam->mvCamera->transform();
+        brain = Find("Camera")->GetComponent<engine::CameraBrain>();
+        group = Find("TargetGroup")->GetComponent<engine::TargetGroup>();
+        vcam = Find("VirtualCamera")->GetComponent<engine::VirtualCamera>();
+        Step();
+    }
+    TempContent content;
+    Game* game = nullptr;
+    Cam* cam = nullptr;
+    engine::GameObject* holder = nullptr;
+    Morvane::Player* player = nullptr;
+    engine::Transform* camera = nullptr;
+    engine::CameraBrain* brain = nullptr;
+    engine::TargetGroup* group = nullptr;
+    engine::VirtualCamera* vcam = nullptr;
+};
+
+TEST_F(CamTest, FollowsTheAssemblyDinosaurAtTheSceneOffsetKeepingItsRotation) {
+    Boot(false);
+    const engine::Vec3 offset = cam->basePos();
+    holder->transform()->parent()->gameObject()->SetActive(false); // no game running
+    engine::Quat tilted = engine::QuatFromEuler({10, 20, 0});
+    cam->transform()->SetRotation(tilted);
+    Find("Dinosaur")->transform()->SetPosition({3, 0, 4});
+    Step();
+    ExpectNear(cam->transform()->position(), engine::Vec3(3, 0, 4) + offset, "home");
+    EXPECT_NEAR(glm::dot(cam->transform()->rotation(), tilted), 1.f, 1e-4f) << "rotation left alone";
+    ExpectNear(camera->localPosition(), Cam::CAMERA_REST, "camera rest pose");
+}
+
+TEST_F(CamTest, FollowsTheDinosaurInPlayAndShiftsWhileItIsGiant) {
+    Boot(false);
+    const engine::Vec3 offset = cam->basePos();
+    const engine::Quat baseRot = engine::QuatFromEuler({50, 0, 0});
+    game->SetState(States::Playing);
+    EXPECT_FALSE(cam->isRigActive());
+    struct Case {
+        bool giant;
+        engine::Vec3 shift;
+    } cases[] = {{false, {0, 0, 0}}, {true, {0, 15, -15}}, {false, {0, 0, 0}}};
+    for (const Case& c : cases) {
+        player->SetIsGiant(c.giant);
+        holder->transform()->SetPosition({5, 0, 7});
+        cam->transform()->SetRotation(engine::QuatFromEuler({0, 90, 0}));
+        cam->Update(); // no world frame: the level has no enemies and would be won
+
+        ExpectNear(cam->transform()->position(), engine::Vec3(5, 0, 7) + offset + c.shift, "following");
+        EXPECT_NEAR(std::abs(glm::dot(cam->transform()->rotation(), baseRot)), 1.f, 1e-4f);
+    }
+}
+
+TEST_F(CamTest, HandsOverToTheBossRigAfterATenthOfASecondOfGameTime) {
+    Boot(true);
+    ASSERT_TRUE(game->map && game->map->isBoss);
+    player->SetIsGiant(true);
+    game->SetState(States::Playing);
+    EXPECT_FALSE(cam->isRigActive());
+    EXPECT_FALSE(brain->enabled());
+
+    engine::Time::SetTimeScale(0); // a rewarded advert on screen: game time stops
+    Step(30);
+    EXPECT_FALSE(cam->isRigActive()) << "the hand-over waits in game time";
+    engine::Time::SetTimeScale(1);
+    Step(5, 0.015f); // 0.075 s
+    EXPECT_FALSE(cam->isRigActive());
+    Step(2, 0.015f);
+    ASSERT_TRUE(cam->isRigActive());
+    EXPECT_TRUE(brain->enabled());
+    engine::Transform* boss = Find("TheBoss")->transform();
+    ASSERT_EQ(group->targets.size(), 2u);
+    EXPECT_EQ(group->targets[0].target.get(), holder->transform());
+    EXPECT_EQ(group->targets[1].target.get(), boss);
+    EXPECT_EQ(group->targets[1].weight, 1.f);
+    EXPECT_EQ(group->targets[1].radius, 0.f);
+    EXPECT_EQ(vcam->lookAt.get(), boss);
+
+    // The rig frames the giant: the follow step stays out of its way.
+    engine::Vec3 before = cam->transform()->position();
+    holder->transform()->SetPosition({20, 0, 20});
+    cam->Update();
+    ExpectNear(cam->transform()->position(), before, "rig drives the camera");
+
+    camera->SetLocalPosition({9, 9, 9});
+    game->Win();
+    EXPECT_FALSE(cam->isRigActive());
+    EXPECT_FALSE(brain->enabled());
+    ExpectNear(camera->localPosition(), Cam::CAMERA_REST, "camera back at rest");
+}
+
+TEST_F(CamTest, AStateChangeBeforeTheDelayCancelsTheHandOver) {
+    Boot(true);
+    game->SetState(States::Playing);
+    game->Lose();
+    Step(20);
+    EXPECT_FALSE(cam->isRigActive());
+    EXPECT_FALSE(brain->enabled());
+    EXPECT_EQ(ErrorLines(), 0) << ErrorsText();
+}
+
+} // namespace
+} // namespace flowtest

@@ -1,0 +1,149 @@
+#pragma once
+// A headless world with every component type registered, an in-memory store and the
+// shared references cleared: the base of the game-flow tests.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/assets/Registry.h"
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/Prefs.h"
+#include "engine/ui/RegisterUi.h"
+#include "game/Register.h"
+#include "game/frame/MVBehaviour.h"
+#include "game/frame/MVManager.h"
+#include "game/game/Game.h"
+
+namespace flowtest {
+
+// Stand-ins registered under the combat folder's names, so test levels can hold counted
+// enemies, bosses and eggs without the fighters' own needs (agents, animators, spells).
+struct EnemyDino : engine::Component {
+    static constexpr const char* TYPE_NAME = "EnemyDino";
+    const char* TypeName() const override { return TYPE_NAME; }
+};
+struct Boss : engine::Component {
+    static constexpr const char* TYPE_NAME = "Boss";
+    const char* TypeName() const override { return TYPE_NAME; }
+};
+struct Egg : engine::Component {
+    static constexpr const char* TYPE_NAME = "Egg";
+    const char* TypeName() const override { return TYPE_NAME; }
+};
+
+class FlowFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Time::Reset();
+        engine::Debug::ClearCapture();
+        engine::Debug::SetPrinting(false);
+        engine::Screen::SetSize(1248, 2688);
+        engine::Random::InitState(7);
+        store.Open(engine::KeyValueStore::MEMORY);
+        engine::Prefs::SetStore(&store);
+        world = std::make_unique<engine::World>();
+        engine::RegisterUiComponents();
+        engine::RegisterRenderComponents();
+        engine::RegisterPhysicsComponents();
+        engine::RegisterAnimComponents();
+        engine::RegisterNavComponents();
+        engine::RegisterAudioComponents();
+        Morvane::RegisterGameComponents();
+        UseContent({DINO_CONTENT_DIR});
+        Morvane::MVBehaviour::ResetSharedReferences();
+        Morvane::Game::ResetInstance();
+        Morvane::MVManager::instance = nullptr;
+    }
+    void TearDown() override {
+        world.reset();
+        engine::Prefs::SetStore(nullptr);
+        engine::Debug::SetPrinting(true);
+    }
+
+    // Test levels use the stand-ins in place of the fighters (until the next test's set-up).
+    static void UseStandIns() {
+        engine::ComponentRegistry::Register<EnemyDino>();
+        engine::ComponentRegistry::Register<Boss>();
+        engine::ComponentRegistry::Register<Egg>();
+    }
+    static void UseContent(std::vector<std::filesystem::path> roots) {
+        engine::Resources::SetRoots(std::move(roots));
+        engine::Resources::ClearCache();
+    }
+    void Step(int frames = 1, float dt = 1.f / 60.f) {
+        for (int i = 0; i < frames; ++i)
+            world->Frame(dt);
+    }
+    engine::GameObject* Find(const std::string& name) const {
+        auto all = world->FindAllByName(name);
+        return all.empty() ? nullptr : all.front();
+    }
+    static int ErrorLines() { return engine::Debug::ErrorCount(); }
+    static std::string ErrorsText() {
+        std::string out;
+        for (const auto& l : engine::Debug::Lines())
+            if (l.level == engine::LogLevel::Error) out += l.text + "\n";
+        return out;
+    }
+
+    engine::KeyValueStore store;
+    std::unique_ptr<engine::World> world;
+};
+
+// A content folder of its own, for level series the real content does not have.
+class TempContent {
+public:
+    TempContent() {
+        dir = std::filesystem::temp_directory_path() /
+              ("dino_flow_" + std::to_string(::getpid()) + "_" + std::to_string(++counter()));
+        std::filesystem::create_directories(dir / "Maps");
+    }
+    ~TempContent() { std::filesystem::remove_all(dir); }
+    void Write(const std::string& path, const std::string& text) const {
+        std::filesystem::create_directories((dir / path).parent_path());
+        std::ofstream(dir / (path + ".json")) << text;
+    }
+    // A level template with the contract's children; `extra` adds children to the root.
+    void WriteMap(const std::string& path, bool boss = false, const std::string& extra = "") const {
+        std::string name = std::filesystem::path(path).filename().string();
+        Write(path, "{\"name\": \"" + name +
+                        "\", \"components\": [{\"type\": \"Map\", \"isBoss\": " + (boss ? "true" : "false") +
+                        "}], \"children\": [{\"name\": \"PlayerSpawnPoint\", \"position\": [1, 0, 2]}, "
+                        "{\"name\": \"ToSpawn\"}" +
+                        extra + "]}");
+    }
+    // The real game scene, so this folder can be the only content root.
+    void CopyScene() const {
+        std::filesystem::create_directories(dir / "Scenes");
+        std::filesystem::copy_file(std::filesystem::path(DINO_CONTENT_DIR) / "Scenes" / "Game.json",
+                                   dir / "Scenes" / "Game.json",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    // A level that stays in play until its one enemy "Foe" is destroyed.
+    void WriteMapWithFoe(const std::string& path) const {
+        WriteMap(path, false, R"(, {"name": "Foe", "components": [{"type": "EnemyDino"}]})");
+    }
+    std::filesystem::path dir;
+
+private:
+    static int& counter() {
+        static int n = 0;
+        return n;
+    }
+};
+
+} // namespace flowtest

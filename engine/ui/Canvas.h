@@ -46,8 +46,10 @@ public:
     // Enabled canvases in enabling order.
     static const std::vector<Canvas*>& Enabled();
 
+    // Layout side.
+    void SetScaleFactor(float s) { _scaleFactor = s; }
+
 private:
-    friend class UiSystem;
     float _scaleFactor = 1;
 };
 

@@ -34,6 +34,7 @@ void RectTransform::LayoutIn(const UiRect& parent) {
     Vec2 ref = anchorMin + span * pivot;
     Vec2 local = parent.min() + Vec2(parent.w, parent.h) * ref + anchoredPosition;
     _rect = UiRect{-pivot.x * w, -pivot.y * h, w, h};
+    _rectValid = true;
     Vec3 lp(local.x, local.y, t->localPosition().z);
     if (lp != t->localPosition()) t->SetLocalPosition(lp);
     _writtenLocal = lp;
@@ -45,11 +46,13 @@ void RectTransform::SetRootSize(Vec2 size) {
     sizeDelta = size;
     anchoredPosition = Vec2(0);
     _rect = UiRect{-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
+    _rectValid = true;
     _laidOut = false;
 }
 
 void RectTransform::SetFreeRect() {
     _rect = UiRect{-pivot.x * sizeDelta.x, -pivot.y * sizeDelta.y, sizeDelta.x, sizeDelta.y};
+    _rectValid = true;
     _laidOut = false;
 }
 

@@ -46,6 +46,8 @@ public:
 
     // Local rectangle, relative to the pivot (as of the last layout).
     const UiRect& rect() const { return _rect; }
+    // Whether a layout has computed rect() yet.
+    bool rectValid() const { return _rectValid; }
     // Screen rectangle in pixels, y up: the bounding box of the four corners.
     UiRect ScreenRect() const;
     // The four corners in screen pixels, y up: bottom-left, top-left, top-right, bottom-right.
@@ -85,6 +87,7 @@ private:
     UiRect _rect;
     Vec3 _writtenLocal{0};
     bool _laidOut = false;
+    bool _rectValid = false;
 };
 
 } // namespace engine

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/UiLayout.h"
 
 namespace engine {
 
@@ -66,12 +67,14 @@ RectTransform* ScrollRect::View() const {
 
 UiRect ScrollRect::ViewBounds() const {
     RectTransform* v = View();
+    EnsureLaidOut(v);
     return v ? v->rect() : UiRect{};
 }
 
 UiRect ScrollRect::ContentBounds() const {
     RectTransform* c = content.get();
     if (!c) return {};
+    EnsureLaidOut(c);
     // Children in the content's space, then everything in the content's parent (the view).
     UiRect inContent = c->rect();
     for (Transform* t : c->transform()->children())

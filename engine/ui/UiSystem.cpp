@@ -13,6 +13,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiLayout.h"
 
 namespace engine {
 
@@ -20,10 +21,6 @@ namespace {
 UiSystem*& CurrentSlot() {
     static UiSystem* current = nullptr;
     return current;
-}
-
-bool Near(const Vec3& a, const Vec3& b) {
-    return glm::all(glm::lessThan(glm::abs(a - b), Vec3(1e-4f)));
 }
 
 UiRect Intersect(const UiRect& a, const UiRect& b) {
@@ -98,71 +95,9 @@ void UiSystem::Layout() {
     _screen = screenSize();
     _scrolls.clear();
     _selectables.clear();
+    UiLayoutSink sink{&_scrolls, &_selectables};
     for (Canvas* c : SortedRoots())
-        LayoutCanvas(*c);
-}
-
-void UiSystem::LayoutCanvas(Canvas& c) {
-    auto* rt = c.gameObject()->GetComponent<RectTransform>();
-    if (!rt) rt = c.gameObject()->AddComponent<RectTransform>();
-    if (c.worldSpace()) {
-        c._scaleFactor = 1;
-        rt->SetFreeRect();
-        for (Transform* child : c.transform()->children())
-            LayoutNode(child, rt->rect(), true);
-        return;
-    }
-    float s = c.ScaleFactorFor(_screen);
-    c._scaleFactor = s;
-    Transform* t = c.transform();
-    Vec3 pos(_screen.x * 0.5f, _screen.y * 0.5f, 0);
-    if (!Near(t->position(), pos)) t->SetPosition(pos);
-    if (t->rotation() != Quat(1, 0, 0, 0)) t->SetRotation(Quat(1, 0, 0, 0));
-    Vec3 parentScale = t->parent() ? t->parent()->lossyScale() : Vec3(1);
-    Vec3 scale(parentScale.x != 0 ? s / parentScale.x : s, parentScale.y != 0 ? s / parentScale.y : s, 1);
-    if (!Near(t->localScale(), scale)) t->SetLocalScale(scale);
-    rt->SetRootSize(_screen / s);
-    bool interactable = true;
-    if (auto* g = EnabledOn<CanvasGroup>(c.gameObject())) interactable = g->interactable;
-    for (Transform* child : t->children())
-        LayoutNode(child, rt->rect(), interactable);
-}
-
-void UiSystem::LayoutNode(Transform* t, const UiRect& parentRect, bool interactable) {
-    GameObject* go = t->gameObject();
-    if (!go->activeInHierarchy()) return;
-    RectTransform* rt = nullptr;
-    LayoutGroup* group = nullptr;
-    Selectable* selectables[4];
-    int selectableCount = 0;
-    for (auto& cp : go->components()) {
-        Component* c = cp.get();
-        if (c->IsDestroyRequested()) continue;
-        if (auto* r = dynamic_cast<RectTransform*>(c))
-            rt = r;
-        else if (auto* g = dynamic_cast<CanvasGroup*>(c); g && g->enabled())
-            interactable &= g->interactable;
-        else if (auto* l = dynamic_cast<LayoutGroup*>(c); l && l->enabled())
-            group = l;
-        else if (auto* sc = dynamic_cast<ScrollRect*>(c))
-            _scrolls.push_back(RefBase{sc->SlotIndex(), sc->SlotGeneration()});
-        else if (auto* sel = dynamic_cast<Selectable*>(c)) {
-            _selectables.push_back(RefBase{sel->SlotIndex(), sel->SlotGeneration()});
-            if (selectableCount < 4) selectables[selectableCount++] = sel;
-            if (auto* sl = dynamic_cast<Slider*>(sel)) sl->UpdateVisuals();
-        }
-    }
-    for (int i = 0; i < selectableCount; ++i)
-        selectables[i]->SetGroupInteractable(interactable);
-    if (group && rt) group->FitSize(*rt);
-    UiRect rect = parentRect;
-    if (rt) {
-        rt->LayoutIn(parentRect);
-        rect = rt->rect();
-    }
-    if (group && rt) group->ArrangeChildren(*rt);
-    for (Transform* child : t->children())
-        LayoutNode(child, rect, interactable);
+        LayoutCanvasTree(*c, _screen, &sink);
 }
 
 void UiSystem::Update(float dt) {

@@ -93,8 +93,6 @@ private:
     };
     struct DrawState;
     std::vector<Canvas*> SortedRoots() const;
-    void LayoutCanvas(Canvas& c);
-    void LayoutNode(Transform* t, const UiRect& parentRect, bool groupInteractable);
     void DrawWorldCanvases(const std::vector<Canvas*>& roots, UiMeshBuilder& mesh, UiContext& ctx);
     void DrawNode(Transform* t, UiMeshBuilder& mesh, UiContext& ctx, DrawState st);
     Press* FindPress(int id);

@@ -134,3 +134,26 @@ TEST_F(ScrollTest, AShortTapStillClicksTheEntry) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScrollWithoutUiFrameTest, PositionsAreRightBeforeAnyUiFrameRan) {
+    World world; // no UI system: nothing has laid the canvas out yet
+    GameObject* c = world.CreateGameObject("Canvas");
+    c->AddComponent<Canvas>();
+    GameObject* v = world.CreateGameObject("Row", c->transform());
+    v->AddComponent<RectTransform>()->sizeDelta = {900, 300};
+    auto* scroll = v->AddComponent<ScrollRect>();
+    GameObject* content = world.CreateGameObject("Content", v->transform());
+    auto* crt = content->AddComponent<RectTransform>();
+    crt->SetAnchors({0, 0}, {0, 1});
+    crt->pivot = {0, 0.5f};
+    crt->sizeDelta = {1500, 0};
+    scroll->content = crt;
+    scroll->vertical = false;
+    scroll->SetHorizontalNormalizedPosition(0.5f);
+    EXPECT_NEAR(scroll->horizontalNormalizedPosition(), 0.5f, 1e-5);
+    EXPECT_NEAR(crt->anchoredPosition.x, -300, 1e-3);
+}
+
+} // namespace

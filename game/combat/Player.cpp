@@ -13,9 +13,11 @@
 #include "game/combat/IADino.h"
 #include "game/spells/Spell.h"
 
-#if __has_include("game/widgets/UiJoystick.h")
 #include "game/widgets/UiJoystick.h"
-#define DINO_COMBAT_HAS_JOYSTICK 1
+
+#if __has_include("game/bonus/BonusController.h")
+#include "game/bonus/BonusController.h"
+#define DINO_COMBAT_HAS_BONUS_CONTROLLER 1
 #endif
 
 namespace Morvane {
@@ -33,27 +35,14 @@ void Untrigger(engine::Animator* a, std::initializer_list<const char*> names) {
     for (const char* n : names) a->ResetTrigger(n);
 }
 
-#ifdef DINO_COMBAT_HAS_JOYSTICK
-// The joystick's move event, whatever the exact form of its phase type.
-template <class J>
-bool TrySubscribe(J* joystick, Player* player) {
-    if constexpr (requires { joystick->onMove; }) {
-        if (!joystick) return false;
-        engine::Ref<Player> ref(player);
-        joystick->onMove.AddListener(player, [ref](engine::Vec2 v, auto action) {
-            if (ref) ref->OnMoveJoystick(v, Player::JoystickAction(int(action)));
-        });
-        return true;
-    }
-    return false;
-}
-#endif
 
 } // namespace
 
 void Player::Describe(engine::FieldVisitor& v) {
     MVBehaviour::Describe(v);
+#ifdef DINO_COMBAT_HAS_BONUS_CONTROLLER
     v.Field("bonusController", bonusController);
+#endif
     v.Field("_joystick", _joystick);
     v.Field("_animator", _animator);
     v.Field("currentSpells", currentSpells);
@@ -95,13 +84,16 @@ void Player::OnEnable() {
 }
 
 void Player::SubscribeJoystick() {
-#ifdef DINO_COMBAT_HAS_JOYSTICK
     // Activation happens once per game; the joystick keeps one subscription for good.
     if (_joystickBound) return;
-    auto* joystick = dynamic_cast<UiJoystick*>(_joystick.get());
+    UiJoystick* joystick = _joystick.get();
     if (!joystick) joystick = gameObject()->world()->FindObjectOfType<UiJoystick>(true);
-    _joystickBound = TrySubscribe(joystick, this);
-#endif
+    if (!joystick) return;
+    _joystick = joystick;
+    joystick->onMove.AddListener(this, [this](engine::Vec2 v, UiJoystick::e_Action action) {
+        OnMoveJoystick(v, JoystickAction(int(action)));
+    });
+    _joystickBound = true;
 }
 
 bool Player::SetPlayerSpawnPoint() {

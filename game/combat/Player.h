@@ -16,6 +16,9 @@ class Animator;
 
 namespace Morvane {
 
+class UiJoystick;
+class BonusController;
+
 class Player : public MVBehaviour {
 public:
     static constexpr const char* TYPE_NAME = "Player";
@@ -25,7 +28,7 @@ public:
     // Matches the joystick's phases (BEGAN, EXECUTING, ENDED).
     enum class JoystickAction { BEGAN = 0, EXECUTING = 1, ENDED = 2 };
 
-    engine::Ref<engine::Component> bonusController;
+    engine::Ref<BonusController> bonusController;
     engine::Ref<engine::Animator> _animator;
     bool _isBuffedDef = false;
     bool isTargetable = true;
@@ -68,7 +71,7 @@ private:
     void SubscribeJoystick();
     void SetBar();
 
-    engine::Ref<engine::Component> _joystick;
+    engine::Ref<UiJoystick> _joystick;
     std::vector<engine::AssetPath> currentSpells;
     float _currentTimerAttack = 0;
     int _inUseSpell = -1;

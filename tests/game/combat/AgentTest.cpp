@@ -3,6 +3,7 @@
 #include "CombatFixture.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "game/combat/AgentController.h"
+#include "game/widgets/UiJoystick.h"
 
 namespace combattest {
 namespace {
@@ -135,6 +136,27 @@ TEST_F(AgentTest, JoystickAimsThreeUnitsAheadAtTheAgentsSpeed) {
     EXPECT_NEAR(navAgent->destination().z, start.z, 0.3f);
     Step(0.5f);
     EXPECT_GT(p->transform()->position().x, start.x + 1) << "it runs toward the point";
+}
+
+TEST_F(AgentTest, TheJoysticksEventsSteerOnceActivated) {
+    auto* joystick = world->CreateGameObject("Joystick")->AddComponent<Morvane::UiJoystick>();
+    Morvane::Player* p = SpawnPlayer({0, 0, 0});
+    auto* game = MakePlayingGame();
+    game->playerDino = world->CreateGameObject("Look");
+    p->gameObject()->SetActive(false);
+    p->gameObject()->SetActive(true);
+    EXPECT_EQ(game->playerDino->transform()->parent(), p->transform()) << "the look is adopted";
+    p->gameObject()->SetActive(false);
+    p->gameObject()->SetActive(true); // a second game: still one subscription
+    EXPECT_EQ(joystick->onMove.ListenerCount(), 1u);
+
+    auto* navAgent = p->gameObject()->GetComponent<engine::NavMeshAgent>();
+    joystick->onMove.Invoke({0, -1}, Morvane::UiJoystick::e_Action::EXECUTING);
+    EXPECT_NEAR(navAgent->destination().z, p->transform()->position().z - 3, 0.3f) << "down is toward the camera";
+    EXPECT_TRUE(p->_animator->IsTriggerSet("run"));
+    joystick->onMove.Invoke({0, 0}, Morvane::UiJoystick::e_Action::ENDED);
+    EXPECT_TRUE(p->_animator->IsTriggerSet("iddle"));
+    EXPECT_FALSE(p->_animator->IsTriggerSet("run"));
 }
 
 TEST_F(AgentTest, WanderingDinosaursPickPointsOfTheArena) {

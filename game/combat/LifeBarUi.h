@@ -1,0 +1,46 @@
+#pragma once
+// LifeBarUi: the life bar over a fighter. The bar is a flat quad (this object's renderer)
+// whose width follows the health fraction, shrinking toward one end; it sits two levels below
+// the pivot object that it turns toward the game camera each frame:
+//   LifeBar (pivot, faces the camera) / Frame / Fill (LifeBarUi + MeshRenderer quad)
+// A pivot facing the camera shows its local +x end on the screen's left, so the fill keeps
+// that end and gives up the other.
+#include "engine/core/Fields.h"
+#include "engine/core/Ref.h"
+#include "game/frame/MVBehaviour.h"
+
+namespace engine {
+class MeshRenderer;
+} // namespace engine
+
+namespace Morvane {
+
+class LifeBarUi : public MVBehaviour {
+public:
+    static constexpr const char* TYPE_NAME = "LifeBarUi";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(engine::FieldVisitor& v) override;
+    bool WantsFixedUpdate() const override { return false; }
+    bool WantsLateUpdate() const override { return false; }
+
+    void Awake() override;
+    void Update() override;
+
+    // Sets the fill to the health fraction: never below 0 (an empty bar), at most full.
+    void UpdateUI(float value);
+
+    float fillAmount() const { return _fillAmount; }
+    engine::MeshRenderer* image() const { return _image.get(); }
+    // The object turned toward the camera (the grandparent), or null.
+    engine::Transform* pivot() const;
+
+private:
+    void ApplyFill();
+
+    engine::Ref<engine::MeshRenderer> _image;
+    float _fillAmount = 1;
+    float _fullWidth = 1; // the quad's width when full
+    float _keptEdge = 0;  // local x of the end the fill keeps
+};
+
+} // namespace Morvane

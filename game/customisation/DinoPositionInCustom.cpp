@@ -7,9 +7,10 @@
 
 namespace Morvane {
 
+// The last level seen is not a copied field: the look copied from the stand dinosaur for a
+// game must place itself again in its first frame.
 void DinoPositionInCustom::Describe(engine::FieldVisitor& v) {
     MVBehaviour::Describe(v);
-    v.Field("_previousMap", _previousMap);
 }
 
 void DinoPositionInCustom::Update() {

@@ -1,0 +1,153 @@
+// The assembly screen: stepping through the parts, the lock overlays and playability, the
+// body change that keeps the chosen head and tail, the icon rows and the spells handed on.
+#include "CustomFixture.h"
+#include "game/customisation/IconPart.h"
+#include "game/customisation/Pivot.h"
+#include "game/customisation/ScrollLine.h"
+
+namespace customtest {
+namespace {
+
+class AssemblyTest : public CustomFixture {
+protected:
+    void SetUp() override {
+        CustomFixture::SetUp();
+        BuildHome();
+    }
+    int ChosenHead() const { return custom->ChosenPart(UICustomisation::SLOT_HEAD)->Key(); }
+    bool HeadLockShown() const { return custom->uiUnlock(UICustomisation::SLOT_HEAD)->activeSelf(); }
+    // Every head locked and not offered, except the ones named.
+    void SetHeads(std::initializer_list<int> unlocked, std::initializer_list<int> offered) {
+        for (int key : custom->keysHead()) {
+            Part(key)->SetIsUnlocked(std::find(unlocked.begin(), unlocked.end(), key) != unlocked.end());
+            Part(key)->SetIsUnlockableOnMenu(std::find(offered.begin(), offered.end(), key) != offered.end());
+        }
+    }
+    engine::Transform* StandBody() const {
+        auto* animator = menu->GetCurrentDino()->GetComponentInChildren<engine::Animator>();
+        return animator ? animator->transform() : nullptr;
+    }
+    engine::Transform* PivotOf(engine::Transform* body, Pivot::TypePivot type) const {
+        for (Pivot* p : body->gameObject()->GetComponentsInChildren<Pivot>())
+            if (p->currentPivot == type) return p->transform();
+        return nullptr;
+    }
+};
+
+TEST_F(AssemblyTest, TheFirstBodyArrivesWithTheFirstHeadAndTailAttached) {
+    EXPECT_EQ(Errors(), "");
+    EXPECT_EQ(custom->ChosenPart(UICustomisation::SLOT_BODY)->Key(), 1000);
+    engine::Transform* body = StandBody();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->gameObject()->name, "Body1000");
+    ASSERT_NE(custom->currentHeadObject(), nullptr);
+    EXPECT_EQ(custom->currentHeadObject()->transform()->parent(), PivotOf(body, Pivot::TypePivot::HEAD));
+    EXPECT_EQ(custom->currentTailObject()->transform()->parent(), PivotOf(body, Pivot::TypePivot::TAIL));
+    EXPECT_TRUE(custom->IsPlayable());
+    EXPECT_EQ(custom->GiveSpells(), (std::vector<engine::AssetPath>{{"Spells/Spell1"}, {"Spells/Spell2"}}));
+}
+
+TEST_F(AssemblyTest, SteppingPassesOverHiddenPartsAndWrapsAround) {
+    // Heads in catalogue order: 2000 usable, 2001 hidden, 2002 offered, the rest hidden.
+    SetHeads({2000}, {2002});
+    struct Case {
+        const char* what;
+        bool everything;
+        int start;
+        int step;
+        int expected;
+    } cases[] = {
+        {"forwards over a hidden part", false, 2000, 1, 2002},
+        {"forwards past the end wraps to the start", false, 2002, 1, 2000},
+        {"backwards from the start wraps to the last shown", false, 2000, -1, 2002},
+        {"a step of two", false, 2002, 2, 2000},
+        {"with everything unlocked nothing is passed over", true, 2000, 1, 2001},
+        {"a step of zero shows even a hidden part", false, 2001, 0, 2001},
+    };
+    for (const Case& c : cases) {
+        custom->everythingUnlocked = c.everything;
+        custom->InstantiateHead(c.start);
+        custom->ChangeHead(c.step);
+        EXPECT_EQ(ChosenHead(), c.expected) << c.what;
+        EXPECT_EQ(HeadLockShown(), !Part(c.expected)->IsUnlocked()) << c.what;
+        EXPECT_EQ(custom->IsPlayable(), Part(c.expected)->IsUnlocked()) << c.what;
+    }
+    EXPECT_TRUE(engine::Debug::Contains("Not displayable : 2001"));
+}
+
+TEST_F(AssemblyTest, UnlockingTheChosenPartLiftsTheOverlay) {
+    SetHeads({2000}, {2004});
+    custom->ChangeHead(1);
+    ASSERT_EQ(ChosenHead(), 2004);
+    EXPECT_TRUE(HeadLockShown());
+    EXPECT_FALSE(custom->IsPlayable());
+    custom->UnlockPart(2004);
+    EXPECT_FALSE(HeadLockShown());
+    EXPECT_TRUE(custom->IsPlayable());
+    EXPECT_EQ(data->GetUnlocks().back(), 2004);
+    custom->UnlockPart(424242); // names no part: nothing happens
+    EXPECT_EQ(ChosenHead(), 2004);
+}
+
+TEST_F(AssemblyTest, ABodyChangeKeepsTheChosenHeadAndTail) {
+    custom->ChangeHead(1); // 2003, from the starter pack
+    custom->ChangeTail(1); // 3002, offered
+    custom->ChangeTail(1); // 3003, from the starter pack
+    const int head = custom->iHead(), tail = custom->iTail();
+    engine::GameObject* oldHead = custom->currentHeadObject();
+    Step();
+    custom->ChangeBody(1); // 1001, from the starter pack
+    Step();
+    EXPECT_EQ(custom->ChosenPart(UICustomisation::SLOT_BODY)->Key(), 1001);
+    EXPECT_EQ(custom->iHead(), head);
+    EXPECT_EQ(custom->iTail(), tail);
+    engine::Transform* body = StandBody();
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->gameObject()->name, "Body1001");
+    EXPECT_EQ(menu->GetCurrentDino()->transform()->childCount(), 1) << "the old body is gone";
+    EXPECT_EQ(world->FindAllByName("Head2003").size(), 1u) << "the old head went with the old body";
+    (void)oldHead;
+    engine::Transform* headPivot = PivotOf(body, Pivot::TypePivot::HEAD);
+    engine::Transform* tailPivot = PivotOf(body, Pivot::TypePivot::TAIL);
+    EXPECT_EQ(custom->currentHeadObject()->name, "Head2003");
+    EXPECT_EQ(custom->currentHeadObject()->transform()->parent(), headPivot);
+    EXPECT_EQ(custom->currentTailObject()->name, "Tail3003");
+    EXPECT_EQ(custom->currentTailObject()->transform()->parent(), tailPivot);
+    // The body's own pieces at both points are hidden while parts are attached there.
+    EXPECT_EQ(headPivot->parent()->GetChild(0)->localScale(), engine::Vec3(0));
+    EXPECT_EQ(tailPivot->parent()->GetChild(0)->localScale(), engine::Vec3(0));
+}
+
+TEST_F(AssemblyTest, IconRowsHoldTheShownPartsBetweenSpacers) {
+    // Fresh install: heads 2000 and 2003 usable, 2004 offered; tails 3000 and 3003 usable,
+    // 3002 offered.
+    for (int row = 0; row < 2; ++row) {
+        ScrollLine* line = engine::World::Current()->FindObjectsOfType<ScrollLine>(true)[size_t(row)];
+        engine::Transform* content = line->content();
+        ASSERT_EQ(content->childCount(), 5) << row;
+        EXPECT_EQ(content->GetChild(0)->gameObject()->GetComponent<IconPart>(), nullptr);
+        EXPECT_EQ(content->GetChild(4)->gameObject()->GetComponent<IconPart>(), nullptr);
+        const int base = row == 0 ? 2000 : 3000;
+        const int keys[] = {base, base + (row == 0 ? 3 : 2), base + (row == 0 ? 4 : 3)};
+        std::vector<int> shown;
+        for (int i = 1; i <= 3; ++i) {
+            IconPart* icon = content->GetChild(i)->gameObject()->GetComponent<IconPart>();
+            ASSERT_NE(icon, nullptr);
+            shown.push_back(icon->Key());
+            EXPECT_EQ(icon->unlockUI()->activeSelf(), !Part(icon->Key())->IsUnlocked()) << icon->Key();
+        }
+        std::sort(shown.begin(), shown.end());
+        EXPECT_EQ(shown, (std::vector<int>(std::begin(keys), std::end(keys)))) << row;
+        EXPECT_FLOAT_EQ(line->ScrollRatio(), 0.5f);
+    }
+    // Rebuilding the rows after an unlock replaces the entries instead of adding to them.
+    Part(2007)->SetIsUnlockableOnMenu(true);
+    custom->UpdateScrollMenu();
+    ScrollLine* heads = engine::World::Current()->FindObjectsOfType<ScrollLine>(true)[0];
+    EXPECT_EQ(heads->content()->childCount(), 6);
+    Step();
+    EXPECT_EQ(heads->content()->childCount(), 6);
+}
+
+} // namespace
+} // namespace customtest

@@ -1,0 +1,168 @@
+// The home menu: the stats a body gives, the delayed start that copies the stand dinosaur
+// into the level, the stand at the level's spawn point and the play button's state, on the
+// real game scene.
+#include "CustomFixture.h"
+#include "engine/ui/Selectable.h"
+#include "game/combat/Player.h"
+#include "game/customisation/DinoPositionInCustom.h"
+#include "game/game/Map.h"
+#include "game/game/Menus.h"
+
+namespace customtest {
+namespace {
+
+using States = Game::States;
+using StateMenu = UIMenuManager::StateMenu;
+
+class HomeMenuTest : public CustomFixture {
+protected:
+    // The game scene with the catalogues, the home menu and the assembly panel in place.
+    void BootGame() {
+        scene = engine::InstantiateTemplate("Scenes/Game");
+        ASSERT_NE(scene, nullptr) << Errors();
+        game = Game::Instance();
+        engine::InstantiateTemplate("Parts/Catalogues");
+        engine::GameObject* playerObject = world->Find("GameScene/MenuManager/Gameplay/Player");
+        ASSERT_NE(playerObject, nullptr);
+        player = playerObject->GetComponent<Player>();
+        if (!player) player = playerObject->AddComponent<Player>();
+        menu = world->Find("GameScene/MenuManager")->AddComponent<UIMenuManager>();
+        engine::GameObject* panel = engine::InstantiateTemplate(
+            "Parts/Menu/CustomMenu", world->Find("GameScene/Canvas/MenuHome/CustomMenu")->transform());
+        ASSERT_NE(panel, nullptr) << Errors();
+        custom = panel->GetComponent<UICustomisation>();
+        stats = panel->transform()->Find("Stats")->gameObject()->GetComponent<StatsUi>();
+        menu->SetStatsUI(stats);
+        Step(2);
+        ASSERT_EQ(game->state(), States::Home);
+    }
+    bool PlayInteractable() const { return game->menuHome->bPlay->interactable; }
+
+    engine::GameObject* scene = nullptr;
+    Game* game = nullptr;
+    Player* player = nullptr;
+    StatsUi* stats = nullptr;
+};
+
+TEST_F(HomeMenuTest, EachBodyGivesItsScaledStatsAndSliders) {
+    BuildHome();
+    StatsUi* panel = custom->gameObject()->transform()->Find("Stats")->gameObject()->GetComponent<StatsUi>();
+    struct Row {
+        int key;
+        float life, damage, speed;
+        float sliders[3];
+    } rows[] = {
+        {1000, 180, 1.5f, 28, {0.4f, 0.4f, 0.9f}},        {1001, 300, 1.5f, 20, {0.9f, 0.4f, 0.4f}},
+        {1002, 180, 1.875f, 20, {0.4f, 0.9f, 0.4f}},      {1003, 180, 1.6875f, 24, {0.4f, 0.65f, 0.65f}},
+        {1004, 240, 1.6875f, 20, {0.65f, 0.65f, 0.4f}},   {1005, 240, 1.5f, 24, {0.65f, 0.4f, 0.65f}},
+        {1006, 255, 1.95f, 25.6f, {0.85f, 0.85f, 0.85f}},
+    };
+    for (const Row& r : rows) {
+        menu->AdaptStats(r.key);
+        EXPECT_FLOAT_EQ(menu->life(), r.life) << r.key;
+        EXPECT_FLOAT_EQ(menu->damageMul(), r.damage) << r.key;
+        EXPECT_FLOAT_EQ(menu->speed(), r.speed) << r.key;
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(panel->slider(i)->value(), r.sliders[i]) << r.key << " " << i;
+    }
+    // A body without a preset: base values scaled, sliders left as they were.
+    menu->AdaptStats(7);
+    EXPECT_FLOAT_EQ(menu->life(), 180);
+    EXPECT_FLOAT_EQ(menu->damageMul(), 1.5f);
+    EXPECT_FLOAT_EQ(menu->speed(), 20);
+    EXPECT_FLOAT_EQ(panel->slider(0)->value(), 0.85f);
+    // Without a stats panel nothing is computed.
+    menu->SetStatsUI(nullptr);
+    menu->AdaptStats(1001);
+    EXPECT_FLOAT_EQ(menu->life(), 180);
+}
+
+TEST_F(HomeMenuTest, PlayStartsTheGameATenthOfASecondLaterWithTheBodysStats) {
+    BootGame();
+    Part(1006)->SetIsUnlocked(true);
+    custom->ChangeBody(-1); // wraps to the last body, 1006
+    Step();
+    ASSERT_EQ(custom->ChosenPart(UICustomisation::SLOT_BODY)->Key(), 1006);
+    std::vector<States> seen;
+    game->onStateChange.AddListener([&](States s) { seen.push_back(s); });
+    menu->ChangeState(int(StateMenu::GAME));
+    Step(3); // 0.05 s
+    EXPECT_TRUE(seen.empty());
+    EXPECT_FALSE(game->playerDino);
+    Step(4); // past 0.1 s
+    ASSERT_FALSE(seen.empty()) << Errors();
+    EXPECT_EQ(seen.front(), States::Playing);
+    ASSERT_TRUE(game->playerDino);
+    engine::GameObject* look = game->playerDino.get();
+    const engine::Ref<engine::GameObject> firstLook = look;
+    EXPECT_EQ(look->name.rfind("Dinosaur", 0), 0u) << look->name;
+    EXPECT_NE(look->GetComponentInChildren<engine::Animator>(), nullptr);
+    EXPECT_EQ(look->transform()->GetChild(0)->gameObject()->name, "Body1006");
+    EXPECT_FALSE(menu->GetCurrentDino()->activeSelf());
+    EXPECT_TRUE(menu->gameplay()->activeSelf());
+    EXPECT_EQ(menu->currentState(), StateMenu::GAME);
+    EXPECT_FLOAT_EQ(player->MaxHp(), 255);
+    EXPECT_FLOAT_EQ(player->DamageMul(), 1.95f);
+    EXPECT_FLOAT_EQ(player->Speed(), 25.6f);
+    EXPECT_EQ(player->CurrentSpells(),
+              (std::vector<engine::AssetPath>{{"Spells/Spell1"}, {"Spells/Spell2"}}));
+
+    // Back home: the stand shows again; the next game replaces the previous look.
+    game->SetState(States::Home);
+    Step();
+    EXPECT_EQ(menu->currentState(), StateMenu::DINO_PICK);
+    EXPECT_TRUE(menu->GetCurrentDino()->activeSelf());
+    EXPECT_FALSE(menu->gameplay()->activeSelf());
+    menu->ChangeState(StateMenu::GAME);
+    Step(8);
+    EXPECT_FALSE(firstLook) << "the previous look is destroyed";
+    EXPECT_TRUE(game->playerDino);
+}
+
+TEST_F(HomeMenuTest, TheStandDinosaurStandsAtTheLevelsSpawnPoint) {
+    BootGame();
+    Step();
+    ASSERT_TRUE(game->map && game->map->playerMapSpawnPoint);
+    const engine::Vec3 spawn = game->map->playerMapSpawnPoint->position();
+    EXPECT_EQ(menu->GetCurrentDino()->transform()->position(), spawn);
+    // A new level of the same name leaves the stand where it is.
+    menu->GetCurrentDino()->transform()->SetPosition(engine::Vec3(50, 0, 50));
+    game->Reset();
+    Step(2);
+    EXPECT_EQ(menu->GetCurrentDino()->transform()->position(), engine::Vec3(50, 0, 50));
+    // A new body finds the spawn point on its own.
+    custom->ChangeBody(1);
+    Step(2);
+    EXPECT_EQ(menu->GetCurrentDino()->transform()->position(), spawn);
+}
+
+TEST_F(HomeMenuTest, ThePlayButtonFollowsTheLockOfTheChosenParts) {
+    BootGame();
+    EXPECT_TRUE(PlayInteractable());
+    struct Case {
+        int slot;
+        void (UICustomisation::*change)(int);
+        int key;
+    } cases[] = {{UICustomisation::SLOT_HEAD, &UICustomisation::ChangeHead, 2004},
+                 {UICustomisation::SLOT_BODY, &UICustomisation::ChangeBody, 1002},
+                 {UICustomisation::SLOT_TAIL, &UICustomisation::ChangeTail, 3002}};
+    for (const Case& c : cases) {
+        // Forward from the first part to the first offered one, then back.
+        int steps = 0;
+        while (custom->ChosenPart(c.slot)->Key() != c.key && steps < 10) {
+            (custom->*c.change)(1);
+            ++steps;
+        }
+        ASSERT_EQ(custom->ChosenPart(c.slot)->Key(), c.key);
+        EXPECT_TRUE(custom->uiUnlock(c.slot)->activeSelf()) << c.key;
+        EXPECT_FALSE(PlayInteractable()) << c.key;
+        for (int i = 0; i < steps; ++i)
+            (custom->*c.change)(-1);
+        EXPECT_FALSE(custom->uiUnlock(c.slot)->activeSelf()) << c.key;
+        EXPECT_TRUE(PlayInteractable()) << c.key;
+        Step();
+    }
+}
+
+} // namespace
+} // namespace customtest

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/UiLayout.h"
 
 namespace engine {
 
@@ -62,26 +63,8 @@ UiRect RectTransform::ParentRectOf(Transform* t) {
     return {};
 }
 
-namespace {
-void LayoutSubtree(Transform* t, const UiRect& parentRect) {
-    UiRect r = parentRect;
-    if (auto* rt = t->gameObject()->GetComponent<RectTransform>()) {
-        rt->LayoutIn(parentRect);
-        r = rt->rect();
-    }
-    for (Transform* c : t->children())
-        LayoutSubtree(c, r);
-}
-} // namespace
-
 void RectTransform::ForceUpdate() {
-    Transform* t = transform();
-    if (gameObject()->GetComponent<Canvas>() && Canvas::IsRoot(gameObject())) {
-        for (Transform* c : t->children())
-            LayoutSubtree(c, _rect);
-        return;
-    }
-    LayoutSubtree(t, ParentRectOf(t->parent()));
+    LayoutSubtree(this);
 }
 
 void RectTransform::GetScreenCorners(Vec2 out[4]) const {

@@ -21,9 +21,11 @@ template <class T> T* EnabledOn(GameObject* go) {
     return nullptr;
 }
 
+// The frame's pass (with a sink) skips inactive objects; passes on demand lay out
+// everything, as a hidden screen's rectangles can be asked for too.
 void LayoutNode(Transform* t, const UiRect& parentRect, bool interactable, UiLayoutSink* sink) {
     GameObject* go = t->gameObject();
-    if (!go->activeInHierarchy()) return;
+    if (sink && !go->activeInHierarchy()) return;
     RectTransform* rt = nullptr;
     LayoutGroup* group = nullptr;
     Selectable* selectables[4];
@@ -60,17 +62,14 @@ void LayoutNode(Transform* t, const UiRect& parentRect, bool interactable, UiLay
         LayoutNode(child, rect, interactable, sink);
 }
 
-} // namespace
-
-void LayoutCanvasTree(Canvas& c, Vec2 screen, UiLayoutSink* sink) {
+// The canvas's own rectangle (and, for an overlay, its placement over the screen).
+RectTransform* LayoutCanvasRoot(Canvas& c, Vec2 screen) {
     auto* rt = c.gameObject()->GetComponent<RectTransform>();
     if (!rt) rt = c.gameObject()->AddComponent<RectTransform>();
     if (c.worldSpace()) {
         c.SetScaleFactor(1);
         rt->SetFreeRect();
-        for (Transform* child : c.transform()->children())
-            LayoutNode(child, rt->rect(), true, sink);
-        return;
+        return rt;
     }
     float s = c.ScaleFactorFor(screen);
     c.SetScaleFactor(s);
@@ -82,19 +81,54 @@ void LayoutCanvasTree(Canvas& c, Vec2 screen, UiLayoutSink* sink) {
     Vec3 scale(parentScale.x != 0 ? s / parentScale.x : s, parentScale.y != 0 ? s / parentScale.y : s, 1);
     if (!Near(t->localScale(), scale)) t->SetLocalScale(scale);
     rt->SetRootSize(screen / s);
+    return rt;
+}
+
+Vec2 ScreenSize() {
+    return Vec2(float(Screen::width()), float(Screen::height()));
+}
+
+// The topmost canvas above (or on) `t`.
+Canvas* RootCanvasOf(Transform* t) {
+    Canvas* root = nullptr;
+    for (; t; t = t->parent())
+        if (auto* c = t->gameObject()->GetComponent<Canvas>()) root = c;
+    return root;
+}
+} // namespace
+
+void LayoutCanvasTree(Canvas& c, Vec2 screen, UiLayoutSink* sink) {
+    RectTransform* rt = LayoutCanvasRoot(c, screen);
     bool interactable = true;
-    if (auto* g = EnabledOn<CanvasGroup>(c.gameObject())) interactable = g->interactable;
-    for (Transform* child : t->children())
+    if (!c.worldSpace())
+        if (auto* g = EnabledOn<CanvasGroup>(c.gameObject())) interactable = g->interactable;
+    for (Transform* child : c.transform()->children())
         LayoutNode(child, rt->rect(), interactable, sink);
 }
 
+void LayoutSubtree(RectTransform* rt) {
+    if (!rt) return;
+    Canvas* root = RootCanvasOf(rt->transform());
+    if (!root) return;
+    if (root->gameObject() == rt->gameObject()) {
+        LayoutCanvasTree(*root, ScreenSize(), nullptr);
+        return;
+    }
+    // The chain from the canvas down to `rt`, each inside its parent's rectangle.
+    std::vector<Transform*> chain;
+    for (Transform* t = rt->transform()->parent(); t && t != root->transform(); t = t->parent())
+        chain.push_back(t);
+    UiRect r = LayoutCanvasRoot(*root, ScreenSize())->rect();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if (auto* x = (*it)->gameObject()->GetComponent<RectTransform>()) {
+            x->LayoutIn(r);
+            r = x->rect();
+        }
+    LayoutNode(rt->transform(), r, true, nullptr);
+}
+
 void EnsureLaidOut(RectTransform* rt) {
-    if (!rt || rt->rectValid()) return;
-    Canvas* root = nullptr;
-    for (Transform* t = rt->transform(); t; t = t->parent())
-        if (auto* c = t->gameObject()->GetComponent<Canvas>()) root = c;
-    if (root && root->gameObject()->activeInHierarchy())
-        LayoutCanvasTree(*root, Vec2(float(Screen::width()), float(Screen::height())), nullptr);
+    if (rt && !rt->rectValid()) LayoutSubtree(rt);
 }
 
 } // namespace engine

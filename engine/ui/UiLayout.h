@@ -21,7 +21,10 @@ struct UiLayoutSink {
 };
 
 void LayoutCanvasTree(Canvas& canvas, Vec2 screenSize, UiLayoutSink* sink = nullptr);
-// Lays out the canvas above `rt` when `rt` was never laid out.
+// Lays out `rt` and everything below it now, active or not, from its canvas down (the
+// screen size is engine::Screen's).
+void LayoutSubtree(RectTransform* rt);
+// LayoutSubtree when `rt` was never laid out.
 void EnsureLaidOut(RectTransform* rt);
 
 } // namespace engine

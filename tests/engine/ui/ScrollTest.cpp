@@ -137,11 +137,15 @@ TEST_F(ScrollTest, AShortTapStillClicksTheEntry) {
 
 namespace {
 
-TEST(ScrollWithoutUiFrameTest, PositionsAreRightBeforeAnyUiFrameRan) {
+TEST(ScrollWithoutUiFrameTest, PositionsAreRightBeforeAnyUiFrameRanAndWhileHidden) {
     World world; // no UI system: nothing has laid the canvas out yet
     GameObject* c = world.CreateGameObject("Canvas");
     c->AddComponent<Canvas>();
-    GameObject* v = world.CreateGameObject("Row", c->transform());
+    // Inside a hidden screen: its rectangles are still there when asked for.
+    GameObject* panel = world.CreateGameObject("Screen", c->transform());
+    panel->AddComponent<RectTransform>()->Stretch();
+    panel->SetActive(false);
+    GameObject* v = world.CreateGameObject("Row", panel->transform());
     v->AddComponent<RectTransform>()->sizeDelta = {900, 300};
     auto* scroll = v->AddComponent<ScrollRect>();
     GameObject* content = world.CreateGameObject("Content", v->transform());

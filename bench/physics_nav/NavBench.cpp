@@ -26,6 +26,8 @@ float Rand(float lo, float hi) {
     return lo + (hi - lo) * float(g_seed >> 8) / float(1u << 24);
 }
 
+long g_replans = 0;
+
 struct Wanderer : Component {
     static constexpr const char* TYPE_NAME = "Wanderer";
     const char* TypeName() const override { return TYPE_NAME; }
@@ -35,6 +37,7 @@ struct Wanderer : Component {
         for (int tries = 0; tries < 20; ++tries) {
             NavMeshHit hit;
             if (NavMesh::SamplePosition(Vec3(Rand(-85, 63), 0, Rand(-80, 55)), &hit, 100)) {
+                ++g_replans;
                 agent->SetDestination(hit.position);
                 return;
             }
@@ -91,9 +94,12 @@ void BM_CrowdWander(benchmark::State& state) {
     NavMesh::SetDetailFocus(Vec3(0), state.range(1) ? 30.f : 0.f);
     for (int i = 0; i < 120; ++i)
         world.Frame(1 / 60.f); // settle the first paths
+    long replans = g_replans;
     for (auto _ : state)
         world.Frame(1 / 60.f);
     state.counters["agents"] = double(NavWorld::Of(&world)->agentCount());
+    state.counters["replans"] =
+        benchmark::Counter(double(g_replans - replans), benchmark::Counter::kAvgIterations);
     NavMesh::SetDetailFocus(Vec3(0), 0);
 }
 BENCHMARK(BM_CrowdWander)

@@ -18,6 +18,7 @@ namespace engine {
 namespace {
 constexpr int FIRST_CAPACITY = 256;
 constexpr float MAX_AGENT_RADIUS = 2.f; // also sets how far from the mesh an agent is placed
+constexpr int FAR_GROUPS = 3;
 
 Vec3 g_focus{0};
 float g_focusRadius = 0;
@@ -140,6 +141,7 @@ void NavWorld::ApplyParams(NavMeshAgent* a, bool force) {
         Vec3 d = a->transform()->position() - g_focus;
         detailed = d.x * d.x + d.z * d.z <= g_focusRadius * g_focusRadius;
     }
+    a->_lod = detailed ? 1 : 0;
     float key[8] = {a->radius,
                     a->height,
                     a->acceleration,
@@ -220,19 +222,61 @@ void NavWorld::PreUpdate() {
     if (!_crowd) return;
     ++_busy;
     float dt = Time::deltaTime();
+    bool grouped = false;
     for (size_t i = 0; i < _agents.size(); ++i) {
         NavMeshAgent* a = _agents[i];
         if (a->_crowdIndex < 0) continue;
         SyncAgentIn(a);
         ApplyParams(a, false);
+        grouped |= a->_lod == 0;
     }
     if (dt > 0) {
-        _crowd->update(dt, nullptr);
-        for (NavMeshAgent* a : _agents)
-            if (a->_crowdIndex >= 0) WriteAgentOut(a, dt);
+        if (grouped)
+            StepGrouped(dt);
+        else
+            StepAll(dt);
     }
     --_busy;
     WorldLocal<NavWorld>::Collect(_world, this);
+}
+
+void NavWorld::StepAll(float dt) {
+    _crowd->update(dt, nullptr);
+    for (NavMeshAgent* a : _agents)
+        if (a->_crowdIndex >= 0) WriteAgentOut(a, dt);
+}
+
+// Agents near the focus step every frame; the others in FAR_GROUPS groups, one group per
+// frame with FAR_GROUPS frames of time, and glide on their velocity in between. Each pass
+// sees only its own agents (the crowd skips inactive ones).
+void NavWorld::StepGrouped(float dt) {
+    int group = int(++_frame % FAR_GROUPS);
+    auto farTurn = [&](const NavMeshAgent* a) { return a->_crowdIndex % FAR_GROUPS == group; };
+    auto setActive = [&](auto&& pick) {
+        for (NavMeshAgent* a : _agents)
+            if (a->_crowdIndex >= 0) _crowd->getEditableAgent(a->_crowdIndex)->active = pick(a);
+    };
+    setActive([](const NavMeshAgent* a) { return a->_lod == 1; });
+    _crowd->update(dt, nullptr);
+    setActive([&](const NavMeshAgent* a) { return a->_lod == 0 && farTurn(a); });
+    _crowd->update(dt * FAR_GROUPS, nullptr);
+    setActive([](const NavMeshAgent*) { return true; });
+    for (NavMeshAgent* a : _agents) {
+        if (a->_crowdIndex < 0) continue;
+        if (a->_lod == 1 || farTurn(a))
+            WriteAgentOut(a, dt);
+        else
+            Glide(a, dt);
+    }
+}
+
+void NavWorld::Glide(NavMeshAgent* a, float dt) {
+    if (!a->updatePosition) return;
+    const dtCrowdAgent* ag = _crowd->getAgent(a->_crowdIndex);
+    Transform* t = a->transform();
+    t->SetPosition(t->position() + Vec3(ag->vel[0], ag->vel[1], ag->vel[2]) * dt);
+    a->_writtenPosition = t->position();
+    a->_writtenVersion = t->version();
 }
 
 } // namespace engine

@@ -46,6 +46,9 @@ private:
     void RebuildCrowd(int capacity);
     void SyncAgentIn(NavMeshAgent* a);
     void WriteAgentOut(NavMeshAgent* a, float dt);
+    void StepAll(float dt);
+    void StepGrouped(float dt);
+    void Glide(NavMeshAgent* a, float dt);
 
     World& _world;
     std::vector<NavMeshSurface*> _surfaces;
@@ -53,6 +56,7 @@ private:
     std::shared_ptr<NavMeshData> _mesh;
     dtCrowd* _crowd = nullptr;
     int _capacity = 0;
+    long _frame = 0;
     int _users = 0;
     int _busy = 0;
     bool _doomed = false;

@@ -120,25 +120,34 @@ TEST_F(NavTest, PathsAroundIntoAndAwayFromTheBlock) {
     EXPECT_TRUE(path.corners.empty());
 }
 
+// Far from the detail focus agents step in turns with a longer time step; they must get
+// there all the same.
 TEST_F(NavTest, AgentWalksAroundTheBlockToItsDestination) {
-    Level("walk");
-    NavMeshAgent* a = Agent(Vec3(0, 0, 0));
-    world.Frame(1 / 60.f);
-    ASSERT_TRUE(a->isOnNavMesh());
-    Vec3 goal(18, 0, 1);
-    ASSERT_TRUE(a->SetDestination(goal));
-    EXPECT_TRUE(a->hasPath());
-    EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathComplete);
-    EXPECT_GT(a->remainingDistance(), 18.f); // the way round is longer than the straight line
-    EXPECT_GE(a->pathCorners().size(), 3u);
-    RunSeconds(1);
-    Vec3 p = a->transform()->position();
-    EXPECT_FALSE(p.x > 6.5f && p.x < 13.5f && std::fabs(p.z) < 3.5f); // never inside the block
-    EXPECT_GT(glm::length(a->velocity()), 1.f);
-    EXPECT_GT(glm::dot(a->transform()->forward(), glm::normalize(a->velocity())), 0.7f);
-    RunSeconds(6);
-    EXPECT_LT(Flat(a->transform()->position(), goal), 0.3f);
-    EXPECT_LT(a->remainingDistance(), 0.3f);
+    for (float focusRadius : {0.f, 1.f}) {
+        SCOPED_TRACE(focusRadius);
+        NavMesh::SetDetailFocus(Vec3(-1000, 0, -1000), focusRadius);
+        Level("walk");
+        NavMeshAgent* a = Agent(Vec3(0, 0, 0));
+        world.Frame(1 / 60.f);
+        ASSERT_TRUE(a->isOnNavMesh());
+        Vec3 goal(18, 0, 1);
+        ASSERT_TRUE(a->SetDestination(goal));
+        EXPECT_TRUE(a->hasPath());
+        EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathComplete);
+        EXPECT_GT(a->remainingDistance(), 18.f); // the way round is longer than the straight line
+        EXPECT_GE(a->pathCorners().size(), 3u);
+        RunSeconds(1);
+        Vec3 p = a->transform()->position();
+        EXPECT_FALSE(p.x > 6.5f && p.x < 13.5f && std::fabs(p.z) < 3.5f); // never inside the block
+        EXPECT_GT(glm::length(a->velocity()), 1.f);
+        EXPECT_GT(glm::dot(a->transform()->forward(), glm::normalize(a->velocity())), 0.7f);
+        RunSeconds(6);
+        EXPECT_LT(Flat(a->transform()->position(), goal), 0.3f);
+        EXPECT_LT(a->remainingDistance(), 0.3f);
+        world.Destroy(a->gameObject());
+        world.Frame(1 / 60.f);
+    }
+    NavMesh::SetDetailFocus(Vec3(0), 0);
 }
 
 TEST_F(NavTest, AgentSentIntoTheBlockStopsAtItsEdge) {

@@ -105,7 +105,7 @@ int GameApp::RunDriver() {
     return _exitCode;
 }
 
-int GameApp::RunHeadless() {
+int GameApp::RunLoop() {
     while (!_quit) {
         Frame();
         if (_options.frames > 0 && _frame >= _options.frames) break;
@@ -123,7 +123,7 @@ int GameApp::RunHeadless() {
 
 int GameApp::Run() {
     if (!Boot()) return 1;
-    int code = _options.driver ? RunDriver() : RunHeadless();
+    int code = _options.driver ? RunDriver() : RunLoop();
     if (_autoplay && _autoplay->Failed()) code = 1;
     Shutdown();
     return code;

@@ -19,6 +19,9 @@ public:
     ~GameApp();
 
     int Run();
+    // Boots the engine, the hub and the game scene (Run does this first). Benchmarks and
+    // tools that drive frames themselves call it directly.
+    bool Boot();
 
     // One frame of the game (input, simulation, render when windowed).
     void Frame();
@@ -31,9 +34,8 @@ public:
     bool TakeScreenshot(const std::string& path, std::string* error);
 
 private:
-    bool Boot();
     void Shutdown();
-    int RunHeadless();
+    int RunLoop();
     int RunDriver();
     float FrameTime();
 

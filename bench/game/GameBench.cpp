@@ -1,0 +1,172 @@
+// Whole-game figures, headless: the simulation frame with N computer dinosaurs fighting and
+// wandering (plus a tenth as many humans), start-up to the first home frame, and the switch
+// from a win to the next level's home frame. Prints one JSON object; bench/run turns the
+// medians into BENCH lines.
+//
+//   dino_game_bench sim N FRAMES   -> {"ms_per_frame": ..., "p95": ...}
+//   dino_game_bench switch ROUNDS  -> {"level_switch_ms": ...}
+//   dino_game_bench startup        -> {"startup_ms": ...}
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameApp.h"
+#include "app/Platform.h"
+#include "engine/assets/Registry.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/store/Prefs.h"
+#include "game/DriverState.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Json = nlohmann::json;
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+app::Options BenchOptions() {
+    app::Options o;
+    o.headless = true;
+    o.seed = 11;
+    o.seedGiven = true;
+    o.ads = "instant";
+    o.dataDir = (std::filesystem::temp_directory_path() / ("dino_bench_" + std::to_string(::getpid()))).string();
+    std::filesystem::remove_all(o.dataDir);
+    return o;
+}
+
+std::string State() { return Morvane::DescribeGameState()["state"].get<std::string>(); }
+
+bool FramesUntil(app::GameApp& game, const std::string& state, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (State() == state) return true;
+        game.Frame();
+    }
+    return State() == state;
+}
+
+bool Tap(app::GameApp& game, const char* name) {
+    std::string error;
+    return game.platform().Tap(Json{{"name", name}}, &error);
+}
+
+bool StartPlaying(app::GameApp& game) {
+    if (!FramesUntil(game, "Home", 120)) return false;
+    for (int attempt = 0; attempt < 10 && State() != "Playing"; ++attempt) {
+        for (int i = 0; i < 10; ++i) game.Frame();
+        Tap(game, "bPlay");
+        FramesUntil(game, "Playing", 30);
+    }
+    return State() == "Playing";
+}
+
+engine::GameObject* CurrentMap(app::GameApp& game) {
+    for (engine::Component* c : game.world().FindComponentsByTypeName("Map")) return c->gameObject();
+    return nullptr;
+}
+
+int Spawn(app::GameApp& game, const char* templatePath, int count) {
+    engine::GameObject* map = CurrentMap(game);
+    const engine::Template* t = engine::Resources::LoadTemplate(templatePath);
+    if (!map || !t) return 0;
+    int made = 0;
+    for (int i = 0; i < count; ++i) {
+        engine::Vec3 p(engine::Random::Range(-80.f, 58.f), 0, engine::Random::Range(-75.f, 50.f));
+        if (engine::InstantiateTemplate(*t, p, engine::Quat(1, 0, 0, 0), map->transform())) ++made;
+    }
+    return made;
+}
+
+int Sim(int n, int frames) {
+    app::GameApp game(BenchOptions());
+    if (!game.Boot() || !StartPlaying(game)) {
+        std::fprintf(stderr, "bench: the game did not reach play\n");
+        return 1;
+    }
+    // The user's dinosaur stays in the fight but cannot die, so the level keeps playing.
+    for (engine::Component* p : game.world().FindComponentsByTypeName("Player")) {
+        std::string err;
+        engine::WriteField(*p, "isTargetable", false, &err);
+    }
+    int dinos = Spawn(game, "Dinos/EnemyRaptor", n - n / 3) + Spawn(game, "Dinos/EnemyHatchling", n / 3);
+    int humans = Spawn(game, "Humans/Human", n / 10);
+    for (int i = 0; i < 60; ++i) game.Frame(); // agents settle, sight volumes fill
+    std::vector<double> ms;
+    ms.reserve(size_t(frames));
+    for (int i = 0; i < frames; ++i) {
+        auto a = Clock::now();
+        game.Frame();
+        ms.push_back(Ms(a, Clock::now()));
+    }
+    Json out{{"dinos", dinos}, {"humans", humans}, {"ms_per_frame", Median(ms)}, {"p95", Percentile(ms, 0.95)}};
+    std::printf("%s\n", out.dump().c_str());
+    return 0;
+}
+
+int Switch(int rounds) {
+    app::GameApp game(BenchOptions());
+    if (!game.Boot()) return 1;
+    std::vector<double> ms;
+    for (int r = 0; r < rounds; ++r) {
+        if (!StartPlaying(game)) break;
+        for (engine::Component* g : game.world().FindComponentsByTypeName("Game")) {
+            const engine::MethodFn* win = engine::ComponentRegistry::FindMethod("Game", "Win");
+            if (win) (*win)(*g, Json::array());
+        }
+        if (!FramesUntil(game, "Win", 10)) break;
+        for (int i = 0; i < 15; ++i) game.Frame();
+        auto a = Clock::now();
+        for (const char* b : {"bNext", "bContinue", "bNoThanks"})
+            if (Tap(game, b)) break;
+        if (!FramesUntil(game, "Home", 30)) break;
+        game.Frame(); // the next level's first home frame
+        ms.push_back(Ms(a, Clock::now()));
+    }
+    if (ms.empty()) {
+        std::fprintf(stderr, "bench: no level switch completed\n");
+        return 1;
+    }
+    std::printf("%s\n", Json{{"level_switch_ms", Median(ms)}, {"rounds", ms.size()}}.dump().c_str());
+    return 0;
+}
+
+int Startup() {
+    auto a = Clock::now();
+    app::GameApp game(BenchOptions());
+    if (!game.Boot()) return 1;
+    game.Frame();
+    if (!FramesUntil(game, "Home", 5)) return 1;
+    std::printf("%s\n", Json{{"startup_ms", Ms(a, Clock::now())}}.dump().c_str());
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    engine::Debug::SetPrintLevel(engine::LogLevel::Error);
+    std::string mode = argc > 1 ? argv[1] : "sim";
+    if (mode == "sim") return Sim(argc > 2 ? std::atoi(argv[2]) : 100, argc > 3 ? std::atoi(argv[3]) : 300);
+    if (mode == "switch") return Switch(argc > 2 ? std::atoi(argv[2]) : 5);
+    if (mode == "startup") return Startup();
+    std::fprintf(stderr, "usage: dino_game_bench sim N FRAMES | switch ROUNDS | startup\n");
+    return 2;
+}

@@ -60,7 +60,8 @@ public:
     LocalPlatform(const LocalPlatform&) = delete;
     LocalPlatform& operator=(const LocalPlatform&) = delete;
 
-    // Hooks ads and haptics into `world`'s frame (they count real time).
+    // Hooks ads and haptics into `world`'s frame (they count real time). Detach (or destroy
+    // this) before the world goes.
     void Attach(World& world);
     void Detach();
 

@@ -101,7 +101,9 @@ bool KeyValueStore::Load(std::string* error) {
     }
     char* msg = nullptr;
     const char* setup =
-        "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 0;";
+        "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA wal_autocheckpoint = 0;"
+        // A journal that once grew (a burst of writes) is cut back to 1 MiB when it starts over.
+        "PRAGMA journal_size_limit = 1048576;";
     if (sqlite3_exec(_db, setup, nullptr, nullptr, &msg) != SQLITE_OK) {
         *error = "cannot set up save file '" + _path + "': " + (msg ? msg : "");
         sqlite3_free(msg);

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -149,6 +151,25 @@ TEST_F(Soundgen, EveryClipTheGameNamesExists) {
     for (const std::string& c : have)
         musics += c.rfind("Sounds/Musics/", 0) == 0;
     EXPECT_GE(musics, 2);
+}
+
+// Templates name their clips by resource path ("Sounds/Effects/Bite"): each must be generated.
+TEST_F(Soundgen, EveryClipTheContentNamesExists) {
+    std::set<std::string> have;
+    for (const std::string& c : ListClips())
+        have.insert(c);
+    const std::regex clip("\"(Sounds/(Effects|Musics)/[^\"]+)\"");
+    int references = 0;
+    for (auto& e : fs::recursive_directory_iterator(DINO_CONTENT_DIR)) {
+        if (e.path().extension() != ".json") continue;
+        std::ifstream in(e.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string body = text.str();
+        for (std::sregex_iterator it(body.begin(), body.end(), clip), end; it != end; ++it, ++references)
+            EXPECT_TRUE(have.count((*it)[1].str())) << (*it)[1].str() << " named in " << e.path();
+    }
+    EXPECT_GT(references, 0) << "the spell templates name their start sounds";
 }
 
 TEST(SoundgenRecipes, AreDeterministicAndVariantsDiffer) {

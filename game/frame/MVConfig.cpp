@@ -18,7 +18,6 @@ void MVConfig::Describe(engine::FieldVisitor& v) {
     v.Field("interstitialPlacementIOS", interstitialPlacementIOS);
     v.Field("bannerPlacementIOS", bannerPlacementIOS);
     v.Field("sdkKey", sdkKey);
-    v.Field("adsCountdown", adsCountdown);
     v.Field("privacyPolicyUrl", privacyPolicyUrl);
     v.Field("versionLabel", versionLabel);
     v.Field("abSamples", abSamples);

@@ -34,8 +34,6 @@ struct MVConfig {
     std::string bannerPlacementIOS = "BannerIOS";
     // The mediation service's account key.
     std::string sdkKey = "dinoforge-local";
-    // Seconds the local placeholder placement counts down before its reward is granted.
-    float adsCountdown = 5.f;
     std::string privacyPolicyUrl = "https://dinoforge.example/privacy";
     std::string versionLabel = "0.1.0";
     // A/B settings: the sample names and the share of users in the test group.

@@ -53,6 +53,7 @@ void MVManager::Start() {
     BaseManager::Start();
     MVDataManager* data = GetDataManager();
     if (!data) return;
+    MvReporting::SetAnalyticsConsent(data->GetGDPRAnalytics());
     data->IncrementPlayerLaunchCount();
     if (data->GetPlayerLaunchCount() != LAUNCH_COUNT_REPORTED) return;
     // The attribution service starts with the ads mediation: wait for it.

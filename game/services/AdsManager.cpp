@@ -2,10 +2,12 @@
 
 #include <random>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/World.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/Services.h"
 #include "game/frame/MVConfig.h"
 #include "game/frame/MVManager.h"
 #include "game/services/MVDataManager.h"
@@ -23,6 +25,7 @@ SoundManager* Sound() {
     MVManager* hub = MVManager::instance.get();
     return hub ? hub->GetSoundManager() : nullptr;
 }
+engine::AdsService& Ads() { return engine::Services::Ads(); }
 } // namespace
 
 void AdsManager::Describe(engine::FieldVisitor& v) {
@@ -41,16 +44,31 @@ void AdsManager::DebugLog(const std::string& message) {
     if (MVConfig::Current().HasLog(GUAds)) engine::Debug::Log("[Ads] " + message);
 }
 
+bool AdsManager::IsRewarded(const std::string& placement) { return placement == MVConfig::Current().RewardedId(); }
+
 void AdsManager::Awake() {
     BaseManager::Awake();
     if (MVManager* hub = mvManager()) hub->adsManager.SetObject(this);
     if (iInterstitial) iInterstitial->gameObject()->SetActive(false);
     if (iBanner) iBanner->gameObject()->SetActive(false);
-    if (!MVConfig::Current().HasAnyPlacement()) {
+    const MVConfig& config = MVConfig::Current();
+    if (!config.HasAnyPlacement()) {
         engine::Debug::LogWarning("[Ads] not init");
         return;
     }
-    ConnectMediation();
+    engine::AdsService& ads = Ads();
+    // The local stand-in fills as the configuration (or the command line) says.
+    if (auto* local = dynamic_cast<engine::LocalAdsService*>(&ads)) {
+        engine::AdsMode mode;
+        if (engine::ParseAdsMode(config.adsMode, &mode))
+            local->SetMode(mode);
+        else
+            engine::Debug::LogWarning("[Ads] unknown ads mode \"" + config.adsMode + "\"; kept " +
+                                      engine::AdsModeName(local->settings().mode));
+    }
+    ads.onInitialized.AddListener(this, [this](const engine::AdsConfiguration& c) { OnSdkInitialized(c); });
+    ads.SetVerboseLogging(config.HasLog(GUAds));
+    ads.Initialize(config.sdkKey, DeviceId());
 }
 
 std::string AdsManager::DeviceId() {
@@ -64,58 +82,58 @@ std::string AdsManager::DeviceId() {
     return id;
 }
 
-void AdsManager::ConnectMediation() {
-    const MVConfig& config = MVConfig::Current();
-    _mediation.mode = LocalMediation::ParseMode(config.adsMode);
-    _mediation.countdown = config.adsCountdown;
-    _mediation.placeholderTemplate = pfPlaceholder.path;
-    _mediation.consentTemplate = pfConsentDialog.path;
-    _mediation.listener.onSdkInitialized = [this](const MediationConfiguration& c) { OnSdkInitialized(c); };
-    _mediation.SetSdkKey(config.sdkKey);
-    _mediation.SetUserId(DeviceId());
-    _mediation.SetVerboseLogging(config.HasLog(GUAds));
-    _mediation.Initialize();
-}
-
-void AdsManager::Update() {
-    BaseManager::Update();
-    // Real time: a placement covering the screen freezes game time.
-    _mediation.Step(engine::Time::unscaledDeltaTime());
-}
-
 void AdsManager::OnDestroyNotQuitting() {
     // A placement still on screen must not leave the game frozen.
     if (_rewardedVisible) engine::Time::SetTimeScale(_onDisplayTimeScale);
-    _mediation.listener = {};
 }
 
-void AdsManager::OnSdkInitialized(const MediationConfiguration& configuration) {
+void AdsManager::OnSdkInitialized(const engine::AdsConfiguration& configuration) {
     _started = true;
     _sdkConfiguration = configuration;
     MvReporting::StartAttribution();
     if (configuration.consentDialogState == 1) _hasDataPrivacy = true;
     MVDataManager* data = Data();
-    _mediation.SetHasUserConsent(data ? data->GetGDPRAds() : true);
-    _mediation.SetIsAgeRestrictedUser(false);
+    Ads().SetHasUserConsent(data ? data->GetGDPRAds() : true);
+    Ads().SetIsAgeRestrictedUser(false);
     if (!MVConfig::Current().RewardedId().empty()) InitializeRewarded();
 }
 
 void AdsManager::InitializeRewarded() {
     _isEnableRewarded = true;
-    LocalMediation::Listener& l = _mediation.listener;
-    l.onRewardedLoaded = [this] { OnRewardedLoaded(); };
-    l.onRewardedLoadFailed = [this] { OnRewardedLoadFailed(); };
-    l.onRewardedDisplayed = [this] { OnRewardedDisplayed(); };
-    l.onRewardedReceivedReward = [this] { OnRewardedReceivedReward(); };
-    l.onRewardedDisplayFailed = [this] { OnRewardedDisplayFailed(); };
-    l.onRewardedHidden = [this] { OnRewardedHidden(); };
+    Subscribe(Ads());
     LoadRewarded();
 }
 
-void AdsManager::LoadRewarded() { _mediation.LoadRewarded(MVConfig::Current().RewardedId()); }
+void AdsManager::Subscribe(engine::AdsService& ads) {
+    ads.onRewardedLoaded.AddListener(this, [](const std::string& p) {
+        if (IsRewarded(p)) DebugLog("rewarded loaded");
+    });
+    ads.onRewardedLoadFailed.AddListener(this, [this](const std::string& p) {
+        if (IsRewarded(p)) OnRewardedLoadFailed();
+    });
+    ads.onRewardedDisplayed.AddListener(this, [this](const std::string& p) {
+        if (IsRewarded(p)) OnRewardedDisplayed();
+    });
+    ads.onRewardedReceivedReward.AddListener(this, [this](const std::string& p) {
+        if (IsRewarded(p)) _finishRewarded = true;
+    });
+    ads.onRewardedDisplayFailed.AddListener(this, [this](const std::string& p) {
+        if (!IsRewarded(p)) return;
+        DebugLog("rewarded failed to display");
+        LoadRewarded(); // the caller's follow-up is not called
+    });
+    ads.onRewardedHidden.AddListener(this, [this](const std::string& p) {
+        if (IsRewarded(p)) OnRewardedHidden();
+    });
+    ads.onRewardedClicked.AddListener(this, [](const std::string& p) {
+        MvReporting::AnalyticsEvent("mv_rewarded_clicked", {{"placement", p}});
+    });
+}
+
+void AdsManager::LoadRewarded() { Ads().LoadRewarded(MVConfig::Current().RewardedId()); }
 
 bool AdsManager::IsRewardBasedVideo() const {
-    return _isEnableRewarded && _mediation.IsRewardedReady(MVConfig::Current().RewardedId());
+    return _isEnableRewarded && Ads().IsRewardedReady(MVConfig::Current().RewardedId());
 }
 
 bool AdsManager::ShowRewarded(std::function<void(bool)> action) {
@@ -126,7 +144,7 @@ bool AdsManager::ShowRewarded(std::function<void(bool)> action) {
     }
     if (SoundManager* sound = Sound()) sound->PauseMusic();
     _finishRewarded = false;
-    _mediation.ShowRewarded(MVConfig::Current().RewardedId(), transform());
+    Ads().ShowRewarded(MVConfig::Current().RewardedId());
     return true;
 }
 
@@ -134,8 +152,6 @@ bool AdsManager::ShowInterstitial(std::function<void()> action, float, bool) {
     if (action) action();
     return false;
 }
-
-void AdsManager::OnRewardedLoaded() { DebugLog("rewarded loaded"); }
 
 void AdsManager::OnRewardedLoadFailed() {
     DebugLog("rewarded failed to load; retrying");
@@ -148,35 +164,40 @@ void AdsManager::OnRewardedDisplayed() {
     engine::Time::SetTimeScale(0.f);
     MvReporting::AnalyticsEvent("mv_rewarded_displayed", {{"placement", MVConfig::Current().RewardedId()}});
     if (MVDataManager* data = Data()) data->IncrementRewardedsNb();
-}
-
-void AdsManager::OnRewardedReceivedReward() { _finishRewarded = true; }
-
-void AdsManager::OnRewardedDisplayFailed() {
-    DebugLog("rewarded failed to display");
-    LoadRewarded();
+    // The local mediation has no screen of its own: draw its placeholder.
+    if (auto* local = dynamic_cast<engine::LocalAdsService*>(&Ads()); local && local->IsShowing()) {
+        engine::GameObject* screen = engine::InstantiateTemplate(pfPlaceholder.path, transform());
+        _placeholder = screen ? screen->GetComponent<AdsPlaceholder>() : nullptr;
+        if (_placeholder) _placeholder->service = local;
+    }
 }
 
 void AdsManager::OnRewardedHidden() {
     _rewardedVisible = false;
+    if (_placeholder) engine::Destroy(_placeholder->gameObject());
+    _placeholder = nullptr;
     engine::Time::SetTimeScale(_onDisplayTimeScale);
     LoadRewarded();
     if (SoundManager* sound = Sound()) sound->UnPauseMusic();
     if (aRewarded) aRewarded(_finishRewarded);
 }
 
-void AdsManager::OnRewardedClicked() { MvReporting::AnalyticsEvent("mv_rewarded_clicked"); }
-
 void AdsManager::DisplayGDPR() {
-    engine::Ref<AdsManager> self(this);
-    _mediation.ShowConsentDialog(transform(), [self](bool error) {
-        AdsManager* ads = self.get();
-        if (!ads || error) return;
-        if (MVDataManager* data = Data()) data->SetGDPRAds(ads->_mediation.hasUserConsent());
+    engine::GameObject* screen = engine::InstantiateTemplate(pfConsentDialog.path, transform());
+    ConsentDialog* dialog = screen ? screen->GetComponent<ConsentDialog>() : nullptr;
+    if (!dialog) {
+        engine::Debug::LogError("[Ads] consent dialog template '" + pfConsentDialog.path + "' has no ConsentDialog");
+        if (screen) engine::Destroy(screen);
+        return;
+    }
+    dialog->onAnswer = [](bool accepted) {
+        engine::Services::Consent().SetAnswer(accepted);
+        if (MVDataManager* data = Data()) data->SetGDPRAds(accepted);
+        Ads().SetHasUserConsent(accepted);
         MvReporting::OpenUrl(MVConfig::Current().privacyPolicyUrl);
-    });
+    };
 }
 
-void AdsManager::ShowMediationDebugger() { _mediation.ShowDebugger(); }
+void AdsManager::ShowMediationDebugger() { Ads().ShowMediationDebugger(); }
 
 } // namespace Morvane

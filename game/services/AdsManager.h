@@ -8,24 +8,19 @@
 #include <string>
 
 #include "engine/core/Fields.h"
+#include "engine/platform/AdsService.h"
 #include "engine/ui/Graphic.h"
 #include "game/frame/BaseManager.h"
-#include "game/services/LocalMediation.h"
+#include "game/services/AdsScreens.h"
 
 namespace Morvane {
-
-// What the mediation service reports at its start.
-struct MediationConfiguration {
-    // 1 when a consent dialog applies to this user (the privacy button is then meaningful).
-    int consentDialogState = 0;
-    std::string countryCode;
-};
 
 class AdsManager : public BaseManager {
 public:
     static constexpr const char* TYPE_NAME = "AdsManager";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
+    bool WantsUpdate() const override { return false; }
     bool WantsFixedUpdate() const override { return false; }
     bool WantsLateUpdate() const override { return false; }
 
@@ -34,7 +29,7 @@ public:
 
     engine::Ref<engine::Image> iInterstitial;
     engine::Ref<engine::Image> iBanner;
-    // The local mediation's screens.
+    // The screens of the local mediation, drawn with the game's widgets.
     engine::AssetPath pfPlaceholder{"UI/AdsPlaceholder"};
     engine::AssetPath pfConsentDialog{"UI/ConsentDialog"};
 
@@ -43,7 +38,6 @@ public:
     std::function<void(bool)> aRewarded;
 
     void Awake() override;
-    void Update() override;
     void OnDestroyNotQuitting() override;
 
     // Shows a rewarded placement when one is ready (true); `action` later receives whether
@@ -59,26 +53,24 @@ public:
     void ShowMediationDebugger();
 
     bool isStarted() const { return _started; }
-    LocalMediation& mediation() { return _mediation; }
     bool hasDataPrivacy() const { return _hasDataPrivacy; }
     bool isEnableRewarded() const { return _isEnableRewarded; }
-
-    // The mediation service's notifications (its callbacks arrive on the main thread).
-    void OnSdkInitialized(const MediationConfiguration& configuration);
-    void OnRewardedLoaded();
-    void OnRewardedLoadFailed();
-    void OnRewardedDisplayed();
-    void OnRewardedReceivedReward();
-    void OnRewardedDisplayFailed();
-    void OnRewardedHidden();
-    void OnRewardedClicked();
+    // The placeholder screen on show, if any (local mediation only).
+    AdsPlaceholder* placeholder() const { return _placeholder.get(); }
 
 private:
+    void Subscribe(engine::AdsService& ads);
+    void OnSdkInitialized(const engine::AdsConfiguration& configuration);
     void InitializeRewarded();
     void LoadRewarded();
-    void ConnectMediation();
     std::string DeviceId();
+    static bool IsRewarded(const std::string& placement);
     static void DebugLog(const std::string& message);
+
+    // The rewarded placement's notifications.
+    void OnRewardedLoadFailed();
+    void OnRewardedDisplayed();
+    void OnRewardedHidden();
 
     bool _rewardedVisible = false;
     bool _interstitialVisible = false;
@@ -86,9 +78,9 @@ private:
     bool _isEnableRewarded = false;
     bool _hasDataPrivacy = false;
     bool _started = false;
-    MediationConfiguration _sdkConfiguration;
+    engine::AdsConfiguration _sdkConfiguration;
     float _onDisplayTimeScale = 1.f;
-    LocalMediation _mediation;
+    engine::Ref<AdsPlaceholder> _placeholder;
 };
 
 } // namespace Morvane

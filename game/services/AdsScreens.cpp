@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/platform/Services.h"
 
 namespace Morvane {
 
@@ -13,46 +14,40 @@ void AdsPlaceholder::Describe(engine::FieldVisitor& v) {
     v.Field("tTitle", tTitle);
     v.Field("tCountdown", tCountdown);
     v.Field("bClose", bClose);
-    v.Field("countdown", countdown);
-}
-
-void AdsPlaceholder::Begin(float seconds) {
-    countdown = seconds;
-    _rewarded = false;
-    _closed = false;
-    ShowCountdown();
 }
 
 void AdsPlaceholder::Start() {
     MVBehaviour::Start();
     if (bClose) bClose->onClick.AddListener(this, [this] { Close(); });
-    ShowCountdown();
+    if (tTitle) tTitle->text = engine::Services::Translation().Translate("AD_TITLE");
+    Refresh();
 }
 
 void AdsPlaceholder::Update() {
     MVBehaviour::Update();
-    if (_rewarded || _closed) return;
-    // Real time: the game's own clock stands still behind a placement.
-    countdown -= engine::Time::unscaledDeltaTime();
-    if (countdown <= 0.f) {
-        countdown = 0.f;
-        _rewarded = true;
-        if (onReward) onReward();
-    }
-    ShowCountdown();
+    Refresh();
 }
 
-void AdsPlaceholder::ShowCountdown() {
-    if (!tCountdown) return;
-    tCountdown->text = _rewarded ? "REWARD EARNED" : std::to_string(int(std::ceil(std::max(countdown, 0.f))));
+void AdsPlaceholder::Refresh() {
+    // The service may have been replaced (a test's platform gone): then there is nothing to show.
+    if (!service || static_cast<engine::AdsService*>(service) != &engine::Services::Ads()) return;
+    const engine::AdPlaceholder& p = service->placeholder();
+    engine::TranslationService& translation = engine::Services::Translation();
+    if (tCountdown) {
+        if (p.rewardGranted) {
+            tCountdown->text = translation.Translate("AD_REWARD_EARNED");
+        } else {
+            std::string text = translation.Translate("AD_REWARD_IN");
+            std::string seconds = std::to_string(int(std::ceil(std::max(p.secondsLeft, 0.f))));
+            size_t at = text.find("{0}");
+            tCountdown->text = at == std::string::npos ? seconds : text.replace(at, 3, seconds);
+        }
+    }
+    if (bClose) bClose->gameObject()->SetActive(service->CanClose());
 }
 
 void AdsPlaceholder::Close() {
-    if (_closed) return;
-    _closed = true;
-    auto closed = std::move(onClosed);
-    engine::Destroy(gameObject());
-    if (closed) closed();
+    if (service && static_cast<engine::AdsService*>(service) == &engine::Services::Ads()) service->Close();
 }
 
 void ConsentDialog::Describe(engine::FieldVisitor& v) {

@@ -1,10 +1,11 @@
 #pragma once
 // The local ads mediation's screens, drawn with the game's own widgets (content/UI):
-// AdsPlaceholder stands in for a full-screen placement (a countdown and a close button; the
-// reward is earned when the countdown ends), ConsentDialog asks for the advertising consent.
-// Both count real time: the game is frozen while a placement is on screen.
+// AdsPlaceholder shows the stand-in's full-screen placement (its countdown, then the close
+// button; the reward is earned when the countdown ends), ConsentDialog asks for the
+// advertising consent.
 #include <functional>
 
+#include "engine/platform/LocalAdsService.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/frame/MVBehaviour.h"
@@ -17,29 +18,23 @@ public:
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
     bool WantsFixedUpdate() const override { return false; }
+    bool WantsUpdate() const override { return true; }
     bool WantsLateUpdate() const override { return false; }
 
     engine::Ref<engine::Text> tTitle;
     engine::Ref<engine::Text> tCountdown;
     engine::Ref<engine::Button> bClose;
-    // Seconds left before the reward is earned.
-    float countdown = 5.f;
 
-    // Called once when the countdown ends, then once when the screen is closed.
-    std::function<void()> onReward;
-    std::function<void()> onClosed;
+    // The service whose placement this screen shows (not owned; it outlives the screen).
+    engine::LocalAdsService* service = nullptr;
 
-    void Begin(float seconds);
     void Start() override;
     void Update() override;
-    // The close button: ends the placement (with or without its reward) and removes the screen.
+    // The close button: ends the placement (the service ignores it until it may close).
     void Close();
-    bool rewarded() const { return _rewarded; }
 
 private:
-    void ShowCountdown();
-    bool _rewarded = false;
-    bool _closed = false;
+    void Refresh();
 };
 
 class ConsentDialog : public MVBehaviour {

@@ -1,17 +1,33 @@
 #include "game/services/MvReporting.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/Services.h"
 
 namespace Morvane {
 
-void MvReporting::AnalyticsEvent(const std::string& name, const nlohmann::json&) {
-    engine::Debug::Log("[Analytics] " + name);
+void MvReporting::AnalyticsEvent(const std::string& name, const nlohmann::json& params) {
+    engine::Services::Analytics().LogEvent(name, params);
 }
-void MvReporting::AttributionEvent(const std::string& name) { engine::Debug::Log("[Attribution] " + name); }
-bool MvReporting::IsAttributionReady() { return true; }
-void MvReporting::StartAttribution() {}
-void MvReporting::OpenUrl(const std::string& url) { engine::Debug::Log("[GameUtils] open " + url); }
-void MvReporting::GameStarted(int) {}
-void MvReporting::GameFinished(int, bool, float) {}
+
+void MvReporting::AttributionEvent(const std::string& name) { engine::Services::Attribution().TrackEvent(name); }
+
+bool MvReporting::IsAttributionReady() { return engine::Services::Attribution().IsReady(); }
+
+void MvReporting::StartAttribution() {
+    if (!engine::Services::Attribution().IsReady()) engine::Services::Attribution().Start();
+}
+
+void MvReporting::SetAnalyticsConsent(bool on) { engine::Services::Analytics().SetEnabled(on); }
+
+void MvReporting::GameStarted(int level) { AnalyticsEvent("mv_game_started", {{"level", level}}); }
+
+void MvReporting::GameFinished(int level, bool levelComplete, float score) {
+    AnalyticsEvent("mv_game_finished", {{"level", level}, {"levelComplete", levelComplete}, {"score", score}});
+}
+
+void MvReporting::OpenUrl(const std::string& url) {
+    // No browser on this build: the page is named in the log, where the driver can see it.
+    engine::Debug::Log("[GameUtils] open url " + url);
+}
 
 } // namespace Morvane

@@ -13,6 +13,8 @@ public:
     static void AnalyticsEvent(const std::string& name, const nlohmann::json& params = nlohmann::json::object());
     static void AttributionEvent(const std::string& name);
     static bool IsAttributionReady();
+    // The user's analytics consent: while refused, events are dropped.
+    static void SetAnalyticsConsent(bool on);
     // Starts the attribution service (once the ads mediation has started).
     static void StartAttribution();
     // The analytics record of one game: opened at its start, closed at its end.

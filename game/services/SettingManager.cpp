@@ -1,5 +1,6 @@
 #include "game/services/SettingManager.h"
 
+#include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -9,7 +10,7 @@
 #include "game/frame/MVManager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/MVDataManager.h"
-#include "game/services/PlatformBridge.h"
+#include "engine/platform/Services.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
 
@@ -79,19 +80,32 @@ void SettingManager::OnVersionPressed() {
 
 void SettingManager::ShowLanguage() {
     if (!bLang) return;
+    engine::TranslationService& translation = engine::Services::Translation();
+    const engine::Language* language = translation.Find(translation.currentLanguage());
+    // The flag picture when there is one; the code is shown either way.
+    auto* image = bLang->gameObject()->GetComponent<engine::Image>();
+    if (image && language && engine::Resources::FindFile(language->flag, {".png", ".jpg"}))
+        image->sprite = engine::AssetPath{language->flag};
     if (auto* label = bLang->gameObject()->GetComponentInChildren<engine::Text>(true))
-        label->text = PlatformBridge::CurrentLanguage();
+        label->text = translation.currentLanguage();
+}
+
+void SettingManager::NextLanguage() {
+    std::string code = engine::Services::Translation().NextLanguage();
+    if (MVDataManager* data = mvManager() ? mvManager()->GetDataManager() : nullptr) data->SetLanguage(code);
+    ShowLanguage();
 }
 
 void SettingManager::Start() {
     BaseManager::Start();
-    if (PlatformBridge::LanguageCount() > 1 && bLang) {
+    engine::TranslationService& translation = engine::Services::Translation();
+    // The stored choice wins over the default language.
+    if (MVDataManager* data = mvManager() ? mvManager()->GetDataManager() : nullptr; data && data->HasLanguage())
+        translation.SetLanguage(data->GetLanguage());
+    if (translation.LanguageCount() > 1 && bLang) {
         SetShown(bLang.get(), true);
         ShowLanguage();
-        bLang->onClick.AddListener(this, [this] {
-            PlatformBridge::NextLanguage();
-            ShowLanguage();
-        });
+        bLang->onClick.AddListener(this, [this] { NextLanguage(); });
     }
     if (panelBts) {
         bool any = IsShown(bSoundEffect.get()) || IsShown(bSoundMusic.get()) || IsShown(bVibration.get()) ||

@@ -49,6 +49,7 @@ public:
 private:
     void OnVersionPressed();
     void ShowLanguage();
+    void NextLanguage();
     static void SetShown(engine::Button* b, bool on);
     static bool IsShown(engine::Button* b);
     static void Paint(engine::Button* b, bool on);

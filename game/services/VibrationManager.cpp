@@ -4,24 +4,9 @@
 #include "game/frame/MVConfig.h"
 #include "game/frame/MVManager.h"
 #include "game/services/MVDataManager.h"
-#include "game/services/PlatformBridge.h"
+#include "engine/platform/Services.h"
 
 namespace Morvane {
-
-const char* HapticPresetName(HapticPreset p) {
-    switch (p) {
-    case HapticPreset::Selection: return "Selection";
-    case HapticPreset::Success: return "Success";
-    case HapticPreset::Warning: return "Warning";
-    case HapticPreset::Failure: return "Failure";
-    case HapticPreset::LightImpact: return "LightImpact";
-    case HapticPreset::MediumImpact: return "MediumImpact";
-    case HapticPreset::HeavyImpact: return "HeavyImpact";
-    case HapticPreset::RigidImpact: return "RigidImpact";
-    case HapticPreset::SoftImpact: return "SoftImpact";
-    }
-    return "?";
-}
 
 void VibrationManager::Awake() {
     BaseManager::Awake();
@@ -44,7 +29,7 @@ void VibrationManager::Request(HapticPreset preset, const char* name, float delt
     _vibrations[identity] = now + delta;
     ++_playedCount;
     _lastPlayed = preset;
-    PlatformBridge::PlayHaptic(preset);
+    engine::Services::Haptics().Play(preset);
 }
 
 void VibrationManager::SoftImpact(float d, const std::string& k) { Request(HapticPreset::SoftImpact, "SoftImpact", d, k); }

@@ -6,13 +6,12 @@
 #include <map>
 #include <string>
 
+#include "engine/platform/HapticsService.h"
 #include "game/frame/BaseManager.h"
 
 namespace Morvane {
 
-enum class HapticPreset { Selection, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact,
-                          RigidImpact, SoftImpact };
-const char* HapticPresetName(HapticPreset p);
+using HapticPreset = engine::HapticPreset;
 
 class VibrationManager : public BaseManager {
 public:

@@ -17,7 +17,6 @@ class AdsTest : public ServicesFixture {
 protected:
     AdsManager* Start(const char* mode) {
         MVConfig::Current().adsMode = mode;
-        MVConfig::Current().adsCountdown = 1.f;
         MakeHub();
         AdsManager* a = hub->GetAdsManager();
         EXPECT_NE(a, nullptr);
@@ -52,8 +51,7 @@ TEST_F(AdsTest, NothingLoadedAnswersFalseBeforeReturning) {
     EXPECT_FALSE(ads->IsRewardBasedVideo());
     std::optional<bool> got;
     EXPECT_FALSE(ads->ShowRewarded([&](bool r) { got = r; }));
-    ASSERT_TRUE(got.has_value());
-    EXPECT_FALSE(*got);
+    EXPECT_EQ(got, std::optional<bool>(false));
     EXPECT_FALSE(ads->IsInterstitialOrRewardedVisible());
 }
 
@@ -71,63 +69,77 @@ TEST_F(AdsTest, NoPlacementConfiguredIsReportedAndAnswersFalse) {
 
 TEST_F(AdsTest, RewardOnlyWhenClosedAfterTheCountdown) {
     struct Case {
-        float watched; // seconds on screen before the close button
+        int tenthsWatched; // on screen before the close button (the countdown is 1 s)
         bool rewarded;
-    } cases[] = {{0.5f, false}, {1.2f, true}};
+    } cases[] = {{5, false}, {12, true}};
     AdsManager* ads = Start("real");
-    WriteClip("Sounds/Musics/Theme");
     for (const Case& c : cases) {
         WaitLoaded(ads);
         std::optional<bool> got;
         ASSERT_TRUE(ads->ShowRewarded([&](bool r) { got = r; }));
-        AdsPlaceholder* screen = ads->mediation().placeholder();
+        Step(0.1f, c.tenthsWatched);
+        AdsPlaceholder* screen = ads->placeholder();
         ASSERT_NE(screen, nullptr);
-        for (float t = 0; t < c.watched; t += 0.1f) Step(0.1f);
         EXPECT_FALSE(got.has_value()) << "the follow-up waits for the close button";
-        EXPECT_EQ(screen->rewarded(), c.rewarded);
         ASSERT_TRUE(screen->bClose->Click());
-        ASSERT_TRUE(got.has_value());
-        EXPECT_EQ(*got, c.rewarded) << c.watched;
+        Step(); // the mediation reports the close during the next frame
+        EXPECT_EQ(got, std::optional<bool>(c.rewarded)) << c.tenthsWatched;
         Step();
-        EXPECT_EQ(ads->mediation().placeholder(), nullptr);
+        EXPECT_EQ(ads->placeholder(), nullptr);
     }
     EXPECT_EQ(engine::Prefs::GetInt("REWARDEDS_NB1", 0), 2);
+    EXPECT_EQ(CountEvents("attribution.jsonl", "2_rewardeds_watched"), 1);
 }
 
 TEST_F(AdsTest, GameFreezesAndMusicPausesWhileShown) {
     WriteClip("Sounds/Musics/Theme");
-    AdsManager* ads = Start("instant");
+    AdsManager* ads = Start("real");
     SoundManager* sound = hub->GetSoundManager();
     sound->PlayMusic("Theme", 1.f);
     engine::Time::SetTimeScale(0.5f);
-    Step();
-    ASSERT_TRUE(ads->IsRewardBasedVideo());
+    WaitLoaded(ads);
     std::optional<bool> got;
     ASSERT_TRUE(ads->ShowRewarded([&](bool r) { got = r; }));
+    EXPECT_TRUE(sound->musicSource()->isPaused());
+    Step();
     EXPECT_TRUE(ads->IsInterstitialOrRewardedVisible());
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.f);
-    EXPECT_TRUE(sound->musicSource()->isPaused());
     float gameTime = engine::Time::time();
-    Step(); // the instant placement completes on the next frame
+    Step(0.1f, 12);
     EXPECT_FLOAT_EQ(engine::Time::time(), gameTime) << "game time stood still";
+    EXPECT_TRUE(sound->musicSource()->isPaused());
+    ads->placeholder()->Close();
+    Step();
     EXPECT_EQ(got, std::optional<bool>(true));
     EXPECT_FALSE(ads->IsInterstitialOrRewardedVisible());
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.5f);
     EXPECT_TRUE(sound->musicSource()->isPlaying());
+}
+
+TEST_F(AdsTest, InstantFillCompletesWithTheRewardOnTheNextFrame) {
+    AdsManager* ads = Start("instant");
     Step();
-    EXPECT_TRUE(ads->IsRewardBasedVideo()) << "the next placement is loaded";
+    ASSERT_TRUE(ads->IsRewardBasedVideo());
+    std::optional<bool> got;
+    ASSERT_TRUE(ads->ShowRewarded([&](bool r) { got = r; }));
+    EXPECT_FALSE(got.has_value());
+    Step();
+    EXPECT_EQ(got, std::optional<bool>(true));
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
 }
 
 TEST_F(AdsTest, ConsentDialogStoresTheAnswer) {
     AdsManager* ads = Start("real");
     Step();
-    EXPECT_TRUE(ads->hasDataPrivacy());
+    EXPECT_TRUE(ads->isStarted());
     ads->DisplayGDPR();
     Step();
     auto* dialog = world->FindObjectOfType<ConsentDialog>();
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->bDecline->Click());
     EXPECT_FALSE(hub->GetDataManager()->GetGDPRAds());
+    EXPECT_FALSE(platform->ads().hasUserConsent());
+    EXPECT_TRUE(platform->consent().HasAnswered());
     EXPECT_EQ(CountLog(MVConfig::Current().privacyPolicyUrl), 1);
 }
 

@@ -46,8 +46,10 @@ TEST_F(DataSettingsTest, MilestonesAreReportedOncePerValue) {
         {"mv_1_level_played", 1}, {"mv_5_level_played", 1}, {"mv_6_level_played", 0},
         {"mv_3_level_reached", 1}, {"mv_2_level_reached", 0}, {"mv_level_finished", 6},
     };
-    for (const Case& c : cases) EXPECT_EQ(CountLog(std::string("[Analytics] ") + c.event), c.count) << c.event;
-    EXPECT_EQ(CountLog("[Attribution] 5_level_played"), 1);
+    for (const Case& c : cases) EXPECT_EQ(CountEvents("analytics.jsonl", c.event), c.count) << c.event;
+    EXPECT_EQ(CountEvents("attribution.jsonl", "5_level_played"), 1);
+    EXPECT_EQ(CountEvents("attribution.jsonl", "6_level_played"), 0);
+    EXPECT_EQ(CountEvents("analytics.jsonl", "mv_game_finished"), 6);
 }
 
 TEST_F(DataSettingsTest, GameHooksIgnoreUnbalancedCalls) {
@@ -129,6 +131,20 @@ TEST_F(DataSettingsTest, SwitchedOffServicesHideTheirButtons) {
     EXPECT_TRUE(settings->panelBts->activeSelf());
 }
 
+TEST_F(DataSettingsTest, LanguageButtonSwitchesAndStoresTheLanguage) {
+    ASSERT_GE(platform->translation().LanguageCount(), 2);
+    MakeHub();
+    SettingManager* settings = hub->GetSettingManager();
+    settings->Show();
+    ASSERT_TRUE(settings->bLang->gameObject()->activeSelf());
+    auto* label = settings->bLang->gameObject()->GetComponentInChildren<engine::Text>();
+    EXPECT_EQ(label->text, "EN");
+    ASSERT_TRUE(settings->bLang->Click());
+    EXPECT_EQ(platform->translation().currentLanguage(), "FR");
+    EXPECT_EQ(label->text, "FR");
+    EXPECT_EQ(engine::Prefs::GetString("LANGUAGE1"), "FR");
+}
+
 TEST_F(DataSettingsTest, VersionLabelDoublePressOpensTheDebuggingScreen) {
     engine::Prefs::SetString("MV_PLAYER_SAMPLE1", "B");
     MakeHub();
@@ -147,6 +163,7 @@ TEST_F(DataSettingsTest, VersionLabelDoublePressOpensTheDebuggingScreen) {
         settings->bVersion->Click();
         EXPECT_EQ(settings->debuggerOpenCount() - before, c.opened) << c.tenths;
     }
+    EXPECT_EQ(platform->ads().debuggerShownCount(), 1);
 }
 
 } // namespace Morvane::testing

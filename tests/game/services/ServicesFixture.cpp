@@ -44,9 +44,18 @@ void ServicesFixture::SetUp() {
     world = std::make_unique<engine::World>();
     _audio = std::make_unique<engine::AudioSystem>(true);
     world->AddSubsystem(_audio.get());
+
+    engine::PlatformSettings settings;
+    settings.saveDir = clipRoot.string();
+    settings.localizationDir = std::string(DINO_CONTENT_DIR) + "/Localization";
+    settings.ads.loadSeconds = 0.5f;
+    settings.ads.countdownSeconds = 1.f;
+    platform = std::make_unique<engine::LocalPlatform>(settings, store);
+    platform->Attach(*world);
 }
 
 void ServicesFixture::TearDown() {
+    platform.reset();
     world->RemoveSubsystem(_audio.get());
     world.reset();
     _audio.reset();
@@ -90,6 +99,16 @@ void ServicesFixture::WriteClip(const std::string& resourcePath) {
     u32(dataSize);
     std::string silence(dataSize, '\0');
     out.write(silence.data(), std::streamsize(silence.size()));
+}
+
+int ServicesFixture::CountEvents(const char* file, const std::string& name) const {
+    std::ifstream in(clipRoot / file);
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+        auto j = nlohmann::json::parse(line, nullptr, false);
+        if (!j.is_discarded() && j.value("event", "") == name) ++n;
+    }
+    return n;
 }
 
 int ServicesFixture::CountLog(const std::string& fragment) const {

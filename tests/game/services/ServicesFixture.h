@@ -9,6 +9,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
+#include "engine/platform/Services.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/frame/MVManager.h"
 
@@ -25,12 +26,15 @@ protected:
     // Writes a short silent clip under the test clip root ("Sounds/Effects/Hit").
     void WriteClip(const std::string& resourcePath);
     int CountLog(const std::string& fragment) const;
+    // Events of that name in the analytics (or attribution) file of the save folder.
+    int CountEvents(const char* file, const std::string& name) const;
     engine::NullAudioBackend& audio() { return *_audio->nullBackend(); }
 
     engine::KeyValueStore store;
     std::unique_ptr<engine::World> world;
     std::unique_ptr<engine::AudioSystem> _audio;
-    std::filesystem::path clipRoot;
+    std::filesystem::path clipRoot; // also the save folder
+    std::unique_ptr<engine::LocalPlatform> platform;
     MVManager* hub = nullptr;
 };
 

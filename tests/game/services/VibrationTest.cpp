@@ -22,6 +22,7 @@ TEST_F(VibrationTest, SameFrameRequestsVibrateOncePerIdentity) {
     Step(0.05f);
     vib->LightImpact(0.03f, "");
     EXPECT_EQ(vib->playedCount(), 4);
+    EXPECT_EQ(platform->haptics().playedCount(), 4);
 }
 
 TEST_F(VibrationTest, SmartImpactPicksThePresetByStrength) {

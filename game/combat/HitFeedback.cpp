@@ -11,6 +11,7 @@ void HitFeedback::Describe(engine::FieldVisitor& v) {
     v.Field("flashColor", flashColor);
     v.Field("burst", burst);
     v.Field("burstHeight", burstHeight);
+    v.Field("exclude", exclude);
 }
 
 void HitFeedback::ShowOn(engine::GameObject* fighter) {
@@ -25,7 +26,9 @@ void HitFeedback::Show() {
     // leave a fighter tinted.
     if (_flashLeft <= 0) {
         _tints.clear();
+        engine::Transform* skip = exclude ? exclude->transform() : nullptr;
         for (auto* r : gameObject()->GetComponentsInChildren<engine::MeshRenderer>()) {
+            if (skip && r->transform()->IsChildOf(skip)) continue;
             _tints.push_back({r, r->color()});
             r->SetColor(flashColor);
         }

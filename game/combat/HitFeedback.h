@@ -27,6 +27,8 @@ public:
     engine::Color flashColor{1.f, 0.35f, 0.3f, 1.f};
     engine::AssetPath burst{"Effects/HitBurst"};
     float burstHeight = 1.5f;
+    // A part of the fighter that never flashes (its life bar).
+    engine::Ref<engine::GameObject> exclude;
 
     void Show();
     bool IsFlashing() const { return _flashLeft > 0; }

@@ -1,6 +1,7 @@
 // The user's dinosaur: stats, the damage of the spells it casts, its damage entry points, the
 // joystick while an attack runs; and the multipliers computer dinosaurs hand their spells.
 #include "CombatFixture.h"
+#include "engine/render/RenderComponents.h"
 
 namespace combattest {
 namespace {
@@ -140,6 +141,46 @@ TEST_F(PlayerTest, UseSpellNeedsAGrantedSpell) {
     p->UseSpell(3);
     EXPECT_TRUE(engine::Debug::Contains("no spell 3"));
     EXPECT_EQ(p->InUseSpell(), -1);
+}
+
+TEST_F(PlayerTest, BabiesCopyTheLookAndCastOnlyTheFirstSpell) {
+    Morvane::Game* game = MakePlayingGame();
+    engine::GameObject* look = world->CreateGameObject("Look");
+    engine::GameObject* model = world->CreateGameObject("Model", look->transform());
+    model->AddComponent<engine::Animator>();
+    game->playerDino = look;
+    Player* p = SpawnPlayer({10, 0, 10});
+    p->SetSpells({{"Spells/Spell9"}, {"Spells/Spell2"}});
+    p->PopBabies();
+    auto allies = world->FindObjectsOfType<Morvane::AllyDino>();
+    ASSERT_EQ(allies.size(), 3u);
+    const engine::Vec3 offsets[] = {{-3, 0, 0}, {3, 0, 0}, {0, 0, -3}};
+    for (size_t i = 0; i < 3; ++i) {
+        Morvane::AllyDino* a = allies[i];
+        EXPECT_NEAR(glm::length(a->transform()->position() - (engine::Vec3(10, 0, 10) + offsets[i])), 0, 1e-3f);
+        ASSERT_NE(a->Dino(), nullptr);
+        EXPECT_EQ(a->Dino()->name, "Model");
+        EXPECT_EQ(a->Dino()->transform()->parent(), a->transform());
+        EXPECT_EQ(a->animator(), a->Dino()->GetComponent<engine::Animator>());
+        EXPECT_EQ(a->transform()->Find("Model"), a->Dino()->transform()) << "the template's own look is gone";
+    }
+    Frames(1);
+    for (Morvane::AllyDino* a : allies) EXPECT_EQ(a->transform()->childCount(), 4) << "look, sight, spell point, bar";
+}
+
+TEST_F(PlayerTest, HitsFlashTheLookAndPopABurst) {
+    Player* p = SpawnPlayer();
+    auto* body = world->CreateGameObject("Body", p->transform())->AddComponent<engine::MeshRenderer>();
+    const engine::Color skin{0.2f, 0.5f, 0.2f, 1};
+    body->SetColor(skin);
+    p->TakeDamage(5);
+    EXPECT_NE(body->color(), skin);
+    p->TakeDamage(5); // a second hit during the flash
+    EXPECT_EQ(world->FindAllByName("HitBurst").size(), 1u) << "one burst per short interval";
+    Step(0.2f);
+    EXPECT_EQ(body->color(), skin) << "the original colour comes back";
+    Step(1.f);
+    EXPECT_TRUE(world->FindAllByName("HitBurst").empty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "CombatFixture.h"
 #include "engine/assets/Resources.h"
+#include "game/combat/LifeBarUi.h"
 
 namespace combattest {
 namespace {
@@ -93,6 +94,25 @@ TEST_F(DinoTest, NegativeDamageHealsOnlyUpToTheMaximum) {
     raptor->TakeDamage(30);
     raptor->TakeDamage(-50);
     EXPECT_FLOAT_EQ(raptor->CurrentHp(), raptor->MaxHp());
+}
+
+TEST_F(DinoTest, LifeBarsShowTheHealthFraction) {
+    auto* raptor = SpawnDino<EnemyDino>("Dinos/EnemyRaptor", {0, 0, 0});
+    Morvane::Player* p = SpawnPlayer({10, 0, 0});
+    p->SetPlayerStats(400, 1, 25);
+    auto* dinoBar = raptor->gameObject()->GetComponentInChildren<Morvane::LifeBarUi>();
+    auto* playerBar = p->gameObject()->GetComponentInChildren<Morvane::LifeBarUi>();
+    ASSERT_NE(dinoBar, nullptr);
+    ASSERT_NE(playerBar, nullptr);
+    raptor->TakeDamage(raptor->MaxHp() / 4);
+    p->TakeDamage(100);
+    EXPECT_NEAR(dinoBar->fillAmount(), 0.75f, 1e-4f);
+    EXPECT_NEAR(playerBar->fillAmount(), 0.75f, 1e-4f);
+    const engine::Color fill = playerBar->image()->color();
+    Frames(1);
+    EXPECT_EQ(playerBar->image()->color(), fill) << "the bar does not flash with the body";
+    p->Heal(1000);
+    EXPECT_NEAR(playerBar->fillAmount(), 1.f, 1e-4f);
 }
 
 TEST_F(DinoTest, DamageOverTimeTicksEveryStepAndStopsAtDeath) {

@@ -180,8 +180,8 @@ protected:
     }
 
     fs::path root;
+    AudioSystem audio{true}; // outlives the world that calls it
     World world;
-    AudioSystem audio{true};
 };
 
 TEST_F(AudioTest, HeadlessRecordsWhatWouldPlay) {

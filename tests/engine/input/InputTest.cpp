@@ -80,9 +80,10 @@ protected:
         Input::InjectPointer(phase, x, y, finger);
     }
 
-    World world;
+    // The subsystems outlive the world that calls them.
     UiSystem ui;
     InputSystem input{&ui};
+    World world;
     PanGesture pan;
     Button* button = nullptr;
     int clicks = 0;

@@ -1,6 +1,7 @@
 // The assembly screen: stepping through the parts, the lock overlays and playability, the
 // body change that keeps the chosen head and tail, the icon rows and the spells handed on.
 #include "CustomFixture.h"
+#include "engine/input/Input.h"
 #include "game/customisation/IconPart.h"
 #include "game/customisation/Pivot.h"
 #include "game/customisation/ScrollLine.h"
@@ -73,6 +74,22 @@ TEST_F(AssemblyTest, SteppingPassesOverHiddenPartsAndWrapsAround) {
         EXPECT_EQ(custom->IsPlayable(), Part(c.expected)->IsUnlocked()) << c.what;
     }
     EXPECT_TRUE(engine::Debug::Contains("Not displayable : 2001"));
+}
+
+TEST_F(AssemblyTest, HoldingTheTKeyStopsThePassingOver) {
+    engine::InputSystem input;
+    world->AddSubsystem(&input);
+    SetHeads({2000}, {});
+    Step();
+    EXPECT_FALSE(custom->everythingUnlocked);
+    engine::Input::InjectKey(engine::KeyCode::T, true);
+    Step();
+    engine::Input::InjectKey(engine::KeyCode::T, false);
+    Step();
+    world->RemoveSubsystem(&input);
+    EXPECT_TRUE(custom->everythingUnlocked) << "never cleared once set";
+    custom->ChangeHead(1);
+    EXPECT_EQ(ChosenHead(), 2001);
 }
 
 TEST_F(AssemblyTest, UnlockingTheChosenPartLiftsTheOverlay) {

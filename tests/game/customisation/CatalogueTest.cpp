@@ -3,7 +3,12 @@
 #include <fstream>
 
 #include "CustomFixture.h"
+#include "engine/platform/Services.h"
+#include "engine/ui/Selectable.h"
+#include "game/customisation/CustomLinks.h"
+#include "game/customisation/IconPart.h"
 #include "game/customisation/LockedFeature.h"
+#include "game/frame/MVConfig.h"
 
 namespace customtest {
 namespace {
@@ -140,18 +145,47 @@ TEST_F(CatalogueTest, APackAppliedTwiceAddsNothingTheSecondTime) {
 TEST_F(CatalogueTest, ARewardedUnlockSurvivesARestart) {
     BuildHome();
     ASSERT_FALSE(Part(2004)->IsUnlocked());
-    // No rewarded placement can be shown here: asking for one changes nothing.
+    // Without an advertising service no placement is ready: asking changes nothing.
     custom->UnlockPartRewarded(2004);
     Step();
     EXPECT_FALSE(Part(2004)->IsUnlocked());
-    // The reward's follow-up.
-    custom->UnlockPart(2004);
+
+    // The local mediation filling at once, behind the frame's hub and its ads manager.
+    engine::PlatformSettings settings;
+    settings.saveDir = std::filesystem::temp_directory_path().string();
+    auto platform = std::make_unique<engine::LocalPlatform>(settings, store);
+    platform->Attach(*world);
+    MVConfig::Current().adsMode = "instant";
+    ASSERT_NE(engine::InstantiateTemplate("MVManager"), nullptr) << Errors();
+    Step(2);
+    ASSERT_TRUE(custom::IsRewardBasedVideo());
+
+    // The offered head's icon: its unlock button takes presses once a placement is ready.
+    IconPart* icon = nullptr;
+    for (IconPart* i : world->FindObjectsOfType<IconPart>(true))
+        if (i->Key() == 2004) icon = i;
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(icon->unlockUI()->activeSelf());
+    custom->gameObject()->transform()->Find("MenuScroll")->gameObject()->SetActive(true);
+    Step();
+    engine::Button* unlock =
+        icon->unlockUI()->transform()->Find("bUnlock")->gameObject()->GetComponent<engine::Button>();
+    ASSERT_TRUE(unlock->Click());
+    Step(3);
     EXPECT_TRUE(Part(2004)->IsUnlocked());
+    EXPECT_FALSE(icon->unlockUI()->activeSelf());
+    // The overlay button of the chosen slot goes the same way.
+    custom->InstantiateTail(3002);
+    custom->UnlockTail();
+    Step(3);
+    EXPECT_TRUE(Part(3002)->IsUnlocked());
+    platform.reset();
 
     Restart();
     EXPECT_TRUE(Part(2004)->IsUnlocked());
-    EXPECT_FALSE(Part(3002)->IsUnlocked());
-    EXPECT_EQ(Stored(), (std::vector<int>{1001, 2003, 3003, 2004}));
+    EXPECT_TRUE(Part(3002)->IsUnlocked());
+    EXPECT_FALSE(Part(1002)->IsUnlocked());
+    EXPECT_EQ(Stored(), (std::vector<int>{1001, 2003, 3003, 2004, 3002}));
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include "game/customisation/UICustomisation.h"
 #include "game/customisation/UIMenuManager.h"
 #include "game/frame/MVBehaviour.h"
+#include "game/frame/MVConfig.h"
 #include "game/frame/MVManager.h"
 #include "game/game/DataManager.h"
 #include "game/game/Game.h"
@@ -56,6 +57,7 @@ protected:
         engine::RegisterPhysicsComponents();
         engine::RegisterAnimComponents();
         Morvane::RegisterGameComponents();
+        MVConfig::Current() = MVConfig{};
         engine::Resources::SetRoots({DINO_CONTENT_DIR});
         engine::Resources::ClearCache();
         OpenStore();

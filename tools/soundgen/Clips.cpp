@@ -1,10 +1,14 @@
 #include "Clips.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace soundgen {
 
 namespace {
 constexpr ClipKind E = ClipKind::Effect;
 constexpr ClipKind M = ClipKind::Music;
+constexpr float MAX_EFFECT_RMS = 0.4f;
 } // namespace
 
 const std::vector<ClipDef>& AllClips() {
@@ -77,6 +81,15 @@ Buffer Render(const ClipDef& def) {
     // very edges; effects get a slightly longer fade.
     Declick(b, def.kind == ClipKind::Music ? 0.002f : 0.004f);
     Normalize(b, def.kind == ClipKind::Music ? 0.7f : 0.85f);
+    // Sustained square tones sound far louder than noise bursts of the same peak: cap the
+    // average level so menu blips do not shout over the fight.
+    double sum = 0;
+    for (float s : b)
+        sum += double(s) * s;
+    float rms = float(std::sqrt(sum / double(std::max<size_t>(1, b.size()))));
+    if (def.kind == ClipKind::Effect && rms > MAX_EFFECT_RMS)
+        for (float& s : b)
+            s *= MAX_EFFECT_RMS / rms;
     return b;
 }
 

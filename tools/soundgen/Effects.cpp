@@ -220,6 +220,7 @@ Buffer Fire(Noise& rng, int) {
     const float length = 0.9f;
     Buffer b = WhiteNoise(rng, length);
     LowPass(b, 700.f);
+    LowPass(b, 700.f);
     Shape(b, [=](float t) { return Adsr(t, length, 0.08f, 0.4f); });
     for (int i = 0; i < 14; ++i)
         Mix(b, NoiseHit(rng, 0.015f, 8000.f, 0.003f), rng.Range(0.f, length - 0.05f), rng.Range(0.2f, 0.6f));
@@ -231,6 +232,7 @@ Buffer Flap(Noise& rng, int) {
     Buffer b;
     for (int i = 0; i < 3; ++i) {
         Buffer p = WhiteNoise(rng, 0.14f);
+        LowPass(p, 900.f);
         LowPass(p, 900.f);
         Shape(p, [](float t) { return std::sin(PI * t / 0.14f) * std::exp(-t / 0.06f); });
         Mix(b, p, 0.16f * float(i), 1.f);

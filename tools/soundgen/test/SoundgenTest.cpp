@@ -124,7 +124,8 @@ TEST_F(Soundgen, EveryListedClipIsAnAudibleWavOfSensibleLength) {
         }
         double rms = std::sqrt(sum / double(w.samples.size())) / 32767.0;
         EXPECT_GT(rms, 0.02) << "not silent";
-        EXPECT_GT(peak / 32767.0, 0.5) << "normalised";
+        EXPECT_GT(peak / 32767.0, 0.3) << "normalised";
+        EXPECT_LT(rms, 0.45) << "no effect drowns the others";
         // Clips start and end near silence, so they neither click nor seam when looped.
         EXPECT_LT(std::abs(w.samples.front()), 1000);
         EXPECT_LT(std::abs(w.samples.back()), 1000);

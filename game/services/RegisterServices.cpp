@@ -4,6 +4,7 @@
 #include "game/services/AdsManager.h"
 #include "game/services/AdsScreens.h"
 #include "game/services/MVDataManager.h"
+#include "game/services/MvTranslatedText.h"
 #include "game/services/SettingManager.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
@@ -84,6 +85,7 @@ void RegisterServicesComponents() {
     ComponentRegistry::Register<SettingManager>(-600);
     ComponentRegistry::Register<AdsPlaceholder>();
     ComponentRegistry::Register<ConsentDialog>();
+    ComponentRegistry::Register<MvTranslatedText>();
     RegisterSoundMethods();
     RegisterAdsMethods();
     RegisterSettingsMethods();

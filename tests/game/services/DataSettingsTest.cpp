@@ -136,12 +136,17 @@ TEST_F(DataSettingsTest, LanguageButtonSwitchesAndStoresTheLanguage) {
     MakeHub();
     SettingManager* settings = hub->GetSettingManager();
     settings->Show();
+    Step();
     ASSERT_TRUE(settings->bLang->gameObject()->activeSelf());
     auto* label = settings->bLang->gameObject()->GetComponentInChildren<engine::Text>();
     EXPECT_EQ(label->text, "EN");
+    engine::GameObject* title = world->Find("MVManager/SettingsPanel/Content/Window/Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->GetComponent<engine::Text>()->text, "Settings");
     ASSERT_TRUE(settings->bLang->Click());
     EXPECT_EQ(platform->translation().currentLanguage(), "FR");
     EXPECT_EQ(label->text, "FR");
+    EXPECT_EQ(title->GetComponent<engine::Text>()->text, "Réglages");
     EXPECT_EQ(engine::Prefs::GetString("LANGUAGE1"), "FR");
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+// MvTranslatedText: a text shown in the user's language. It writes the translation of its
+// key into the Text beside it at start and again whenever the language changes.
+#include <string>
+
+#include "game/frame/MVBehaviour.h"
+
+namespace Morvane {
+
+class MvTranslatedText : public MVBehaviour {
+public:
+    static constexpr const char* TYPE_NAME = "MvTranslatedText";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(engine::FieldVisitor& v) override;
+    bool WantsUpdate() const override { return false; }
+    bool WantsFixedUpdate() const override { return false; }
+    bool WantsLateUpdate() const override { return false; }
+
+    std::string key;
+
+    void Start() override;
+    void OnDestroyNotQuitting() override;
+    void Refresh();
+};
+
+} // namespace Morvane

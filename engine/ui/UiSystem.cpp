@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -34,6 +35,9 @@ float Cross(Vec2 a, Vec2 b, Vec2 p) {
 
 // Inside a convex quad of either winding (edges included).
 bool InQuad(const Vec2 c[4], Vec2 p) {
+    // A collapsed rectangle covers nothing (all its edge tests would read zero).
+    Vec2 d1 = c[2] - c[0], d2 = c[3] - c[1];
+    if (std::abs(d1.x * d2.y - d1.y * d2.x) < 1e-6f) return false;
     bool neg = false, pos = false;
     for (int i = 0; i < 4; ++i) {
         float d = Cross(c[i], c[(i + 1) % 4], p);

@@ -148,6 +148,12 @@ TEST_F(LayoutTest, InactiveDisabledAndPassThroughElementsAreNotHit) {
         Step();
         EXPECT_EQ(ui.HitTest(p).handler, b) << c.what;
     }
+    // A collapsed image on top covers nothing.
+    RectTransform* empty = MakeRect("Empty", {0, 0});
+    empty->gameObject()->AddComponent<Image>();
+    Step();
+    EXPECT_EQ(ui.HitTest(p).handler, b);
+    EXPECT_EQ(ui.HitTest({3, 3}).graphic, nullptr);
     // A plain image on top, without a widget, hides the button but takes nothing itself.
     RectTransform* cover = MakeRect("Cover", {1000, 1000});
     cover->gameObject()->AddComponent<Image>();

@@ -281,7 +281,12 @@ void PhysicsWorld::Impl::TriggerPass() {
     }
     std::vector<TriggerEvent> evs;
     evs.swap(events);
+    enterEvents.clear();
+    for (size_t k = 0; k < evs.size(); ++k)
+        if (evs[k].call == TriggerCall::Enter) enterEvents.push_back(k);
+    delivering = &evs;
     Deliver(evs, true);
+    delivering = nullptr;
     if (events.empty()) events.swap(evs); // keep the capacity
 }
 
@@ -291,17 +296,28 @@ bool PhysicsWorld::Impl::StillInContact(int a, int b) const {
 }
 
 // Ends every contact of slot i (it is leaving the world), collecting the exits.
+// Whether the pass being delivered still holds the enter of this pair (its exit must not
+// come first: both are dropped).
+bool PhysicsWorld::Impl::EnterPending(int a, int b) const {
+    if (!delivering) return false;
+    for (size_t k : enterEvents)
+        if (k > deliverPos && (*delivering)[k].a == a && (*delivering)[k].b == b) return true;
+    return false;
+}
+
 void PhysicsWorld::Impl::EndContactsOf(int i, std::vector<TriggerEvent>& out) {
     ++removals;
     Slot& s = slots[size_t(i)];
     for (int c : s.contacts) {
         std::erase(slots[size_t(c)].ownedBy, i);
+        if (EnterPending(i, c)) continue;
         out.push_back(
             {TriggerCall::Exit, i, c, s.collider, slots[size_t(c)].collider, s.ref, slots[size_t(c)].ref});
     }
     for (int o : s.ownedBy) {
         auto& oc = slots[size_t(o)].contacts;
         oc.erase(std::remove(oc.begin(), oc.end(), i), oc.end());
+        if (EnterPending(o, i)) continue;
         out.push_back(
             {TriggerCall::Exit, o, i, slots[size_t(o)].collider, s.collider, slots[size_t(o)].ref, s.ref});
     }
@@ -401,7 +417,9 @@ void PhysicsWorld::Impl::CallSide(Collider* self, TriggerCall call, Collider& ot
 
 void PhysicsWorld::Impl::Deliver(const std::vector<TriggerEvent>& evs, bool checkCurrent) {
     const uint32_t removalsAtStart = removals, epochAtStart = componentEpoch;
-    for (const TriggerEvent& e : evs) {
+    for (size_t k = 0; k < evs.size(); ++k) {
+        const TriggerEvent& e = evs[k];
+        if (checkCurrent) deliverPos = k;
         Collider *a = e.ca, *b = e.cb;
         bool settled = checkCurrent && removals == removalsAtStart && componentEpoch == epochAtStart;
         if (!settled) {

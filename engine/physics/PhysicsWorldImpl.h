@@ -114,6 +114,10 @@ struct PhysicsWorld::Impl {
     std::vector<int> scratch;
     std::vector<const HotSlot*> gathered;
     std::vector<TriggerEvent> events;
+    // While a pass is delivered: its events, the one being delivered, where its enters are.
+    const std::vector<TriggerEvent>* delivering = nullptr;
+    size_t deliverPos = 0;
+    std::vector<size_t> enterEvents;
 
     void Register(Collider* c);
     void Unregister(Collider* c);
@@ -136,6 +140,7 @@ struct PhysicsWorld::Impl {
     bool TouchingEntry(int t, const HotSlot& h);
     bool Touching(int a, int b);
     void EndContactsOf(int i, std::vector<TriggerEvent>& out);
+    bool EnterPending(int a, int b) const;
     void Deliver(const std::vector<TriggerEvent>& evs, bool checkCurrent);
     void CallAll(int slot, TriggerCall call, Collider& other);
     void RefreshListeners(Slot& s);

@@ -146,7 +146,10 @@ TEST_F(TriggerTest, DestroyingTheTriggerDuringItsOwnCallbackIsSafe) {
     Make<SphereCollider>("a", Vec3(0.3f, 0, 0), false);
     Make<SphereCollider>("b", Vec3(-0.3f, 0, 0), false);
     Frames(3);
-    EXPECT_EQ(Count("a>exit>zone") + Count("b>exit>zone"), 2);
+    // The first enter ended in the zone's own callback: that body hears the exit; the
+    // second enter never happened, so neither did its exit.
+    EXPECT_EQ(Count("a>exit>zone") + Count("b>exit>zone"), 1);
+    EXPECT_EQ(Count("a>enter>zone") + Count("b>enter>zone"), 0);
     EXPECT_EQ(Count("zone>stay>a") + Count("zone>stay>b"), 0);
 }
 
@@ -218,4 +221,34 @@ TEST_F(TriggerTest, MeshGroundMeetsAFallingTrigger) {
     drop->transform()->SetPosition(Vec3(3, 0.4f, 3));
     Frames(2);
     EXPECT_EQ(Count("drop>enter>ground"), 1);
+}
+
+namespace {
+// Deactivates another object when its own object is entered.
+struct Deactivator : Component {
+    static constexpr const char* TYPE_NAME = "Deactivator";
+    const char* TypeName() const override { return TYPE_NAME; }
+    GameObject* victim = nullptr;
+    void OnTriggerEnter(Collider&) override {
+        if (victim) victim->SetActive(false);
+    }
+};
+} // namespace
+
+// A callback that deactivates an object whose enter of this same step is still to come:
+// that object hears neither the enter nor an exit.
+TEST_F(TriggerTest, NoExitWithoutEnterWhenACallbackDeactivatesMidStep) {
+    auto* zone = Make<SphereCollider>("zone", Vec3(0), true);
+    auto* a = Make<SphereCollider>("a", Vec3(0.3f, 0, 0), false);
+    auto* b = Make<SphereCollider>("b", Vec3(-0.3f, 0, 0), false);
+    // Whichever body is entered first switches the other one off.
+    a->gameObject()->AddComponent<Deactivator>()->victim = b->gameObject();
+    b->gameObject()->AddComponent<Deactivator>()->victim = a->gameObject();
+    Frames(3);
+    int entered = Count("zone>enter>a") + Count("zone>enter>b");
+    EXPECT_EQ(entered, 1);
+    EXPECT_EQ(Count("zone>exit>a") + Count("zone>exit>b"), 0);
+    EXPECT_EQ(Count("a>exit>zone") + Count("b>exit>zone"), 0);
+    EXPECT_NE(a->gameObject()->activeSelf(), b->gameObject()->activeSelf());
+    (void)zone;
 }

@@ -70,6 +70,7 @@ void Selectable::OnPointerCancel() {
 }
 
 void Selectable::ApplyLook() {
+    if (!targetGraphic) targetGraphic = gameObject()->GetComponent<Graphic>(); // added after the widget
     Graphic* g = targetGraphic.get();
     if (!g) return;
     g->SetTint(!IsInteractable() ? disabledColor : pressed() ? pressedColor : normalColor);

@@ -151,9 +151,9 @@ int UICustomisation::SlotOfType(PartType t) const {
 }
 
 CustomPartData* UICustomisation::ChosenPart(int slot) const {
-    Slot s = const_cast<UICustomisation*>(this)->SlotOf(slot);
-    if (*s.index < 0 || *s.index >= int(s.keys->size())) return nullptr;
-    return FindPart((*s.keys)[size_t(*s.index)]);
+    const std::vector<int>& keys = slot == SLOT_HEAD ? _keysHead : slot == SLOT_TAIL ? _keysTail : _keysBody;
+    const int index = slot == SLOT_HEAD ? _iHead : slot == SLOT_TAIL ? _iTail : _iBody;
+    return index >= 0 && index < int(keys.size()) ? FindPart(keys[size_t(index)]) : nullptr;
 }
 
 engine::GameObject* UICustomisation::uiUnlock(int slot) const {
@@ -263,13 +263,17 @@ bool UICustomisation::IsPlayable() const {
 }
 
 void UICustomisation::UnlockHead() {
-    if (CustomPartData* p = ChosenPart(SLOT_HEAD)) UnlockPartRewarded(p->Key());
+    UnlockSlot(SLOT_HEAD);
 }
 void UICustomisation::UnlockBody() {
-    if (CustomPartData* p = ChosenPart(SLOT_BODY)) UnlockPartRewarded(p->Key());
+    UnlockSlot(SLOT_BODY);
 }
 void UICustomisation::UnlockTail() {
-    if (CustomPartData* p = ChosenPart(SLOT_TAIL)) UnlockPartRewarded(p->Key());
+    UnlockSlot(SLOT_TAIL);
+}
+
+void UICustomisation::UnlockSlot(int slot) {
+    if (CustomPartData* p = ChosenPart(slot)) UnlockPartRewarded(p->Key());
 }
 
 void UICustomisation::UnlockPartRewarded(int key) {
@@ -288,20 +292,19 @@ void UICustomisation::UnlockPart(int key) {
 }
 
 void UICustomisation::InstantiateHead(int key) {
-    CustomPartData* part = FindPart(key);
-    if (!part) return;
-    InstantiatePrefab(*part, SLOT_HEAD);
-    auto it = std::find(_keysHead.begin(), _keysHead.end(), key);
-    if (it != _keysHead.end()) _iHead = int(it - _keysHead.begin());
-    custom::EnablePlay(IsPlayable());
+    InstantiateInSlot(SLOT_HEAD, key);
+}
+void UICustomisation::InstantiateTail(int key) {
+    InstantiateInSlot(SLOT_TAIL, key);
 }
 
-void UICustomisation::InstantiateTail(int key) {
+void UICustomisation::InstantiateInSlot(int slot, int key) {
     CustomPartData* part = FindPart(key);
     if (!part) return;
-    InstantiatePrefab(*part, SLOT_TAIL);
-    auto it = std::find(_keysTail.begin(), _keysTail.end(), key);
-    if (it != _keysTail.end()) _iTail = int(it - _keysTail.begin());
+    InstantiatePrefab(*part, slot);
+    Slot s = SlotOf(slot);
+    auto it = std::find(s.keys->begin(), s.keys->end(), key);
+    if (it != s.keys->end()) *s.index = int(it - s.keys->begin());
     custom::EnablePlay(IsPlayable());
 }
 

@@ -79,6 +79,8 @@ private:
     Slot SlotOf(int slot);
     int SlotOfType(PartType t) const;
     void ChangePart(int slot, int value);
+    void InstantiateInSlot(int slot, int key);
+    void UnlockSlot(int slot);
     void InstantiatePrefab(CustomPartData& data, int slot);
     void ShowLock(int slot, bool locked);
     void FillRow(int row, const std::vector<int>& keys);

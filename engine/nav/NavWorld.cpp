@@ -172,6 +172,7 @@ bool NavWorld::Place(NavMeshAgent* a) {
     const dtCrowdAgent* ag = _crowd->getAgent(idx);
     if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
         _crowd->removeAgent(idx);
+        a->_writtenVersion = a->transform()->version();
         Debug::LogWarning("NavMeshAgent on '" + a->gameObject()->Path() +
                           "' is not close enough to the navigation mesh");
         return false;
@@ -225,7 +226,14 @@ void NavWorld::PreUpdate() {
     bool grouped = false;
     for (size_t i = 0; i < _agents.size(); ++i) {
         NavMeshAgent* a = _agents[i];
-        if (a->_crowdIndex < 0) continue;
+        if (a->_crowdIndex < 0) {
+            // Off the mesh when enabled: try again once its object has been moved.
+            if (a->transform()->version() != a->_writtenVersion) {
+                a->_writtenVersion = a->transform()->version();
+                Place(a);
+            }
+            continue;
+        }
         SyncAgentIn(a);
         ApplyParams(a, false);
         grouped |= a->_lod == 0;

@@ -253,3 +253,18 @@ TEST_F(NavTest, AgentsJoinAMeshThatArrivesLater) {
     RunSeconds(3);
     EXPECT_LT(Flat(a->transform()->position(), Vec3(-10, 0, 0)), 0.3f);
 }
+
+// An agent enabled too far above the mesh is not placed; once its object is moved onto the
+// mesh (as a snap to the surface does) it joins the crowd.
+TEST_F(NavTest, AgentEnabledOffTheMeshJoinsOnceMovedOntoIt) {
+    Level("snap");
+    NavMeshAgent* a = Agent(Vec3(-10, 5.2f, -10));
+    EXPECT_FALSE(a->isOnNavMesh());
+    EXPECT_TRUE(Debug::Contains("not close enough"));
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition(a->transform()->position(), &hit, 9.6f));
+    a->transform()->SetPosition(hit.position);
+    world.Frame(1 / 60.f);
+    EXPECT_TRUE(a->isOnNavMesh());
+    EXPECT_TRUE(a->SetDestination(Vec3(-10, 0, 0)));
+}

@@ -1,6 +1,7 @@
 #include "game/Register.h"
 
 #include "engine/assets/Registry.h"
+#include "game/combat/RegisterActors.h"
 #include "game/combat/RegisterCombat.h"
 #include "game/customisation/RegisterCustomisation.h"
 #include "game/frame/MVManager.h"
@@ -15,6 +16,7 @@ void RegisterGameComponents() {
     RegisterServicesComponents();
     RegisterGameFlowComponents();
     RegisterCombatComponents();
+    RegisterActorComponents();
     RegisterCustomisationComponents();
 }
 

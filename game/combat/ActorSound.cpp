@@ -17,7 +17,8 @@ void PlayActorSound(const ActorSoundRequest& r) {
     SoundManager* sound = hub ? hub->GetSoundManager() : nullptr;
     if (!sound) return;
     if (r.spacialParent)
-        sound->PlayEffect(r.song, r.volume, r.pitch, r.spacialParent, r.spacialMaxDistance, false, r.key, r.delta);
+        sound->PlayEffect(r.song, r.volume, r.pitch, r.spacialParent, r.spacialMaxDistance, false, r.key,
+                          r.delta);
     else
         sound->PlayEffect(r.song, r.volume, r.pitch, r.key, r.delta);
 }

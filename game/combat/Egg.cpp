@@ -42,7 +42,8 @@ engine::GameObject* Egg::OpenEgg() {
 engine::GameObject* Egg::SpawnDino() {
     const engine::Template* t = engine::Resources::LoadTemplate(_dinoToSpawn.path);
     if (!t) {
-        engine::Debug::LogError("Egg '" + gameObject()->Path() + "': no dinosaur template '" + _dinoToSpawn.path + "'");
+        engine::Debug::LogError("Egg '" + gameObject()->Path() + "': no dinosaur template '" +
+                                _dinoToSpawn.path + "'");
         return nullptr;
     }
     Game* g = game();

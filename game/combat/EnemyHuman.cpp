@@ -21,7 +21,9 @@ void EnemyHuman::Awake() {
     _agent = gameObject()->GetComponent<engine::NavMeshAgent>();
 }
 
-engine::NavMeshAgent* EnemyHuman::agent() const { return static_cast<engine::NavMeshAgent*>(_agent.get()); }
+engine::NavMeshAgent* EnemyHuman::agent() const {
+    return static_cast<engine::NavMeshAgent*>(_agent.get());
+}
 
 void EnemyHuman::Update() {
     MVBehaviour::Update();
@@ -43,7 +45,7 @@ void EnemyHuman::Wander() {
 
 void EnemyHuman::TakeDamage(float number) {
     _hp -= number;
-    if (_hp > 0) return; // a hit that does not kill is silent
+    if (_hp > HP_EPSILON) return; // a hit that does not kill is silent
     Die();
 }
 

@@ -26,6 +26,9 @@ public:
     static constexpr float NEW_DESTINATION_BELOW = 2;
     // Draws per frame before giving up until the next frame (a level without a mesh).
     static constexpr int WANDER_MAX_DRAWS = 30;
+    // Health this close to 0 is gone: 20 - 19.9 - 0.1 leaves a float crumb that must not
+    // keep a human alive.
+    static constexpr float HP_EPSILON = 1e-4f;
 
     void Awake() override;
     void Update() override;

@@ -11,14 +11,19 @@ void LifeBarUi::Describe(engine::FieldVisitor& v) {
     MVBehaviour::Describe(v);
     v.Field("_image", _image);
     v.Field("fillAmount", _fillAmount);
+    v.Field("_fullWidth", _fullWidth);
+    v.Field("_keptEdge", _keptEdge);
 }
 
 void LifeBarUi::Awake() {
     MVBehaviour::Awake();
     _image = gameObject()->GetComponent<engine::MeshRenderer>();
-    engine::Transform* t = transform();
-    _fullWidth = t->localScale().x;
-    _keptEdge = t->localPosition().x + _fullWidth * 0.5f;
+    // A copied bar keeps the full geometry of its original, whatever its fill.
+    if (_fullWidth < 0) {
+        engine::Transform* t = transform();
+        _fullWidth = t->localScale().x;
+        _keptEdge = t->localPosition().x + _fullWidth * 0.5f;
+    }
     ApplyFill();
 }
 

@@ -7,11 +7,8 @@
 // that end and gives up the other.
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
+#include "engine/render/RenderComponents.h"
 #include "game/frame/MVBehaviour.h"
-
-namespace engine {
-class MeshRenderer;
-} // namespace engine
 
 namespace Morvane {
 
@@ -39,8 +36,8 @@ private:
 
     engine::Ref<engine::MeshRenderer> _image;
     float _fillAmount = 1;
-    float _fullWidth = 1; // the quad's width when full
-    float _keptEdge = 0;  // local x of the end the fill keeps
+    float _fullWidth = -1; // the quad's width when full; read from the template at creation
+    float _keptEdge = 0;   // local x of the end the fill keeps
 };
 
 } // namespace Morvane

@@ -42,7 +42,8 @@ std::shared_ptr<PowerUpEffect> PowerUpEffect::Load(std::string_view path) {
     if (!t) return nullptr; // the loader has named the file
     std::string type;
     if (t->root.is_object())
-        if (auto it = t->root.find("type"); it != t->root.end() && it->is_string()) type = it->get<std::string>();
+        if (auto it = t->root.find("type"); it != t->root.end() && it->is_string())
+            type = it->get<std::string>();
     std::unique_ptr<PowerUpEffect> made = MakeEffect(type);
     if (!made) {
         engine::Debug::LogError(t->file + ": pickup effect '" + std::string(path) + "' has type '" + type +
@@ -56,7 +57,9 @@ std::shared_ptr<PowerUpEffect> PowerUpEffect::Load(std::string_view path) {
     return shared;
 }
 
-void PowerUpEffect::ClearCache() { Cache().clear(); }
+void PowerUpEffect::ClearCache() {
+    Cache().clear();
+}
 
 void BuffHeal::Describe(engine::FieldVisitor& v) {
     PowerUpEffect::Describe(v);
@@ -93,8 +96,8 @@ void PowerUp::Start() {
     MVBehaviour::Start();
     PowerUpEffect* e = Effect();
     if (!e) {
-        engine::Debug::LogError("PowerUp '" + gameObject()->Path() + "': no usable effect at '" + _effect.path +
-                                "'; the pickup stays empty");
+        engine::Debug::LogError("PowerUp '" + gameObject()->Path() + "': no usable effect at '" +
+                                _effect.path + "'; the pickup stays empty");
         return;
     }
     if (engine::GameObject* v = engine::InstantiateTemplate(e->Idle().path, transform())) {

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace Morvane {
+
+// Humans, pickups, eggs, life bars and the small level markers.
+void RegisterActorComponents();
+
+} // namespace Morvane

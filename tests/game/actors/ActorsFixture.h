@@ -1,0 +1,132 @@
+#pragma once
+// A headless world with every component type registered and the real templates from
+// content/, a record of the sound requests the actors make, and helpers to build a small
+// walkable level and let game time run.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/assets/Registry.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/Prefs.h"
+#include "engine/ui/RegisterUi.h"
+#include "game/Register.h"
+#include "game/combat/ActorSound.h"
+#include "game/combat/Pickups.h"
+#include "game/combat/Player.h"
+#include "game/frame/MVBehaviour.h"
+#include "game/frame/MVManager.h"
+#include "game/game/Game.h"
+
+namespace actorstest {
+
+constexpr float DT = 1.f / 60.f;
+
+class ActorsFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Time::Reset();
+        engine::Debug::ClearCapture();
+        engine::Debug::SetPrinting(false);
+        engine::Random::InitState(5);
+        store.Open(engine::KeyValueStore::MEMORY);
+        engine::Prefs::SetStore(&store);
+        engine::Physics::ResetLayerCollisions();
+        world = std::make_unique<engine::World>();
+        engine::RegisterUiComponents();
+        engine::RegisterRenderComponents();
+        engine::RegisterPhysicsComponents();
+        engine::RegisterAnimComponents();
+        engine::RegisterNavComponents();
+        Morvane::RegisterGameComponents();
+        engine::Resources::SetRoots({DINO_CONTENT_DIR, DINO_GENERATED_DIR});
+        engine::Resources::ClearCache();
+        Morvane::PowerUpEffect::ClearCache();
+        Morvane::MVBehaviour::ResetSharedReferences();
+        Morvane::Game::ResetInstance();
+        Morvane::MVManager::instance = nullptr;
+        _listener = Morvane::OnActorSound().AddListener(
+            [this](const Morvane::ActorSoundRequest& r) { sounds.push_back(r); });
+    }
+    void TearDown() override {
+        Morvane::OnActorSound().RemoveListener(_listener);
+        if (HasFailure())
+            for (const auto& line : engine::Debug::Lines())
+                if (line.level != engine::LogLevel::Log) std::fprintf(stderr, "log: %s\n", line.text.c_str());
+        world->UnloadScene();
+        world->Frame(DT);
+        world.reset();
+        engine::Prefs::SetStore(nullptr);
+        engine::Debug::SetPrinting(true);
+    }
+
+    engine::GameObject* Spawn(const std::string& path, engine::Vec3 position = engine::Vec3(0)) {
+        engine::GameObject* go = engine::InstantiateTemplate(path);
+        EXPECT_NE(go, nullptr) << path;
+        if (go) go->transform()->SetPosition(position);
+        return go;
+    }
+    // The user's dinosaur from its holder template, with an animator of its own.
+    Morvane::Player* SpawnPlayer(engine::Vec3 position = engine::Vec3(0)) {
+        engine::GameObject* go = Spawn("Dinos/Player", position);
+        auto* p = go->GetComponent<Morvane::Player>();
+        p->_animator = go->AddComponent<engine::Animator>();
+        return p;
+    }
+    // A flat walkable square (200 x 200, centred on the origin) baked at creation.
+    engine::GameObject* MakeGround(const std::string& key = "actors-ground") {
+        world->BeginBatch();
+        engine::GameObject* level = world->CreateGameObject("Level");
+        engine::GameObject* ground = world->CreateGameObject("Ground", level->transform());
+        ground->transform()->SetPosition(engine::Vec3(0, -0.5f, 0));
+        ground->AddComponent<engine::BoxCollider>()->size = engine::Vec3(200, 1, 200);
+        level->AddComponent<engine::NavMeshSurface>()->key = key;
+        world->EndBatch();
+        return level;
+    }
+
+    void Step(float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += DT)
+            world->Frame(DT);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            world->Frame(DT);
+    }
+    // Requests whose clip name starts with `prefix`.
+    std::vector<Morvane::ActorSoundRequest> SoundsNamed(const std::string& prefix) const {
+        std::vector<Morvane::ActorSoundRequest> out;
+        for (const auto& s : sounds)
+            if (s.song.rfind(prefix, 0) == 0) out.push_back(s);
+        return out;
+    }
+    // The number at the end of a clip name ("DeathMan7" gives 7), or -1.
+    static int ClipNumber(const std::string& song, const std::string& prefix) {
+        if (song.rfind(prefix, 0) != 0 || song.size() == prefix.size()) return -1;
+        for (size_t i = prefix.size(); i < song.size(); ++i)
+            if (song[i] < '0' || song[i] > '9') return -1;
+        return std::stoi(song.substr(prefix.size()));
+    }
+
+    engine::KeyValueStore store;
+    std::unique_ptr<engine::World> world;
+    std::vector<Morvane::ActorSoundRequest> sounds;
+
+private:
+    engine::ListenerId _listener = 0;
+};
+
+} // namespace actorstest

@@ -22,8 +22,11 @@ void MvTranslatedText::OnDestroyNotQuitting() {
 }
 
 void MvTranslatedText::Refresh() {
-    if (key.empty()) return;
-    if (auto* text = gameObject()->GetComponent<engine::Text>()) text->text = engine::Services::Translation().Translate(key);
+    engine::TranslationService& translation = engine::Services::Translation();
+    // Without any language loaded the template's own text stays; a key missing from the
+    // loaded languages is reported by the service and shows the key.
+    if (key.empty() || translation.LanguageCount() == 0) return;
+    if (auto* text = gameObject()->GetComponent<engine::Text>()) text->text = translation.Translate(key);
 }
 
 } // namespace Morvane

@@ -1,6 +1,7 @@
 #include "game/services/RegisterServices.h"
 
 #include "engine/assets/Registry.h"
+#include "engine/core/Log.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AdsScreens.h"
 #include "game/services/MVDataManager.h"
@@ -46,6 +47,12 @@ void RegisterAdsMethods() {
     });
     ComponentRegistry::AddMethod<AdsManager>("IsInterstitialOrRewardedVisible", [](AdsManager& m, const Json&) {
         return Json(m.IsInterstitialOrRewardedVisible());
+    });
+    // The follow-up's answer lands in the log, where a driver script reads it.
+    ComponentRegistry::AddMethod<AdsManager>("ShowRewarded", [](AdsManager& m, const Json&) {
+        return Json(m.ShowRewarded([](bool rewarded) {
+            engine::Debug::Log(std::string("[Ads] rewarded follow-up: ") + (rewarded ? "true" : "false"));
+        }));
     });
     ComponentRegistry::AddMethod<AdsManager>("DisplayGDPR", [](AdsManager& m, const Json&) {
         m.DisplayGDPR();

@@ -118,3 +118,20 @@ TEST_F(QueryTest, MovePositionAndImpulse) {
     world.Frame(0.02f);
     EXPECT_NEAR(ball->transform()->position().z, 7, 1e-3f);
 }
+
+// Each world has its own collision world, gone with its last collider.
+TEST_F(QueryTest, WorldsDoNotShareColliders) {
+    Make<SphereCollider>("mine", Vec3(0));
+    PhysicsWorld* first = PhysicsWorld::Current();
+    ASSERT_NE(first, nullptr);
+    {
+        World other;
+        EXPECT_EQ(PhysicsWorld::Current(), nullptr);
+        other.CreateGameObject("theirs")->AddComponent<SphereCollider>();
+        ASSERT_NE(PhysicsWorld::Current(), nullptr);
+        EXPECT_NE(PhysicsWorld::Current(), first);
+        EXPECT_EQ(Names(Physics::OverlapSphere(Vec3(0), 1)), (std::vector<std::string>{"theirs"}));
+    }
+    EXPECT_EQ(PhysicsWorld::Current(), first);
+    EXPECT_EQ(Names(Physics::OverlapSphere(Vec3(0), 1)), (std::vector<std::string>{"mine"}));
+}

@@ -4,8 +4,8 @@
 // to its rectangle (scroll views).
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/ui/UiComponent.h"
 
 namespace engine {
 
@@ -14,14 +14,12 @@ namespace engine {
 // first, through the UI system's world camera.
 enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
 
-class Canvas final : public Component {
+class Canvas final : public UiComponent {
 public:
+    UiKind uiKind() const override { return UiKind::Canvas; }
     static constexpr const char* TYPE_NAME = "Canvas";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -53,27 +51,23 @@ private:
     float _scaleFactor = 1;
 };
 
-class CanvasGroup final : public Component {
+class CanvasGroup final : public UiComponent {
 public:
+    UiKind uiKind() const override { return UiKind::CanvasGroup; }
     static constexpr const char* TYPE_NAME = "CanvasGroup";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     float alpha = 1;            // multiplies every graphic of the subtree
     bool interactable = true;   // false makes every button and slider below inert
     bool blocksRaycasts = true; // false lets pointers pass through the subtree
 };
 
-class RectMask2D final : public Component {
+class RectMask2D final : public UiComponent {
 public:
+    UiKind uiKind() const override { return UiKind::RectMask2D; }
     static constexpr const char* TYPE_NAME = "RectMask2D";
     const char* TypeName() const override { return TYPE_NAME; }
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 };
 
 } // namespace engine

@@ -96,7 +96,12 @@ float Font::LineHeight(float px) const {
     return _impl ? (_impl->ascent - _impl->descent + _impl->lineGap) * Scale(px) : 0;
 }
 float Font::Kerning(uint32_t a, uint32_t b, float px) const {
-    return _impl ? stbtt_GetCodepointKernAdvance(&_impl->info, int(a), int(b)) * Scale(px) : 0;
+    if (!_impl) return 0;
+    uint64_t key = (uint64_t(a) << 32) | b;
+    auto it = _kerning.find(key);
+    if (it == _kerning.end())
+        it = _kerning.emplace(key, stbtt_GetCodepointKernAdvance(&_impl->info, int(a), int(b))).first;
+    return float(it->second) * Scale(px);
 }
 
 const Glyph& Font::GetGlyph(uint32_t cp, int px, GlyphAtlas& atlas) {

@@ -67,6 +67,8 @@ private:
     std::string _file;
     bool _loaded = false;
     std::unordered_map<uint64_t, Glyph> _glyphs;
+    // Kerning in font units by codepoint pair: the font's own tables are slow to search.
+    mutable std::unordered_map<uint64_t, int> _kerning;
     int _generation = -1;
 };
 

@@ -4,8 +4,8 @@
 // renderer made (a render texture, for example).
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/render/DrawList2D.h"
+#include "engine/ui/UiComponent.h"
 #include "engine/ui/UiMesh.h"
 #include "engine/ui/UiTextures.h"
 
@@ -13,13 +13,11 @@ namespace engine {
 
 class RectTransform;
 
-class Graphic : public Component {
+class Graphic : public UiComponent {
 public:
+    UiKind uiKind() const override { return UiKind::Graphic; }
     static constexpr const char* TYPE_NAME = "Graphic";
     void Describe(FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     Color color = Color::White();
     // Whether pointers hit this graphic (and so reach the button or scroll view above it).

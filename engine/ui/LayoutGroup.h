@@ -2,20 +2,18 @@
 // Layout groups place their active children in a row (horizontal) or a column (vertical),
 // each at its own size, and can grow the group's own rectangle to fit them (a scroll view's
 // content, for example). Children are placed from the left, or from the top.
-#include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/ui/UiComponent.h"
 
 namespace engine {
 
 class RectTransform;
 
-class LayoutGroup : public Component {
+class LayoutGroup : public UiComponent {
 public:
+    UiKind uiKind() const override { return UiKind::LayoutGroup; }
     static constexpr const char* TYPE_NAME = "LayoutGroup";
     void Describe(FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     float spacing = 0;
     float paddingStart = 0; // left, or top

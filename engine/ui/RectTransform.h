@@ -6,8 +6,8 @@
 // Transform's scale and z rotation apply to the element and its children, and code that moves
 // the Transform (tweens, "put the stick base under the finger") moves the element: such a move
 // is folded back into anchoredPosition at the next layout.
-#include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/ui/UiComponent.h"
 
 namespace engine {
 
@@ -21,17 +21,15 @@ struct UiRect {
     bool operator==(const UiRect&) const = default;
 };
 
-class RectTransform final : public Component {
+class RectTransform final : public UiComponent {
 public:
+    UiKind uiKind() const override { return UiKind::RectTransform; }
     static constexpr const char* TYPE_NAME = "RectTransform";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(FieldVisitor& v) override;
     // Takes the Transform's position as the starting point, so that a move made before
     // the first layout (an element shown and placed in the same frame) is kept too.
     void Awake() override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     // Anchors: fractions of the parent's rectangle. Equal anchors pin a point, different
     // ones stretch the element with the parent.

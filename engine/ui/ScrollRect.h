@@ -3,22 +3,20 @@
 // elastic pull back at the ends. The normalised position runs from 0 (content's left or
 // bottom edge at the view's) to 1 (its right or top edge at the view's). The content's
 // extent is its own rectangle together with its active children's.
-#include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiComponent.h"
 
 namespace engine {
 
 enum class ScrollMovement { Unrestricted, Elastic, Clamped };
 
-class ScrollRect final : public Component {
+class ScrollRect final : public UiComponent {
 public:
+    UiKind uiKind() const override { return UiKind::ScrollRect; }
     static constexpr const char* TYPE_NAME = "ScrollRect";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     // The moving rectangle, a child of the viewport.
     Ref<RectTransform> content;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UiComponent.h"
 
 namespace engine {
 
@@ -25,14 +25,12 @@ struct UiCall {
     void Invoke() const;
 };
 
-class Selectable : public Component {
+class Selectable : public UiComponent {
 public:
+    UiKind uiKind() const override { return UiKind::Selectable; }
     static constexpr const char* TYPE_NAME = "Selectable";
     void Describe(FieldVisitor& v) override;
     void Awake() override;
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
-    bool WantsUpdate() const override { return false; }
 
     bool interactable = true;
     // The graphic that shows the looks (defaults to the one on the same object).

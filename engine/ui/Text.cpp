@@ -74,6 +74,20 @@ std::vector<Text::Line> Text::BreakLines(const std::string& s, Font& font, Glyph
     return lines;
 }
 
+const std::vector<Text::Line>& Text::LinesFor(Font& font, GlyphAtlas& atlas, int px, float maxWidth) {
+    LayoutCache& c = _cache;
+    if (c.pixelSize != px || c.maxWidth != maxWidth || c.bold != bold || c.generation != atlas.generation() ||
+        c.text != text) {
+        c.lines = BreakLines(text, font, atlas, px, maxWidth);
+        c.text = text;
+        c.pixelSize = px;
+        c.maxWidth = maxWidth;
+        c.bold = bold;
+        c.generation = atlas.generation(); // measuring may itself have started the atlas over
+    }
+    return c.lines;
+}
+
 void Text::Populate(UiMeshBuilder& mesh, UiContext& ctx, const UiClip& clip, float alpha) {
     RectTransform* rt = rectTransform();
     Font* font = ctx.fonts.Get(bold);
@@ -85,7 +99,7 @@ void Text::Populate(UiMeshBuilder& mesh, UiContext& ctx, const UiClip& clip, flo
     if (s <= 0) return;
     int px = std::max(1, int(std::lround(float(fontSize) * s)));
     const UiRect& r = rt->rect();
-    auto lines = BreakLines(text, *font, atlas, px, wrap ? r.w * s : 0);
+    const auto& lines = LinesFor(*font, atlas, px, wrap ? r.w * s : 0);
     float lineH = font->LineHeight(float(px)) * lineSpacing, ascent = font->Ascent(float(px));
     float total = lineH * float(lines.size() - 1) + ascent - font->Descent(float(px));
     int col = int(alignment) % 3, row = int(alignment) / 3;

@@ -47,6 +47,19 @@ public:
     // Breaks `text` into lines no wider than maxWidth pixels (when wrapping; 0 = no limit).
     static std::vector<Line> BreakLines(const std::string& text, Font& font, GlyphAtlas& atlas, int pixelSize,
                                         float maxWidth);
+
+private:
+    // The last layout, reused while nothing it depends on changed.
+    struct LayoutCache {
+        std::string text;
+        int pixelSize = 0;
+        float maxWidth = -1;
+        bool bold = false;
+        int generation = -1;
+        std::vector<Line> lines;
+    };
+    const std::vector<Line>& LinesFor(Font& font, GlyphAtlas& atlas, int px, float maxWidth);
+    LayoutCache _cache;
 };
 
 } // namespace engine

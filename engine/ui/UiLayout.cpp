@@ -31,22 +31,31 @@ void LayoutNode(Transform* t, const UiRect& parentRect, bool interactable, UiLay
     Selectable* selectables[4];
     int selectableCount = 0;
     for (auto& cp : go->components()) {
-        Component* c = cp.get();
-        if (c->IsDestroyRequested()) continue;
-        if (auto* r = dynamic_cast<RectTransform*>(c))
-            rt = r;
-        else if (auto* g = dynamic_cast<CanvasGroup*>(c); g && g->enabled())
-            interactable &= g->interactable;
-        else if (auto* l = dynamic_cast<LayoutGroup*>(c); l && l->enabled())
-            group = l;
-        else if (auto* sc = dynamic_cast<ScrollRect*>(c)) {
-            if (sink && sink->scrolls)
-                sink->scrolls->push_back(RefBase{sc->SlotIndex(), sc->SlotGeneration()});
-        } else if (auto* sel = dynamic_cast<Selectable*>(c)) {
+        auto* c = dynamic_cast<UiComponent*>(cp.get());
+        if (!c || c->IsDestroyRequested()) continue;
+        switch (c->uiKind()) {
+        case UiKind::RectTransform:
+            rt = static_cast<RectTransform*>(c);
+            break;
+        case UiKind::CanvasGroup:
+            if (c->enabled()) interactable &= static_cast<CanvasGroup*>(c)->interactable;
+            break;
+        case UiKind::LayoutGroup:
+            if (c->enabled()) group = static_cast<LayoutGroup*>(c);
+            break;
+        case UiKind::ScrollRect:
+            if (sink && sink->scrolls) sink->scrolls->push_back(RefBase{c->SlotIndex(), c->SlotGeneration()});
+            break;
+        case UiKind::Selectable: {
+            auto* sel = static_cast<Selectable*>(c);
             if (sink && sink->selectables)
-                sink->selectables->push_back(RefBase{sel->SlotIndex(), sel->SlotGeneration()});
+                sink->selectables->push_back(RefBase{c->SlotIndex(), c->SlotGeneration()});
             if (selectableCount < 4) selectables[selectableCount++] = sel;
             if (auto* sl = dynamic_cast<Slider*>(sel)) sl->UpdateVisuals();
+            break;
+        }
+        default:
+            break;
         }
     }
     for (int i = 0; i < selectableCount; ++i)

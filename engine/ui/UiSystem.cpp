@@ -161,20 +161,35 @@ void UiSystem::DrawWorldCanvases(const std::vector<Canvas*>& roots, UiMeshBuilde
 void UiSystem::DrawNode(Transform* t, UiMeshBuilder& mesh, UiContext& ctx, DrawState st) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
-    auto* rt = go->GetComponent<RectTransform>();
+    // One pass sorts the object's UI components out; graphics draw after the group and mask.
+    RectTransform* rt = nullptr;
+    Graphic* graphics[4];
+    int graphicCount = 0;
+    bool mask = false;
     for (auto& cp : go->components()) {
-        if (auto* g = dynamic_cast<CanvasGroup*>(cp.get()); g && g->enabled()) {
-            st.alpha *= g->alpha;
-            st.blocks &= g->blocksRaycasts;
-        } else if (auto* m = dynamic_cast<RectMask2D*>(cp.get()); m && m->enabled() && rt) {
-            UiRect r = rt->ScreenRect();
-            st.clip.rect = st.clip.on ? Intersect(st.clip.rect, r) : r;
-            st.clip.on = true;
+        auto* c = dynamic_cast<UiComponent*>(cp.get());
+        if (!c || c->IsDestroyRequested()) continue;
+        UiKind kind = c->uiKind();
+        if (kind == UiKind::RectTransform) {
+            rt = static_cast<RectTransform*>(c);
+        } else if (!c->enabled()) {
+            continue;
+        } else if (kind == UiKind::CanvasGroup) {
+            st.alpha *= static_cast<CanvasGroup*>(c)->alpha;
+            st.blocks &= static_cast<CanvasGroup*>(c)->blocksRaycasts;
+        } else if (kind == UiKind::RectMask2D) {
+            mask = true;
+        } else if (kind == UiKind::Graphic && graphicCount < 4) {
+            graphics[graphicCount++] = static_cast<Graphic*>(c);
         }
     }
-    for (auto& cp : go->components()) {
-        auto* g = dynamic_cast<Graphic*>(cp.get());
-        if (!g || !g->enabled() || g->IsDestroyRequested()) continue;
+    if (mask && rt) {
+        UiRect r = rt->ScreenRect();
+        st.clip.rect = st.clip.on ? Intersect(st.clip.rect, r) : r;
+        st.clip.on = true;
+    }
+    for (int i = 0; i < graphicCount; ++i) {
+        Graphic* g = graphics[i];
         g->Populate(mesh, ctx, st.clip, st.alpha);
         if (g->raycastTarget && st.blocks && rt) {
             Target target{RefBase{g->SlotIndex(), g->SlotGeneration()}, {}, st.clip};

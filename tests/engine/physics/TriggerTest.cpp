@@ -103,6 +103,7 @@ TEST_F(TriggerTest, LeavingTheWorldWhileInsideEndsTheContact) {
         log.clear();
         auto* zone = Make<SphereCollider>("zone", Vec3(0), true);
         auto* body = Make<SphereCollider>("body", Vec3(0.5f, 0, 0), false);
+        GameObject* bodyObject = body->gameObject();
         Frames(3);
         ASSERT_EQ(Count("zone>enter>body"), 1);
         log.clear();
@@ -134,7 +135,7 @@ TEST_F(TriggerTest, LeavingTheWorldWhileInsideEndsTheContact) {
             world.Destroy(body->gameObject());
         }
         world.Destroy(zone->gameObject());
-        if (c.way != DestroyObject && c.way != Deactivate) world.Destroy(body->gameObject());
+        if (c.way != DestroyObject && c.way != Deactivate) world.Destroy(bodyObject);
         Frames(1);
     }
     EXPECT_EQ(PhysicsWorld::Current(), nullptr); // nothing physical left

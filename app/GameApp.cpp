@@ -62,14 +62,14 @@ bool GameApp::Boot() {
 }
 
 void GameApp::Shutdown() {
-    if (_world) {
-        _world->Quit();
-        _world.reset();
-    }
+    // Quit first (the quit and destroy steps may still write the store), then take the
+    // subsystems out while the world still exists, then drop the world.
+    if (_world && !_world->quitting()) _world->Quit();
     if (_platform) {
         _platform->Stop();
         _platform.reset();
     }
+    _world.reset();
 }
 
 float GameApp::FrameTime() {

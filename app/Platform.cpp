@@ -11,6 +11,8 @@
 #include "engine/input/Input.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
+#include "engine/platform/Services.h"
+#include "engine/assets/Resources.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderComponents.h"
@@ -22,6 +24,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTextures.h"
+#include "game/frame/MVConfig.h"
 
 namespace app {
 
@@ -68,6 +71,7 @@ struct Platform::Impl {
     std::unique_ptr<engine::UiSystem> ui;
     std::unique_ptr<engine::InputSystem> input;
     std::unique_ptr<engine::AudioSystem> audio;
+    std::unique_ptr<engine::LocalPlatform> services;
     engine::World* world = nullptr;
 };
 
@@ -90,6 +94,19 @@ bool Platform::OpenSave(std::string* error) {
     // Checkpoints run beside the game so a journal fold never hitches a frame.
     _impl->store.StartCheckpointThread();
     return true;
+}
+
+void Platform::StartServices(engine::World& world) {
+    engine::PlatformSettings ps;
+    ps.saveDir = _saveDir;
+    if (!engine::Resources::Roots().empty())
+        ps.localizationDir = (engine::Resources::Roots().front() / "Localization").string();
+    const std::string& mode = Morvane::MVConfig::Current().adsMode;
+    if (!engine::ParseAdsMode(mode, &ps.ads.mode))
+        engine::Debug::LogError("unknown advertising mode '" + mode + "' (real, instant or never); real is used");
+    ps.rumble = !_options.headless;
+    _impl->services = std::make_unique<engine::LocalPlatform>(ps, _impl->store);
+    _impl->services->Attach(world);
 }
 
 bool Platform::Start(engine::World& world, std::string* error) {
@@ -130,6 +147,7 @@ bool Platform::Start(engine::World& world, std::string* error) {
     world.AddSubsystem(_impl->input.get());
     world.AddSubsystem(_impl->ui.get());
     world.AddSubsystem(_impl->audio.get());
+    StartServices(world);
     return true;
 }
 
@@ -139,6 +157,10 @@ void Platform::Stop() {
         if (_impl->ui) _impl->world->RemoveSubsystem(_impl->ui.get());
         if (_impl->audio) _impl->world->RemoveSubsystem(_impl->audio.get());
         _impl->world = nullptr;
+    }
+    if (_impl->services) {
+        _impl->services->Detach();
+        _impl->services.reset();
     }
     _impl->input.reset();
     _impl->audio.reset();

@@ -36,6 +36,7 @@ public:
     const std::string& saveDir() const { return _saveDir; }
 
 private:
+    void StartServices(engine::World& world);
     struct Impl;
     std::unique_ptr<Impl> _impl;
     const Options& _options;

@@ -25,7 +25,9 @@ SoundManager* Sound() {
     MVManager* hub = MVManager::instance.get();
     return hub ? hub->GetSoundManager() : nullptr;
 }
-engine::AdsService& Ads() { return engine::Services::Ads(); }
+engine::AdsService& Ads() {
+    return engine::Services::Ads();
+}
 } // namespace
 
 void AdsManager::Describe(engine::FieldVisitor& v) {
@@ -44,7 +46,9 @@ void AdsManager::DebugLog(const std::string& message) {
     if (MVConfig::Current().HasLog(GUAds)) engine::Debug::Log("[Ads] " + message);
 }
 
-bool AdsManager::IsRewarded(const std::string& placement) { return placement == MVConfig::Current().RewardedId(); }
+bool AdsManager::IsRewarded(const std::string& placement) {
+    return placement == MVConfig::Current().RewardedId();
+}
 
 void AdsManager::Awake() {
     BaseManager::Awake();
@@ -130,7 +134,9 @@ void AdsManager::Subscribe(engine::AdsService& ads) {
     });
 }
 
-void AdsManager::LoadRewarded() { Ads().LoadRewarded(MVConfig::Current().RewardedId()); }
+void AdsManager::LoadRewarded() {
+    Ads().LoadRewarded(MVConfig::Current().RewardedId());
+}
 
 bool AdsManager::IsRewardBasedVideo() const {
     return _isEnableRewarded && Ads().IsRewardedReady(MVConfig::Current().RewardedId());
@@ -186,7 +192,8 @@ void AdsManager::DisplayGDPR() {
     engine::GameObject* screen = engine::InstantiateTemplate(pfConsentDialog.path, transform());
     ConsentDialog* dialog = screen ? screen->GetComponent<ConsentDialog>() : nullptr;
     if (!dialog) {
-        engine::Debug::LogError("[Ads] consent dialog template '" + pfConsentDialog.path + "' has no ConsentDialog");
+        engine::Debug::LogError("[Ads] consent dialog template '" + pfConsentDialog.path +
+                                "' has no ConsentDialog");
         if (screen) engine::Destroy(screen);
         return;
     }
@@ -198,6 +205,8 @@ void AdsManager::DisplayGDPR() {
     };
 }
 
-void AdsManager::ShowMediationDebugger() { Ads().ShowMediationDebugger(); }
+void AdsManager::ShowMediationDebugger() {
+    Ads().ShowMediationDebugger();
+}
 
 } // namespace Morvane

@@ -31,7 +31,8 @@ void MVDataManager::CheckMilestone(int value, const std::vector<int>& milestones
     MvReporting::AnalyticsEvent("mv_" + name);
 }
 
-void MVDataManager::Increment(const char* key, const std::vector<int>& milestones, const std::string& suffix) {
+void MVDataManager::Increment(const char* key, const std::vector<int>& milestones,
+                              const std::string& suffix) {
     int value = GetInt(key, 0) + 1;
     SetInt(key, value);
     CheckMilestone(value, milestones, suffix);

@@ -98,7 +98,8 @@ private:
     void Increment(const char* key, const std::vector<int>& milestones, const std::string& suffix);
 
     std::vector<int> _levelPlayedMilestones{1, 5, 10, 20, 50};
-    std::vector<int> _levelsReachedMilestones{3, 5, 7, 10, 15, 20, 25, 30, 40, 50, 100, 150, 200, 250, 300, 400, 500};
+    std::vector<int> _levelsReachedMilestones{3,  5,   7,   10,  15,  20,  25,  30, 40,
+                                              50, 100, 150, 200, 250, 300, 400, 500};
     std::vector<int> _interstitialsWatchedMilestones{10, 15, 20};
     std::vector<int> _rewardedsWatchedMilestones{2, 5, 7};
 };

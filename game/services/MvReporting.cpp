@@ -9,20 +9,29 @@ void MvReporting::AnalyticsEvent(const std::string& name, const nlohmann::json& 
     engine::Services::Analytics().LogEvent(name, params);
 }
 
-void MvReporting::AttributionEvent(const std::string& name) { engine::Services::Attribution().TrackEvent(name); }
+void MvReporting::AttributionEvent(const std::string& name) {
+    engine::Services::Attribution().TrackEvent(name);
+}
 
-bool MvReporting::IsAttributionReady() { return engine::Services::Attribution().IsReady(); }
+bool MvReporting::IsAttributionReady() {
+    return engine::Services::Attribution().IsReady();
+}
 
 void MvReporting::StartAttribution() {
     if (!engine::Services::Attribution().IsReady()) engine::Services::Attribution().Start();
 }
 
-void MvReporting::SetAnalyticsConsent(bool on) { engine::Services::Analytics().SetEnabled(on); }
+void MvReporting::SetAnalyticsConsent(bool on) {
+    engine::Services::Analytics().SetEnabled(on);
+}
 
-void MvReporting::GameStarted(int level) { AnalyticsEvent("mv_game_started", {{"level", level}}); }
+void MvReporting::GameStarted(int level) {
+    AnalyticsEvent("mv_game_started", {{"level", level}});
+}
 
 void MvReporting::GameFinished(int level, bool levelComplete, float score) {
-    AnalyticsEvent("mv_game_finished", {{"level", level}, {"levelComplete", levelComplete}, {"score", score}});
+    AnalyticsEvent("mv_game_finished",
+                   {{"level", level}, {"levelComplete", levelComplete}, {"score", score}});
 }
 
 void MvReporting::OpenUrl(const std::string& url) {

@@ -10,7 +10,8 @@ namespace Morvane {
 
 class MvReporting {
 public:
-    static void AnalyticsEvent(const std::string& name, const nlohmann::json& params = nlohmann::json::object());
+    static void AnalyticsEvent(const std::string& name,
+                               const nlohmann::json& params = nlohmann::json::object());
     static void AttributionEvent(const std::string& name);
     static bool IsAttributionReady();
     // The user's analytics consent: while refused, events are dropped.

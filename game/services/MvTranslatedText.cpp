@@ -12,7 +12,8 @@ void MvTranslatedText::Describe(engine::FieldVisitor& v) {
 
 void MvTranslatedText::Start() {
     MVBehaviour::Start();
-    engine::Services::Translation().onLanguageChanged.AddListener(this, [this](const std::string&) { Refresh(); });
+    engine::Services::Translation().onLanguageChanged.AddListener(this,
+                                                                  [this](const std::string&) { Refresh(); });
     Refresh();
 }
 

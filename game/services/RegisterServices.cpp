@@ -36,18 +36,16 @@ void RegisterSoundMethods() {
         s.StopMusic();
         return Json();
     });
-    ComponentRegistry::AddMethod<SoundManager>("EffectCount", [](SoundManager& s, const Json&) {
-        return Json(s.EffectCount());
-    });
+    ComponentRegistry::AddMethod<SoundManager>(
+        "EffectCount", [](SoundManager& s, const Json&) { return Json(s.EffectCount()); });
 }
 
 void RegisterAdsMethods() {
-    ComponentRegistry::AddMethod<AdsManager>("IsRewardBasedVideo", [](AdsManager& m, const Json&) {
-        return Json(m.IsRewardBasedVideo());
-    });
-    ComponentRegistry::AddMethod<AdsManager>("IsInterstitialOrRewardedVisible", [](AdsManager& m, const Json&) {
-        return Json(m.IsInterstitialOrRewardedVisible());
-    });
+    ComponentRegistry::AddMethod<AdsManager>(
+        "IsRewardBasedVideo", [](AdsManager& m, const Json&) { return Json(m.IsRewardBasedVideo()); });
+    ComponentRegistry::AddMethod<AdsManager>(
+        "IsInterstitialOrRewardedVisible",
+        [](AdsManager& m, const Json&) { return Json(m.IsInterstitialOrRewardedVisible()); });
     // The follow-up's answer lands in the log, where a driver script reads it.
     ComponentRegistry::AddMethod<AdsManager>("ShowRewarded", [](AdsManager& m, const Json&) {
         return Json(m.ShowRewarded([](bool rewarded) {
@@ -69,15 +67,12 @@ void RegisterSettingsMethods() {
         s.Show();
         return Json();
     });
-    ComponentRegistry::AddMethod<MVDataManager>("GetSoundEffect", [](MVDataManager& d, const Json&) {
-        return Json(d.GetSoundEffect());
-    });
-    ComponentRegistry::AddMethod<MVDataManager>("GetSoundMusic", [](MVDataManager& d, const Json&) {
-        return Json(d.GetSoundMusic());
-    });
-    ComponentRegistry::AddMethod<MVDataManager>("GetVibration", [](MVDataManager& d, const Json&) {
-        return Json(d.GetVibration());
-    });
+    ComponentRegistry::AddMethod<MVDataManager>(
+        "GetSoundEffect", [](MVDataManager& d, const Json&) { return Json(d.GetSoundEffect()); });
+    ComponentRegistry::AddMethod<MVDataManager>(
+        "GetSoundMusic", [](MVDataManager& d, const Json&) { return Json(d.GetSoundMusic()); });
+    ComponentRegistry::AddMethod<MVDataManager>(
+        "GetVibration", [](MVDataManager& d, const Json&) { return Json(d.GetVibration()); });
 }
 } // namespace
 

@@ -4,13 +4,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Services.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "game/frame/MVConfig.h"
 #include "game/frame/MVManager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/MVDataManager.h"
-#include "engine/platform/Services.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
 
@@ -39,7 +39,9 @@ void SettingManager::SetShown(engine::Button* b, bool on) {
     if (b) b->gameObject()->SetActive(on);
 }
 
-bool SettingManager::IsShown(engine::Button* b) { return b && b->gameObject()->activeSelf(); }
+bool SettingManager::IsShown(engine::Button* b) {
+    return b && b->gameObject()->activeSelf();
+}
 
 void SettingManager::Paint(engine::Button* b, bool on) {
     if (!b) return;
@@ -73,7 +75,8 @@ void SettingManager::OnVersionPressed() {
     float now = engine::Time::time();
     if (now - _versionLastClick < VERSION_DOUBLE_PRESS) {
         ++_debuggerOpenCount;
-        if (AdsManager* ads = mvManager() ? mvManager()->GetAdsManager() : nullptr) ads->ShowMediationDebugger();
+        if (AdsManager* ads = mvManager() ? mvManager()->GetAdsManager() : nullptr)
+            ads->ShowMediationDebugger();
     }
     _versionLastClick = now;
 }
@@ -100,7 +103,8 @@ void SettingManager::Start() {
     BaseManager::Start();
     engine::TranslationService& translation = engine::Services::Translation();
     // The stored choice wins over the default language.
-    if (MVDataManager* data = mvManager() ? mvManager()->GetDataManager() : nullptr; data && data->HasLanguage())
+    if (MVDataManager* data = mvManager() ? mvManager()->GetDataManager() : nullptr;
+        data && data->HasLanguage())
         translation.SetLanguage(data->GetLanguage());
     if (translation.LanguageCount() > 1 && bLang) {
         SetShown(bLang.get(), true);
@@ -123,7 +127,8 @@ void SettingManager::Start() {
         });
     if (bSoundEffect)
         bSoundEffect->onClick.AddListener(this, [this] {
-            if (MVDataManager* data = mvManager() ? mvManager()->GetDataManager() : nullptr) data->ToggleSoundEffect();
+            if (MVDataManager* data = mvManager() ? mvManager()->GetDataManager() : nullptr)
+                data->ToggleSoundEffect();
             RefreshButtons();
         });
     if (bSoundMusic)
@@ -137,7 +142,8 @@ void SettingManager::Start() {
         bVibration->onClick.AddListener(this, [this] {
             MVManager* hub = mvManager();
             if (MVDataManager* data = hub ? hub->GetDataManager() : nullptr) data->ToggleVibration();
-            if (VibrationManager* vib = hub ? hub->GetVibrationManager() : nullptr) vib->LightImpact(0.03f, "");
+            if (VibrationManager* vib = hub ? hub->GetVibrationManager() : nullptr)
+                vib->LightImpact(0.03f, "");
             RefreshButtons();
         });
     RefreshButtons();

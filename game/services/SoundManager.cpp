@@ -55,8 +55,8 @@ void SoundManager::PlayEffect(const std::string& song, float volume, float pitch
     PlayEffect(song, s);
 }
 
-void SoundManager::PlayEffect(const std::string& song, float volume, float pitch, bool loop, const std::string& key,
-                              float delta) {
+void SoundManager::PlayEffect(const std::string& song, float volume, float pitch, bool loop,
+                              const std::string& key, float delta) {
     SoundEffectSetup s;
     s.volume = volume;
     s.pitch = pitch;
@@ -66,8 +66,9 @@ void SoundManager::PlayEffect(const std::string& song, float volume, float pitch
     PlayEffect(song, s);
 }
 
-void SoundManager::PlayEffect(const std::string& song, float volume, float pitch, engine::Transform* spacialParent,
-                              float spacialMaxDistance, bool loop, const std::string& key, float delta) {
+void SoundManager::PlayEffect(const std::string& song, float volume, float pitch,
+                              engine::Transform* spacialParent, float spacialMaxDistance, bool loop,
+                              const std::string& key, float delta) {
     SoundEffectSetup s;
     s.volume = volume;
     s.pitch = pitch;
@@ -93,8 +94,8 @@ bool SoundManager::EffectsEnabled(const BaseManager&) {
 }
 
 SoundElement* SoundManager::CreateElement(const std::string& song, const std::string& identity) {
-    engine::GameObject* go = pfSoundElement.empty() ? nullptr
-                                                    : engine::InstantiateTemplate(pfSoundElement.path, transform());
+    engine::GameObject* go =
+        pfSoundElement.empty() ? nullptr : engine::InstantiateTemplate(pfSoundElement.path, transform());
     if (!go) {
         go = gameObject()->world()->CreateGameObject("AudioSourceEffects", transform());
         go->AddComponent<engine::AudioSource>()->playOnAwake = false;

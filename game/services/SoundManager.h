@@ -46,7 +46,8 @@ public:
     void PlayEffect(const std::string& song, float volume, float pitch, bool loop, const std::string& key,
                     float delta);
     void PlayEffect(const std::string& song, float volume, float pitch, engine::Transform* spacialParent,
-                    float spacialMaxDistance, bool loop = false, const std::string& key = "", float delta = 0.03f);
+                    float spacialMaxDistance, bool loop = false, const std::string& key = "",
+                    float delta = 0.03f);
     void PlayEffect(const std::string& song, const SoundEffectSetup& setup);
 
     void PauseEffect(const std::string& song);

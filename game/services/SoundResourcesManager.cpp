@@ -12,8 +12,8 @@ void SoundResourcesManager::Awake() {
     musics = LoadDictionary(PATH_MUSICS);
 }
 
-std::map<std::string, std::shared_ptr<engine::AudioClip>> SoundResourcesManager::LoadDictionary(
-    const std::string& path) {
+std::map<std::string, std::shared_ptr<engine::AudioClip>>
+SoundResourcesManager::LoadDictionary(const std::string& path) {
     std::map<std::string, std::shared_ptr<engine::AudioClip>> out;
     for (const std::string& resource : engine::Resources::ListFolder(path, {".wav", ".ogg"}))
         if (auto clip = engine::AudioClip::Load(resource)) out[clip->name] = clip;
@@ -22,7 +22,8 @@ std::map<std::string, std::shared_ptr<engine::AudioClip>> SoundResourcesManager:
 }
 
 void SoundResourcesManager::DebugLog(const std::string& message) {
-    if (MVConfig::Current().HasLog(GUResourceLoad)) engine::Debug::Log("[GameUtils - Ressource Loader] " + message);
+    if (MVConfig::Current().HasLog(GUResourceLoad))
+        engine::Debug::Log("[GameUtils - Ressource Loader] " + message);
 }
 
 } // namespace Morvane

@@ -24,7 +24,8 @@ protected:
     }
     // Lets a "real" placement load (it takes half a second).
     void WaitLoaded(AdsManager* a) {
-        for (int i = 0; i < 60 && !a->IsRewardBasedVideo(); ++i) Step(0.05f);
+        for (int i = 0; i < 60 && !a->IsRewardBasedVideo(); ++i)
+            Step(0.05f);
         ASSERT_TRUE(a->IsRewardBasedVideo());
     }
 };

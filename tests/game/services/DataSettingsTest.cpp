@@ -3,6 +3,7 @@
 
 #include "engine/store/Prefs.h"
 #include "engine/ui/Graphic.h"
+#include "game/frame/MVBehaviour.h"
 #include "game/frame/MVConfig.h"
 #include "game/services/MVDataManager.h"
 #include "game/services/SettingManager.h"
@@ -29,6 +30,25 @@ TEST_F(DataSettingsTest, FreshInstallHasEverythingOnAndStoresTheFirstLaunch) {
     EXPECT_TRUE(hub->IsFirstTimeAppLaunched());
 }
 
+TEST_F(DataSettingsTest, TheTwentiethLaunchIsReportedOnce) {
+    struct Case {
+        int storedLaunches;
+        int reported;
+    } cases[] = {{18, 0}, {19, 1}, {20, 0}};
+    for (const Case& c : cases) {
+        engine::Prefs::SetInt("MV_PLAYER_LAUNCH_COUNT1", c.storedLaunches);
+        int before = CountEvents("attribution.jsonl", "20_launches");
+        MakeHub();
+        Step(0.1f, 2); // the attribution service starts with the ads mediation
+        EXPECT_EQ(CountEvents("attribution.jsonl", "20_launches") - before, c.reported) << c.storedLaunches;
+        EXPECT_FALSE(hub->IsFirstTimeAppLaunched());
+        engine::DestroyImmediate(hub->gameObject());
+        MVManager::instance = nullptr;
+        BaseManager::MVMANAGER = nullptr;
+        MVBehaviour::ResetSharedReferences();
+    }
+}
+
 TEST_F(DataSettingsTest, MilestonesAreReportedOncePerValue) {
     MakeHub();
     MVDataManager* data = hub->GetDataManager();
@@ -43,10 +63,11 @@ TEST_F(DataSettingsTest, MilestonesAreReportedOncePerValue) {
         const char* event;
         int count;
     } cases[] = {
-        {"mv_1_level_played", 1}, {"mv_5_level_played", 1}, {"mv_6_level_played", 0},
+        {"mv_1_level_played", 1},  {"mv_5_level_played", 1},  {"mv_6_level_played", 0},
         {"mv_3_level_reached", 1}, {"mv_2_level_reached", 0}, {"mv_level_finished", 6},
     };
-    for (const Case& c : cases) EXPECT_EQ(CountEvents("analytics.jsonl", c.event), c.count) << c.event;
+    for (const Case& c : cases)
+        EXPECT_EQ(CountEvents("analytics.jsonl", c.event), c.count) << c.event;
     EXPECT_EQ(CountEvents("attribution.jsonl", "5_level_played"), 1);
     EXPECT_EQ(CountEvents("attribution.jsonl", "6_level_played"), 0);
     EXPECT_EQ(CountEvents("analytics.jsonl", "mv_game_finished"), 6);

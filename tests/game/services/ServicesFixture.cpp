@@ -29,9 +29,8 @@ void ServicesFixture::SetUp() {
     MVManager::instance = nullptr;
     BaseManager::MVMANAGER = nullptr;
 
-    clipRoot = fs::temp_directory_path() /
-               ("dino_services_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    clipRoot = fs::temp_directory_path() / ("dino_services_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(clipRoot);
     fs::create_directories(clipRoot);
     engine::Resources::SetRoots({DINO_CONTENT_DIR, clipRoot});
@@ -74,7 +73,8 @@ MVManager* ServicesFixture::MakeHub() {
 }
 
 void ServicesFixture::Step(float dt, int frames) {
-    for (int i = 0; i < frames; ++i) world->Frame(dt);
+    for (int i = 0; i < frames; ++i)
+        world->Frame(dt);
 }
 
 void ServicesFixture::WriteClip(const std::string& resourcePath) {

@@ -31,9 +31,9 @@ TEST_F(VibrationTest, SmartImpactPicksThePresetByStrength) {
     struct Case {
         float impact;
         HapticPreset preset;
-    } cases[] = {{0.9f, HapticPreset::HeavyImpact}, {0.67f, HapticPreset::HeavyImpact},
+    } cases[] = {{0.9f, HapticPreset::HeavyImpact},   {0.67f, HapticPreset::HeavyImpact},
                  {0.66f, HapticPreset::MediumImpact}, {0.5f, HapticPreset::MediumImpact},
-                 {0.33f, HapticPreset::LightImpact}, {0.f, HapticPreset::LightImpact}};
+                 {0.33f, HapticPreset::LightImpact},  {0.f, HapticPreset::LightImpact}};
     int key = 0;
     for (const Case& c : cases) {
         vib->SmartImpact(c.impact, 0.03f, std::to_string(key++));

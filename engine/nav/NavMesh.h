@@ -90,7 +90,9 @@ public:
     static std::shared_ptr<NavMeshData> Active();
 
     // Agents farther than `radius` from `point` steer cheaply (no avoidance sampling, no
-    // path smoothing); nearer ones use their own settings. A radius <= 0 turns this off.
+    // path smoothing) and in turns, a third of them per frame with three frames of time;
+    // nearer ones use their own settings every frame. A radius <= 0 turns this off. One focus
+    // is shared by every world (the game points it at the user's dinosaur).
     static void SetDetailFocus(const Vec3& point, float radius);
 };
 

@@ -103,7 +103,8 @@ public:
     std::array<float, 8> LocalParams() const override;
 };
 
-// A static triangle mesh in the object's local space (level ground, walls). Fed from code
+// A static triangle mesh in the object's local space (level ground, walls); `center` does not
+// apply to it, and a Rigidbody never makes it dynamic. Fed from code
 // (SetTriangles) or from a primitive: `primitive` "Box" (of `primitiveSize`) or "Plane"
 // (a flat square of `primitiveSize.x` by `primitiveSize.z` on the local XZ plane).
 class MeshCollider final : public Collider {

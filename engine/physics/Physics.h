@@ -38,6 +38,7 @@ public:
     static uint32_t CollisionMask(int layer);
     static void ResetLayerCollisions();
 
+    // World gravity for dynamic bodies, in units per second squared.
     static Vec3 gravity;
 };
 

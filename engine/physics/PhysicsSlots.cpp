@@ -41,7 +41,8 @@ PhysicsWorld::Impl::Impl(World& w) : world(w) {
     bt = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                    config.get());
     bt->setForceUpdateAllAabbs(false);
-    bt->setGravity(ToBt(Physics::gravity));
+    gravity = Physics::gravity;
+    bt->setGravity(ToBt(gravity));
     filter = std::make_unique<PairFilter>();
     bt->getPairCache()->setOverlapFilterCallback(filter.get());
     layerBucket.fill(-1);

@@ -78,6 +78,10 @@ void PhysicsWorld::Impl::RefreshBodies() {
 }
 
 void PhysicsWorld::Impl::StepBodies() {
+    if (Physics::gravity != gravity) {
+        gravity = Physics::gravity;
+        bt->setGravity(btVector3(gravity.x, gravity.y, gravity.z));
+    }
     SyncAll();
     FlushBullet();
     bt->stepSimulation(Time::FIXED_DELTA, 0);

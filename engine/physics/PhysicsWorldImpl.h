@@ -86,6 +86,7 @@ struct PhysicsWorld::Impl {
     int liveCount = 0;
     std::vector<Rigidbody*> bodies;
     int dynamicCount = 0;
+    Vec3 gravity{0}; // as last given to Bullet
 
     // Bullet
     std::unique_ptr<btDefaultCollisionConfiguration> config;

@@ -1,0 +1,91 @@
+// Life bars: the fill follows the health fraction and never goes below empty, and the bar
+// turns toward the camera with its fill in front of its frame, emptying toward the right.
+#include <cmath>
+#include <limits>
+
+#include "ActorsFixture.h"
+#include "game/combat/IADino.h"
+#include "game/combat/LifeBarUi.h"
+
+namespace actorstest {
+namespace {
+
+using Morvane::LifeBarUi;
+
+class LifeBarTest : public ActorsFixture {
+protected:
+    LifeBarUi* BarOf(engine::GameObject* fighter) { return fighter->GetComponentInChildren<LifeBarUi>(true); }
+    engine::Camera* MakeCamera(engine::Vec3 at, engine::Vec3 lookAt) {
+        engine::GameObject* go = world->CreateGameObject("Camera");
+        go->tag = "MainCamera";
+        go->transform()->SetPosition(at);
+        go->transform()->LookAt(lookAt);
+        return go->AddComponent<engine::Camera>();
+    }
+    static engine::Vec3 Screen(engine::Camera* c, engine::Vec3 p) {
+        return c->WorldToScreenPoint(p, 1248, 2688);
+    }
+};
+
+TEST_F(LifeBarTest, TheFillIsTheClampedFractionAndAnEmptyBarDrawsNoFill) {
+    struct Case {
+        float value, fill;
+    };
+    const Case cases[] = {{-0.3f, 0}, {0, 0},    {0.25f, 0.25f},
+                          {1, 1},     {1.7f, 1}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+    LifeBarUi* bar = BarOf(Spawn("Dinos/EnemyRaptor"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->image(), nullptr);
+    bar->UpdateUI(1);
+    const float fullWidth = bar->transform()->localScale().x;
+    const float keptEdge = bar->transform()->localPosition().x + fullWidth / 2;
+    for (const Case& c : cases) {
+        bar->UpdateUI(c.value);
+        EXPECT_FLOAT_EQ(bar->fillAmount(), c.fill) << c.value;
+        EXPECT_NEAR(bar->transform()->localScale().x, fullWidth * c.fill, 1e-5f) << c.value;
+        EXPECT_NEAR(bar->transform()->localPosition().x + bar->transform()->localScale().x / 2, keptEdge,
+                    1e-5f)
+            << c.value;
+        EXPECT_EQ(bar->image()->enabled(), c.fill > 0) << c.value;
+    }
+}
+
+TEST_F(LifeBarTest, FightersBarsFollowTheirHealthAndStayEmptyPastDeath) {
+    engine::GameObject* raptor = Spawn("Dinos/EnemyRaptor");
+    auto* dino = raptor->GetComponent<Morvane::IADino>();
+    dino->TakeDamage(dino->MaxHp() * 0.4f);
+    EXPECT_NEAR(BarOf(raptor)->fillAmount(), 0.6f, 1e-5f);
+    Morvane::Player* p = SpawnPlayer();
+    p->TakeDamage(p->MaxHp() * 3); // far past death
+    EXPECT_FLOAT_EQ(BarOf(p->gameObject())->fillAmount(), 0);
+    EXPECT_FALSE(BarOf(p->gameObject())->image()->enabled());
+}
+
+TEST_F(LifeBarTest, BarsFaceTheCameraWithTheFillInFrontEmptyingTowardTheRight) {
+    const char* fighters[] = {"Dinos/Player", "Dinos/EnemyRaptor", "Dinos/EnemyTrex", "Dinos/EnemyHatchling",
+                              "Dinos/AllyBaby"};
+    engine::Camera* camera = MakeCamera(engine::Vec3(6, 25, -30), engine::Vec3(0));
+    for (const char* path : fighters) {
+        engine::GameObject* go = Spawn(path);
+        go->transform()->SetEulerAngles(engine::Vec3(0, 130, 0)); // facing away from the camera
+        LifeBarUi* bar = BarOf(go);
+        ASSERT_NE(bar, nullptr) << path;
+        engine::Transform* pivot = bar->pivot();
+        ASSERT_NE(pivot, nullptr) << path;
+        EXPECT_EQ(pivot->gameObject()->name, "LifeBar") << path;
+        bar->UpdateUI(0.5f);
+        Frames(1);
+        const engine::Vec3 toCamera = glm::normalize(camera->transform()->position() - pivot->position());
+        EXPECT_GT(glm::dot(pivot->forward(), toCamera), 0.999f) << path;
+        // The fill is nearer the camera than the frame behind it.
+        const engine::Vec3 frame = bar->transform()->parent()->position();
+        EXPECT_LT(Screen(camera, bar->transform()->position()).z, Screen(camera, frame).z) << path;
+        // Half full: the fill's centre sits left of the frame's on screen.
+        EXPECT_LT(Screen(camera, bar->transform()->position()).x, Screen(camera, frame).x - 1) << path;
+        world->Destroy(go);
+        Frames(1);
+    }
+}
+
+} // namespace
+} // namespace actorstest

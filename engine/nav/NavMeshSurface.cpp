@@ -5,6 +5,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavWorld.h"
+#include "engine/physics/Physics.h"
 
 namespace engine {
 
@@ -66,7 +67,14 @@ void NavMeshSurface::OnDisable() {
     }
 }
 
+void SkipNavTriggerCalls() {
+    Physics::SkipTriggerCallsFor(typeid(NavMeshAgent));
+    Physics::SkipTriggerCallsFor(typeid(NavMeshSurface));
+    Physics::SkipTriggerCallsFor(typeid(NavMeshObstacle));
+}
+
 void RegisterNavComponents() {
+    SkipNavTriggerCalls();
     // Surfaces wake first in a level so its mesh is there when its agents are enabled.
     ComponentRegistry::Register<NavMeshSurface>(-1000);
     ComponentRegistry::Register<NavMeshObstacle>();

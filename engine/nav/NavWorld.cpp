@@ -37,7 +37,11 @@ void SetupAvoidance(dtCrowd* crowd) {
 }
 } // namespace
 
-NavWorld::NavWorld(World& world) : _world(world) {}
+void SkipNavTriggerCalls();
+
+NavWorld::NavWorld(World& world) : _world(world) {
+    SkipNavTriggerCalls();
+}
 
 NavWorld::~NavWorld() {
     for (NavMeshAgent* a : _agents) {

@@ -1,6 +1,8 @@
 #include "engine/physics/Physics.h"
 
+#include <algorithm>
 #include <array>
+#include <typeindex>
 
 #include "engine/physics/PhysicsWorld.h"
 
@@ -57,6 +59,22 @@ uint32_t Physics::CollisionMask(int layer) {
 
 void Physics::ResetLayerCollisions() {
     Matrix().fill(ALL_LAYERS);
+}
+
+namespace {
+std::vector<std::type_index>& Silent() {
+    static std::vector<std::type_index> types;
+    return types;
+}
+} // namespace
+
+void Physics::SkipTriggerCallsFor(const std::type_info& type) {
+    if (!SkipsTriggerCalls(type)) Silent().emplace_back(type);
+}
+
+bool Physics::SkipsTriggerCalls(const std::type_info& type) {
+    auto& s = Silent();
+    return std::find(s.begin(), s.end(), std::type_index(type)) != s.end();
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Physics: queries on the current world's colliders and the layer collision matrix.
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -37,6 +38,12 @@ public:
     // The layers that layer `layer` meets, as a bit mask.
     static uint32_t CollisionMask(int layer);
     static void ResetLayerCollisions();
+
+    // Components of this exact type never answer trigger calls (engine components such as
+    // agents and renderers): the physics world does not call them, which keeps the calls of
+    // every physics step to the components that listen.
+    static void SkipTriggerCallsFor(const std::type_info& type);
+    static bool SkipsTriggerCalls(const std::type_info& type);
 
     // World gravity for dynamic bodies, in units per second squared.
     static Vec3 gravity;

@@ -329,6 +329,10 @@ void PhysicsWorld::Impl::EndContactsOf(int i, std::vector<TriggerEvent>& out) {
     s.ownedBy.clear();
 }
 
+namespace {
+bool IsEnginePhysics(Component* p);
+} // namespace
+
 void PhysicsWorld::Impl::RefreshListeners(Slot& s) {
     const auto& comps = s.go->components();
     if (s.listenersEpoch == componentEpoch && s.componentCount == comps.size()) return;
@@ -338,8 +342,7 @@ void PhysicsWorld::Impl::RefreshListeners(Slot& s) {
     s.listeners.clear();
     for (const auto& c : comps) {
         Component* p = c.get();
-        if (dynamic_cast<Transform*>(p) || dynamic_cast<Collider*>(p) || dynamic_cast<Rigidbody*>(p))
-            continue;
+        if (IsEnginePhysics(p)) continue;
         s.listeners.push_back(p);
     }
 }
@@ -362,7 +365,8 @@ void CallOne(Component* c, TriggerCall call, Collider& other) {
 
 namespace {
 bool IsEnginePhysics(Component* p) {
-    return dynamic_cast<Transform*>(p) || dynamic_cast<Collider*>(p) || dynamic_cast<Rigidbody*>(p);
+    return dynamic_cast<Transform*>(p) || dynamic_cast<Collider*>(p) || dynamic_cast<Rigidbody*>(p) ||
+           Physics::SkipsTriggerCalls(typeid(*p));
 }
 
 // Every component of the object, in order, except those in `done`; stops when the object

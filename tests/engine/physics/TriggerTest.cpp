@@ -253,3 +253,21 @@ TEST_F(TriggerTest, NoExitWithoutEnterWhenACallbackDeactivatesMidStep) {
     EXPECT_NE(a->gameObject()->activeSelf(), b->gameObject()->activeSelf());
     (void)zone;
 }
+
+namespace {
+struct Quiet : Recorder {
+    static constexpr const char* TYPE_NAME = "Quiet";
+    const char* TypeName() const override { return TYPE_NAME; }
+};
+} // namespace
+
+TEST_F(TriggerTest, TypesDeclaredSilentAreNotCalled) {
+    Physics::SkipTriggerCallsFor(typeid(Quiet));
+    Make<SphereCollider>("zone", Vec3(0), true);
+    auto* body = Make<SphereCollider>("body", Vec3(0.5f, 0, 0), false);
+    std::vector<std::string> quietLog;
+    body->gameObject()->AddComponent<Quiet>()->log = &quietLog;
+    Frames(3);
+    EXPECT_TRUE(quietLog.empty());
+    EXPECT_EQ(Count("body>enter>zone"), 1); // the Recorder beside it still hears
+}

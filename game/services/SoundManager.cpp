@@ -23,6 +23,8 @@ void LogMissing(const std::string& what, const std::string& song) {
 void SoundManager::Describe(engine::FieldVisitor& v) {
     BaseManager::Describe(v);
     v.Field("pfSoundElement", pfSoundElement);
+    v.Field("startMusic", startMusic);
+    v.Field("startMusicVolume", startMusicVolume);
     v.Field("_audioSourceMusics", _audioSourceMusics);
     v.Field("_rc", _rc);
 }
@@ -33,6 +35,17 @@ void SoundManager::Awake() {
     SoundResourcesManager* rc = gameObject()->GetComponentInChildren<SoundResourcesManager>(true);
     if (!rc) rc = gameObject()->AddComponent<SoundResourcesManager>();
     _rc = rc;
+}
+
+void SoundManager::Start() {
+    BaseManager::Start();
+    if (startMusic.empty()) return;
+    // A build without its generated clips still runs, quietly: say so once, not as an error.
+    if (!GetMusicAudioClip(startMusic)) {
+        engine::Debug::LogWarning("[SOUNDMANAGER] start music " + startMusic + " is not in Sounds/Musics");
+        return;
+    }
+    PlayMusic(startMusic, startMusicVolume);
 }
 
 // ---- effects -------------------------------------------------------------------------------

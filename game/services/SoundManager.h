@@ -37,8 +37,12 @@ public:
 
     // The template of one playing effect.
     engine::AssetPath pfSoundElement{"Config/SoundElement"};
+    // The music the service starts with (empty for none), and its volume.
+    std::string startMusic;
+    float startMusicVolume = 0.6f;
 
     void Awake() override;
+    void Start() override;
 
     void PlayEffect(const std::string& song, float volume, const std::string& key = "", float delta = 0.03f);
     void PlayEffect(const std::string& song, float volume, float pitch, const std::string& key = "",

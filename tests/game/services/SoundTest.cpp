@@ -137,3 +137,27 @@ TEST_F(SoundTest, MusicLoopsAndHonoursTheSetting) {
 }
 
 } // namespace Morvane::testing
+
+namespace Morvane::testing {
+
+using SoundStartTest = ServicesFixture;
+
+TEST_F(SoundStartTest, HubStartsItsMusicWhenTheSettingAllows) {
+    struct Case {
+        int musicSetting;
+        bool playing;
+    } cases[] = {{1, true}, {0, false}};
+    WriteClip("Sounds/Musics/MusicHome");
+    for (const Case& c : cases) {
+        engine::Prefs::SetInt("SOUNDMUSIC1", c.musicSetting);
+        MakeHub();
+        SoundManager* sound = hub->GetSoundManager();
+        engine::AudioSource* music = sound->musicSource();
+        EXPECT_EQ(music != nullptr && music->isPlaying(), c.playing) << c.musicSetting;
+        engine::DestroyImmediate(hub->gameObject());
+        MVManager::instance = nullptr;
+        BaseManager::MVMANAGER = nullptr;
+    }
+}
+
+} // namespace Morvane::testing

@@ -66,6 +66,8 @@ void PhysicsWorld::Impl::Register(Collider* c) {
         i = int(slots.size());
         slots.emplace_back();
     }
+    slotObjects.resize(slots.size());
+    slotObjects[size_t(i)] = c->gameObject();
     Slot& s = slots[size_t(i)];
     s.collider = c;
     s.ref.SetObject(c);
@@ -86,11 +88,21 @@ void PhysicsWorld::Impl::Unregister(Collider* c) {
     RemoveBulletObject(s);
     if (s.body) s.body->_body = nullptr;
     s = Slot{};
+    slotObjects[size_t(i)] = nullptr;
     c->_slot = -1;
     freeSlots.push_back(i);
     --liveCount;
     // The callbacks run last: they may register or unregister colliders.
     if (!world.quitting()) Deliver(exits, false);
+}
+
+// A component went away: callbacks in flight learn it from the epoch, and the listener
+// lists of its object are rebuilt before their next use.
+void PhysicsWorld::Impl::ComponentGone(Component* c) {
+    ++componentEpoch;
+    const GameObject* go = c->gameObject();
+    for (size_t i = 0; i < slotObjects.size(); ++i)
+        if (slotObjects[i] == go) slots[i].listenersFresh = false;
 }
 
 void PhysicsWorld::Impl::SyncAll() {

@@ -335,9 +335,9 @@ bool IsEnginePhysics(Component* p);
 
 void PhysicsWorld::Impl::RefreshListeners(Slot& s) {
     const auto& comps = s.go->components();
-    if (s.listenersEpoch == componentEpoch && s.componentCount == comps.size()) return;
-    // Listener lists only ever hold live components: the epoch moves on every destruction.
-    s.listenersEpoch = componentEpoch;
+    if (s.listenersFresh && s.componentCount == comps.size()) return;
+    // Listener lists only ever hold live components: a destruction marks its object's lists.
+    s.listenersFresh = true;
     s.componentCount = comps.size();
     s.listeners.clear();
     for (const auto& c : comps) {
@@ -386,9 +386,9 @@ void CallRemaining(GameObject* go, TriggerCall call, Collider& other, const std:
 // Calls every listening component of the slot's object, active and enabled, in order.
 void PhysicsWorld::Impl::CallAll(int slot, TriggerCall call, Collider& other) {
     Slot& s = slots[size_t(slot)];
-    // The step refreshed every list against its object's components; destructions since
-    // then bump the epoch.
-    if (s.listenersEpoch != componentEpoch) RefreshListeners(s);
+    // The step refreshed every list against its object's components; a destruction on the
+    // object since then marked it stale.
+    if (!s.listenersFresh) RefreshListeners(s);
     if (s.listeners.empty()) return;
     GameObject* go = s.go;
     RefBase alive = s.ref;

@@ -47,7 +47,7 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
 }
 
 void PhysicsWorld::OnComponentDestroyed(Component* c) {
-    ++_impl->componentEpoch;
+    _impl->ComponentGone(c);
     // A collider still registered here missed its disable step: drop it now.
     if (auto* col = dynamic_cast<Collider*>(c); col && col->_slot >= 0) {
         ++_busy;

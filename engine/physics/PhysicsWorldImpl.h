@@ -48,7 +48,7 @@ struct Slot {
     // The components of the object that may answer trigger calls (engine physics
     // components never do), refreshed when the object's component list changes.
     std::vector<Component*> listeners;
-    uint32_t listenersEpoch = 0;
+    bool listenersFresh = false;
     size_t componentCount = size_t(-1);
 };
 // What the trigger pass reads for every grid candidate, packed (copied from the slots once
@@ -82,6 +82,7 @@ struct PhysicsWorld::Impl {
 
     World& world;
     std::vector<Slot> slots;
+    std::vector<const GameObject*> slotObjects; // per slot, packed for the destruction scan
     std::vector<int> freeSlots;
     int liveCount = 0;
     std::vector<Rigidbody*> bodies;
@@ -110,7 +111,7 @@ struct PhysicsWorld::Impl {
     std::array<std::vector<int>, 32> large; // big colliders per layer (index into largeEntries)
     uint32_t queryStamp = 0;
     uint32_t removals = 0;
-    uint32_t componentEpoch = 1; // bumped whenever a component of the world is destroyed // bumped whenever a
+    uint32_t componentEpoch = 1; // bumped whenever a component of the world is destroyed
                                  // contact ends outside the trigger pass
     std::vector<int> scratch;
     std::vector<const HotSlot*> gathered;
@@ -145,6 +146,7 @@ struct PhysicsWorld::Impl {
     void Deliver(const std::vector<TriggerEvent>& evs, bool checkCurrent);
     void CallAll(int slot, TriggerCall call, Collider& other);
     void RefreshListeners(Slot& s);
+    void ComponentGone(Component* c);
     void CallSide(Collider* self, TriggerCall call, Collider& other);
     bool StillInContact(int a, int b) const;
 

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "game/combat/CombatLinks.h"
 #include "game/combat/Player.h"
@@ -139,9 +140,16 @@ void UIMenuManager::ChangeBody(const CustomPartData& data) {
                       0.03f);
     engine::GameObject* stand = _currentBaseDino.get();
     if (!stand) return;
-    if (stand->transform()->childCount() > 0)
-        if (auto* oldBody = stand->GetComponentInChildren<engine::Animator>(true))
+    if (stand->transform()->childCount() > 0) {
+        if (auto* oldBody = stand->GetComponentInChildren<engine::Animator>(true)) {
             engine::Destroy(oldBody->gameObject());
+        } else {
+            // A body model without an animation controller is still replaced, not stacked.
+            engine::Debug::LogWarning("UIMenuManager: the body in " + stand->Path() + " has no Animator");
+            for (engine::Transform* child : stand->transform()->children())
+                engine::Destroy(child->gameObject());
+        }
+    }
     engine::GameObject* body = engine::InstantiateTemplate(data.Prefab().path, stand->transform());
     if (body && delegateDinosaurChange.ListenerCount() > 0) delegateDinosaurChange.Invoke(body);
     AdaptStats(data.Key());

@@ -1,6 +1,8 @@
 // The home menu: the stats a body gives, the delayed start that copies the stand dinosaur
 // into the level, the stand at the level's spawn point and the play button's state, on the
 // real game scene.
+#include <fstream>
+
 #include "CustomFixture.h"
 #include "engine/ui/Selectable.h"
 #include "game/combat/Player.h"
@@ -75,6 +77,25 @@ TEST_F(HomeMenuTest, EachBodyGivesItsScaledStatsAndSliders) {
     menu->SetStatsUI(nullptr);
     menu->AdaptStats(1001);
     EXPECT_FLOAT_EQ(menu->life(), 180);
+}
+
+TEST_F(HomeMenuTest, ABodyWithoutAnimatorIsStillReplaced) {
+    BuildHome();
+    auto dir = std::filesystem::temp_directory_path() / ("dino_body_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "T");
+    std::ofstream(dir / "T" / "Plain.json") << R"({"name": "Plain"})";
+    std::ofstream(dir / "T" / "Record.json") << R"({"_key": 7, "_part": "Body", "_prefab": "T/Plain"})";
+    engine::Resources::SetRoots({DINO_CONTENT_DIR, dir});
+    CustomPartData record;
+    ASSERT_TRUE(engine::Resources::LoadData("T/Record", record));
+    for (int i = 0; i < 3; ++i) {
+        menu->ChangeBody(record);
+        Step();
+    }
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(menu->GetCurrentDino()->transform()->childCount(), 1);
+    EXPECT_EQ(menu->GetCurrentDino()->transform()->GetChild(0)->gameObject()->name, "Plain");
+    EXPECT_FLOAT_EQ(menu->life(), 180) << "a body without a preset";
 }
 
 TEST_F(HomeMenuTest, PlayStartsTheGameATenthOfASecondLaterWithTheBodysStats) {

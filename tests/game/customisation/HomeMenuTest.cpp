@@ -151,10 +151,15 @@ TEST_F(HomeMenuTest, TheStandDinosaurStandsAtTheLevelsSpawnPoint) {
     game->Reset();
     Step(2);
     EXPECT_EQ(menu->GetCurrentDino()->transform()->position(), engine::Vec3(50, 0, 50));
-    // A new body finds the spawn point on its own.
+    // A new body finds the spawn point on its own, sized up for a giant dinosaur.
+    player->SetIsGiant(true);
     custom->ChangeBody(1);
     Step(2);
     EXPECT_EQ(menu->GetCurrentDino()->transform()->position(), spawn);
+    engine::Transform* body =
+        menu->GetCurrentDino()->GetComponentInChildren<DinoPositionInCustom>()->transform();
+    EXPECT_EQ(body->localScale(), engine::Vec3(DinoPositionInCustom::GIANT_SCALE));
+    EXPECT_EQ(body->localPosition(), engine::Vec3(0));
 }
 
 TEST_F(HomeMenuTest, ThePlayButtonFollowsTheLockOfTheChosenParts) {

@@ -106,7 +106,9 @@ void SpellEnemy2::OnDestroyNotQuitting() {
     Spell::OnDestroyNotQuitting();
     engine::World* world = gameObject()->world();
     if (!world || world->quitting()) return;
-    if (_parent) engine::tween::Scale(_parent.get(), _parent->localScale() * 0.8333333f, 0.5f);
+    // A caster going away with its spell needs no shrinking back.
+    if (_parent && !_parent->gameObject()->IsDestroyRequested())
+        engine::tween::Scale(_parent.get(), _parent->localScale() * 0.8333333f, 0.5f);
     SetCasterBuff(false);
 }
 

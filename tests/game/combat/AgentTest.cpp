@@ -96,7 +96,9 @@ TEST_F(AgentTest, SnapsOntoTheMeshAtStartOrFallsBackToTheOrigin) {
     EXPECT_NEAR(above->transform()->position().y, 0, 0.5f);
     EXPECT_NEAR(above->transform()->position().x, 10, 0.5f);
     AgentController* far = Walker({10, 60, 10});
-    EXPECT_NEAR(glm::length(far->transform()->position()), 0, 1e-3f) << "more than 38.4 from the mesh";
+    const engine::Vec3 fell = far->transform()->position();
+    EXPECT_NEAR(glm::length(engine::Vec2(fell.x, fell.z)), 0, 1e-3f) << "more than 38.4 from the mesh: the origin";
+    EXPECT_NEAR(fell.y, 0, 0.5f) << "(where the agent stands on the mesh)";
     EXPECT_NEAR(glm::length(far->FindClosestNavPoint({0, 30, 0}, 0.1f)), 0, 1e-3f) << "25.6 is the last radius from 0.1";
     EXPECT_GT(glm::length(far->FindClosestNavPoint({3, 20, 0}, 0.1f)), 1.f);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "CombatFixture.h"
+#include "engine/render/Effects.h"
 #include "game/spells/AreaSpells.h"
 
 namespace combattest {
@@ -45,6 +46,28 @@ TEST_F(SpellTest, CollectThenStrikeHitsTargetsThatLeftTheVolume) {
         engine::Destroy(raptor->gameObject());
         Step(1.5f);
     }
+}
+
+TEST_F(SpellTest, StrikeEffectPlaysOnTimeAndDestroyedTargetsAreSkipped) {
+    Player* p = SpawnPlayer();
+    auto* gone = Bystander<EnemyDino>("Dinos/EnemyRaptor", {0, 0, 3});
+    auto* stays = Bystander<EnemyDino>("Dinos/EnemyRaptor", {2, 0, 0});
+    engine::Ref<engine::GameObject> spellObject(p->UseSpell(engine::AssetPath{"Spells/Spell1"}));
+    EXPECT_EQ(spellObject->transform()->parent(), nullptr) << "left at the spot (there is no level here)";
+    auto particles = spellObject->GetComponentsInChildren<engine::ParticleSystem>();
+    ASSERT_FALSE(particles.empty());
+    const float damage = spellObject->GetComponent<Spell>()->CurrentDamage();
+    Step(0.2f);
+    engine::Destroy(gone->gameObject());
+    Step(0.2f);
+    for (auto* ps : particles) EXPECT_FALSE(ps->isPlaying()) << "nothing before the strike";
+    p->transform()->SetPosition({30, 0, 0});
+    Step(0.15f);
+    for (auto* ps : particles) EXPECT_TRUE(ps->isPlaying()) << "every effect plays at the strike";
+    EXPECT_FLOAT_EQ(stays->CurrentHp(), stays->MaxHp() - damage);
+    EXPECT_NEAR(glm::length(spellObject->transform()->position()), 0, 1e-3f) << "it stayed where it was cast";
+    Step(1.f);
+    EXPECT_FALSE(spellObject) << "gone after 1.4 s";
 }
 
 TEST_F(SpellTest, RearmingSpellStrikesTwice) {

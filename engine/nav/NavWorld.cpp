@@ -3,6 +3,7 @@
 #include <DetourCommon.h>
 #include <DetourCrowd.h>
 #include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,9 @@ namespace {
 constexpr int FIRST_CAPACITY = 256;
 constexpr float MAX_AGENT_RADIUS = 2.f; // also sets how far from the mesh an agent is placed
 constexpr int FAR_GROUPS = 3;
+// How far from its object an agent being placed looks for the mesh.
+constexpr float PLACE_REACH_SIDE = 4.f;
+constexpr float PLACE_REACH_UP = 6.f;
 
 Vec3 g_focus{0};
 float g_focusRadius = 0;
@@ -166,7 +170,19 @@ bool NavWorld::Place(NavMeshAgent* a) {
     a->_hasPath = false;
     a->_arrived = false;
     if (!_crowd) return false;
+    // The agent goes onto the nearest mesh point within reach (the crowd's own reach is
+    // shorter in height).
     Vec3 pos = a->transform()->position() - Vec3(0, a->baseOffset, 0);
+    const float reach[3] = {PLACE_REACH_SIDE, PLACE_REACH_UP, PLACE_REACH_SIDE};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    _mesh->query()->findNearestPoly(&pos.x, reach, &_mesh->filter(), &ref, nearest);
+    if (!ref) {
+        Debug::LogWarning("NavMeshAgent on '" + a->gameObject()->Path() +
+                          "' is not close enough to the navigation mesh");
+        return false;
+    }
+    pos = Vec3(nearest[0], nearest[1], nearest[2]);
     dtCrowdAgentParams p = ParamsFor(a, true);
     int idx = _crowd->addAgent(&pos.x, &p);
     if (idx < 0) {
@@ -176,12 +192,12 @@ bool NavWorld::Place(NavMeshAgent* a) {
     const dtCrowdAgent* ag = _crowd->getAgent(idx);
     if (ag->state == DT_CROWDAGENT_STATE_INVALID) {
         _crowd->removeAgent(idx);
-        a->_writtenVersion = a->transform()->version();
         Debug::LogWarning("NavMeshAgent on '" + a->gameObject()->Path() +
                           "' is not close enough to the navigation mesh");
         return false;
     }
     a->_crowdIndex = idx;
+    if (a->updatePosition) a->transform()->SetPosition(pos + Vec3(0, a->baseOffset, 0));
     std::memset(a->_paramsKey, 0, sizeof a->_paramsKey);
     ApplyParams(a, true);
     a->_writtenPosition = a->transform()->position();
@@ -230,14 +246,7 @@ void NavWorld::PreUpdate() {
     bool grouped = false;
     for (size_t i = 0; i < _agents.size(); ++i) {
         NavMeshAgent* a = _agents[i];
-        if (a->_crowdIndex < 0) {
-            // Off the mesh when enabled: try again once its object has been moved.
-            if (a->transform()->version() != a->_writtenVersion) {
-                a->_writtenVersion = a->transform()->version();
-                Place(a);
-            }
-            continue;
-        }
+        if (a->_crowdIndex < 0) continue; // off the mesh: only Warp or a new enable places it
         SyncAgentIn(a);
         ApplyParams(a, false);
         grouped |= a->_lod == 0;

@@ -254,17 +254,21 @@ TEST_F(NavTest, AgentsJoinAMeshThatArrivesLater) {
     EXPECT_LT(Flat(a->transform()->position(), Vec3(-10, 0, 0)), 0.3f);
 }
 
-// An agent enabled too far above the mesh is not placed; once its object is moved onto the
-// mesh (as a snap to the surface does) it joins the crowd.
-TEST_F(NavTest, AgentEnabledOffTheMeshJoinsOnceMovedOntoIt) {
-    Level("snap");
-    NavMeshAgent* a = Agent(Vec3(-10, 5.2f, -10));
-    EXPECT_FALSE(a->isOnNavMesh());
+// An agent enabled a little above the mesh lands on it; one too far above stays off the
+// crowd, even when its object is moved later, until it is warped.
+TEST_F(NavTest, AgentsArePlacedOnTheMeshWithinReach) {
+    Level("reach");
+    NavMeshAgent* near = Agent(Vec3(-10, 5, -10));
+    EXPECT_TRUE(near->isOnNavMesh());
+    EXPECT_NEAR(near->transform()->position().y, 0, 0.3f);
+    NavMeshAgent* high = Agent(Vec3(-5, 12, -5));
+    EXPECT_FALSE(high->isOnNavMesh());
     EXPECT_TRUE(Debug::Contains("not close enough"));
-    NavMeshHit hit;
-    ASSERT_TRUE(NavMesh::SamplePosition(a->transform()->position(), &hit, 9.6f));
-    a->transform()->SetPosition(hit.position);
-    world.Frame(1 / 60.f);
-    EXPECT_TRUE(a->isOnNavMesh());
-    EXPECT_TRUE(a->SetDestination(Vec3(-10, 0, 0)));
+    high->transform()->SetPosition(Vec3(-5, 0, -5));
+    RunSeconds(0.2f);
+    EXPECT_FALSE(high->isOnNavMesh());
+    EXPECT_EQ(high->transform()->position(), Vec3(-5, 0, -5));
+    ASSERT_TRUE(high->Warp(Vec3(-5, 0, -5)));
+    EXPECT_TRUE(high->isOnNavMesh());
+    EXPECT_TRUE(high->SetDestination(Vec3(-10, 0, 0)));
 }

@@ -115,7 +115,7 @@ bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath* path)
 }
 
 void NavMesh::SetDetailFocus(const Vec3& point, float radius) {
-    if (NavWorld* w = NavWorld::Current()) w->SetDetailFocus(point, radius);
+    NavWorld::SetDetailFocus(point, radius);
 }
 
 } // namespace engine

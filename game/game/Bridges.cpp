@@ -9,6 +9,10 @@
 #include "game/frame/MVBehaviour.h"
 #include "game/frame/MVManager.h"
 
+#if __has_include("engine/platform/Services.h")
+#include "engine/platform/Services.h"
+#define DINO_HAS_PLATFORM 1
+#endif
 #if __has_include("game/services/SoundManager.h")
 #include "game/services/SoundManager.h"
 #define DINO_HAS_SOUND 1
@@ -155,7 +159,13 @@ void ShowSettingsPanel() {
     engine::Debug::LogWarning("MenuHome: the settings panel is not available");
 }
 
-void CheckConnection() {}
+bool IsOnline() {
+#ifdef DINO_HAS_PLATFORM
+    return engine::Services::Connectivity().IsOnline();
+#else
+    return true;
+#endif
+}
 
 void GameStarted(int level) {
     TryGameStarted(Hub(), level);

@@ -23,8 +23,8 @@ void ShowInterstitial(std::function<void()> action, float delay = -1.f, bool for
 // A full-screen advertisement (interstitial or rewarded) is on screen.
 bool IsAdOnScreen();
 void ShowSettingsPanel();
-// The frame's no-connection notice follows the device's network state.
-void CheckConnection();
+// Whether the device reaches the network (true when no platform layer is built).
+bool IsOnline();
 
 void GameStarted(int level);
 void GameFinished(int level, bool won);

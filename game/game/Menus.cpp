@@ -32,6 +32,7 @@ void MenuHome::Describe(engine::FieldVisitor& v) {
     v.Field("bSetting", bSetting);
     v.Field("customMenu", customMenu);
     v.Field("bonusMenu", bonusMenu);
+    v.Field("noConnection", noConnection);
 }
 
 void MenuHome::Start() {
@@ -41,7 +42,11 @@ void MenuHome::Start() {
 
 void MenuHome::LateUpdate() {
     AMenu::LateUpdate();
-    if (!bridge::IsAdOnScreen()) bridge::CheckConnection();
+    if (!bridge::IsAdOnScreen()) CheckConnection();
+}
+
+void MenuHome::CheckConnection() {
+    if (noConnection) noConnection->SetActive(!bridge::IsOnline());
 }
 
 void MenuHome::DisplayCustom(bool value) {

@@ -35,9 +35,13 @@ public:
     engine::Ref<engine::GameObject> customMenu;
     // The bonus offer (a BonusMenu) shown on entering the home state.
     engine::Ref<AMenu> bonusMenu;
+    // The notice shown while the device has no network access.
+    engine::Ref<engine::GameObject> noConnection;
 
     void DisplayCustom(bool value);
     void EnablePlay(bool value);
+    // Shows the no-connection notice while offline, hides it otherwise.
+    void CheckConnection();
 
     void Start() override;
     void LateUpdate() override;

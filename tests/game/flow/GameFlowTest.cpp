@@ -4,6 +4,7 @@
 
 #include "FlowFixture.h"
 #include "engine/assets/Registry.h"
+#include "engine/platform/Services.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/game/Cam.h"
@@ -269,6 +270,23 @@ TEST_F(GameFlowTest, TheAssemblyPanelSwitchLeavesTheBonusMenuAlone) {
     EXPECT_TRUE(home->customMenu->activeSelf());
     home->EnablePlay(false);
     EXPECT_FALSE(home->bPlay->interactable);
+}
+
+TEST_F(GameFlowTest, TheHomeScreenShowsTheNoConnectionNoticeWhileOffline) {
+    Boot();
+    engine::LocalConnectivityService network;
+    engine::Services::SetConnectivity(&network);
+    engine::GameObject* notice = game->menuHome->noConnection.get();
+    ASSERT_NE(notice, nullptr);
+    Step();
+    EXPECT_FALSE(notice->activeSelf());
+    network.SetOnline(false);
+    Step();
+    EXPECT_TRUE(notice->activeSelf());
+    network.SetOnline(true);
+    Step();
+    EXPECT_FALSE(notice->activeSelf());
+    engine::Services::SetConnectivity(nullptr);
 }
 
 // The arenas come from the level designers: each numbered and boss template must keep the

@@ -54,8 +54,11 @@ protected:
 };
 
 TEST_F(GameFlowTest, TheSceneLoadsCleanAndEntersHomeWithTheFirstLevel) {
-    Boot({DINO_CONTENT_DIR});
+    Boot({DINO_CONTENT_DIR, DINO_GENERATED_DIR});
     EXPECT_EQ(ErrorLines(), 0) << ErrorsText();
+    // The subscribers of the scene were created after the state machine, so they heard Home.
+    EXPECT_FALSE(game->cam()->isRigActive()) << "the camera heard the first state";
+    EXPECT_GE(game->onStateChange.ListenerCount(), 2u) << "camera and level";
     EXPECT_EQ(game->state(), States::Home);
     EXPECT_EQ(Morvane::MVBehaviour::GAME.get(), game);
     EXPECT_NE(Morvane::MVBehaviour::DATAMANAGER.get(), nullptr);
@@ -264,6 +267,8 @@ TEST_F(GameFlowTest, EveryReturnButtonGoesHomeAtOnceWithoutAdvertising) {
 TEST_F(GameFlowTest, TheAssemblyPanelSwitchLeavesTheBonusMenuAlone) {
     Boot();
     auto* home = game->menuHome.get();
+    ASSERT_TRUE(home->customMenu);
+    ASSERT_TRUE(home->bPlay);
     home->DisplayCustom(false);
     EXPECT_FALSE(home->customMenu->activeSelf());
     home->DisplayCustom(true);

@@ -4,6 +4,7 @@
 #include "game/combat/RegisterActors.h"
 #include "game/combat/RegisterCombat.h"
 #include "game/customisation/RegisterCustomisation.h"
+#include "game/customisation/RegisterUnlock.h"
 #include "game/frame/MVManager.h"
 #include "game/game/RegisterGameFlow.h"
 #include "game/services/RegisterServices.h"
@@ -18,6 +19,7 @@ void RegisterGameComponents() {
     RegisterCombatComponents();
     RegisterActorComponents();
     RegisterCustomisationComponents();
+    RegisterUnlockComponents();
 }
 
 } // namespace Morvane

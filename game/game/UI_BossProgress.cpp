@@ -1,0 +1,118 @@
+#include "game/game/UI_BossProgress.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Tween.h"
+#include "game/game/DataManager.h"
+#include "game/game/ResourcesManager.h"
+
+namespace Morvane {
+
+void UI_BossProgress::Describe(engine::FieldVisitor& v) {
+    MVSingleton<UI_BossProgress>::Describe(v);
+    v.Field("_levelCount", _levelCount);
+    v.Field("_slidersContainer", _slidersContainer);
+    v.Field("_pointsContainer", _pointsContainer);
+    v.Field("_sliderPrefab", _sliderPrefab);
+    v.Field("_pointPrefab", _pointPrefab);
+    v.Field("_iconPointFill", _iconPointFill);
+    v.Field("_iconPointDefault", _iconPointDefault);
+    v.Field("_iconBoss", _iconBoss);
+}
+
+void UI_BossProgress::Start() {
+    MVSingleton<UI_BossProgress>::Start();
+    Container();
+    Init();
+}
+
+// The level may ask to hide the track before the track's own start step has run.
+engine::GameObject* UI_BossProgress::Container() {
+    if (!_container && transform()->childCount() > 0) _container = transform()->GetChild(0)->gameObject();
+    return _container.get();
+}
+
+void UI_BossProgress::Init() {
+    for (int i = 0; i < _levelCount; ++i) {
+        _points.emplace_back(engine::InstantiateTemplate(_pointPrefab.path, _pointsContainer.get()));
+        _sliders.emplace_back(engine::InstantiateTemplate(_sliderPrefab.path, _slidersContainer.get()));
+    }
+    if (!_points.empty() && _points.back()) {
+        engine::GameObject* boss = _points.back().get();
+        SetPointIcon(boss, _iconBoss);
+        if (boss->transform()->childCount() > 0) {
+            engine::Transform* mark = boss->transform()->GetChild(0);
+            mark->SetLocalScale(mark->localScale() * BOSS_MARK_SCALE);
+            mark->SetLocalPosition(mark->localPosition() + engine::Vec3{BOSS_MARK_SHIFT, 0, 0});
+        }
+    }
+    ShowLevel();
+    if (Game* g = game()) g->onStateChange.AddListener(this, [this](Game::States s) { ShowProgress(s); });
+}
+
+int UI_BossProgress::GetLevel() const {
+    DataManager* data = dataManager();
+    if (!data || _levelCount < 1) return 0;
+    int p = (data->GetLevel() - data->BossLevel() - 1) % _levelCount;
+    return p < 0 ? p + _levelCount : p; // a damaged store must not index before the first point
+}
+
+engine::Slider* UI_BossProgress::SliderAt(int i) const {
+    if (i < 0 || i >= int(_sliders.size()) || !_sliders[size_t(i)]) return nullptr;
+    return _sliders[size_t(i)]->GetComponentInChildren<engine::Slider>(true);
+}
+
+void UI_BossProgress::SetPointIcon(engine::GameObject* point, const engine::AssetPath& icon) {
+    if (!point) return;
+    if (engine::Image* img = point->GetComponentInChildren<engine::Image>(true)) img->sprite = icon;
+}
+
+engine::AssetPath UI_BossProgress::PointIcon(engine::GameObject* point) {
+    engine::Image* img = point ? point->GetComponentInChildren<engine::Image>(true) : nullptr;
+    return img ? img->sprite : engine::AssetPath{};
+}
+
+void UI_BossProgress::ShowLevel() {
+    int p = GetLevel();
+    for (int i = 0; i < p && i < _levelCount - 1; ++i) {
+        if (engine::Slider* s = SliderAt(i)) s->SetValue(1);
+        if (i < int(_points.size())) SetPointIcon(_points[size_t(i)].get(), _iconPointFill);
+    }
+    ResourcesManager* rm = resourcesManager();
+    if (rm && rm->ReachMapCount()) gameObject()->SetActive(false);
+}
+
+void UI_BossProgress::ClearProgress() {
+    for (int i = 0; i < _levelCount; ++i) {
+        if (engine::Slider* s = SliderAt(i)) s->SetValue(0);
+        if (i < _levelCount - 1 && i < int(_points.size()))
+            SetPointIcon(_points[size_t(i)].get(), _iconPointDefault);
+    }
+}
+
+void UI_BossProgress::ShowProgress(bool show) {
+    if (engine::GameObject* c = Container()) c->SetActive(show);
+}
+
+void UI_BossProgress::ShowProgress(Game::States state) {
+    if (state == Game::States::Win) {
+        ShowWinLevel();
+        return;
+    }
+    ClearProgress();
+    ShowLevel();
+}
+
+void UI_BossProgress::ShowWinLevel() {
+    int p = GetLevel();
+    engine::Slider* s = SliderAt(p);
+    if (!s) return;
+    engine::Ref<engine::GameObject> point = p < int(_points.size()) ? _points[size_t(p)] : nullptr;
+    engine::tween::Float(
+        s, [s] { return s->value(); }, 1.f, WIN_FILL_TIME, [s](float v) { s->SetValue(v); })
+        .OnComplete([this, point] {
+            if (point && PointIcon(point.get()) != _iconBoss) SetPointIcon(point.get(), _iconPointFill);
+        });
+}
+
+} // namespace Morvane

@@ -119,6 +119,7 @@ bool NavMeshAgent::SetDestination(const Vec3& target) {
         ag->targetState = DT_CROWDAGENT_TARGET_VALID;
     }
     _status = StatusOf(ag->targetRef != endRef, ag->targetPos, target, m.settings());
+    _pathEnd = V(ag->targetPos);
     RefreshCorners(ag, m);
     _hasPath = true;
     _arrived = false;
@@ -135,14 +136,9 @@ bool NavMeshAgent::CalculatePath(const Vec3& target, NavMeshPath* path) const {
 
 bool NavMeshAgent::SetPath(const NavMeshPath& path) {
     if (path.status == NavMeshPathStatus::PathInvalid || path.corners.empty()) return false;
-    NavMeshPathStatus status = path.status;
-    Vec3 dest = _destination;
-    bool ok = SetDestination(path.corners.back());
-    if (ok) {
-        _status = status;
-        _destination = dest == path.corners.back() ? dest : path.corners.back();
-    }
-    return ok;
+    if (!SetDestination(path.corners.back())) return false;
+    _status = path.status; // a partial path stays partial though its end is on the mesh
+    return true;
 }
 
 void NavMeshAgent::ResetPath() {
@@ -188,7 +184,7 @@ float NavMeshAgent::remainingDistance() const {
     AgentAccess acc = Access(_world, _crowdIndex);
     if (!acc || !_hasPath) return 0;
     const dtCrowdAgent* ag = acc.ag;
-    if (_arrived || _stopped) return glm::length(V(ag->targetPos) - V(ag->npos));
+    if (_arrived || _stopped) return glm::length(_pathEnd - V(ag->npos)); // the crowd holds no target
     if (pathPending()) return glm::length(_destination - V(ag->npos));
     float d = 0;
     Vec3 prev = V(ag->npos);

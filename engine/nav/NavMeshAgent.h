@@ -77,6 +77,7 @@ private:
     NavWorld* _world = nullptr;
     int _crowdIndex = -1;
     Vec3 _destination{0};
+    Vec3 _pathEnd{0}; // the mesh point the path leads to
     bool _hasPath = false;
     bool _stopped = false;
     bool _arrived = false; // within stoppingDistance: the crowd holds it still

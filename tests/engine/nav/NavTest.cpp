@@ -153,6 +153,12 @@ TEST_F(NavTest, AgentWalksAroundTheBlockToItsDestination) {
 TEST_F(NavTest, AgentSentIntoTheBlockStopsAtItsEdge) {
     Level("partial");
     NavMeshAgent* a = Agent(Vec3(0, 0, 0));
+    NavMeshPath planned;
+    ASSERT_TRUE(a->CalculatePath(Vec3(10, 0, 0), &planned));
+    EXPECT_EQ(planned.status, NavMeshPathStatus::PathPartial);
+    ASSERT_TRUE(a->SetPath(planned));
+    EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathPartial);
+    EXPECT_LT(Flat(a->destination(), planned.corners.back()), 0.01f);
     ASSERT_TRUE(a->SetDestination(Vec3(10, 0, 0)));
     EXPECT_EQ(a->pathStatus(), NavMeshPathStatus::PathPartial);
     RunSeconds(5);
@@ -174,6 +180,7 @@ TEST_F(NavTest, StoppingDistanceResetAndStop) {
     ASSERT_TRUE(a->SetDestination(Vec3(-15, 0, -15)));
     a->SetIsStopped(true);
     Vec3 held = a->transform()->position();
+    EXPECT_NEAR(a->remainingDistance(), Flat(held, Vec3(-15, 0, -15)), 0.5f); // still measured
     RunSeconds(1);
     EXPECT_LT(Flat(a->transform()->position(), held), 0.5f);
     a->SetIsStopped(false);

@@ -117,16 +117,18 @@ TEST_F(HumanTest, WalkEventsPlayFootstepsKeyedByTheAnimatedObject) {
     auto humanSteps = SoundsNamed("Footstep_Grass");
     ASSERT_EQ(humanSteps.size(), 2u);
 
-    // A dinosaur look: the same event through DinoAnimation.
+    // A dinosaur look running: the same events through DinoAnimation.
     engine::GameObject* look = world->CreateGameObject("Look");
+    auto* animator = look->AddComponent<engine::Animator>();
+    animator->controller.path = "Animators/ExampleDino";
     auto* dino = look->AddComponent<Morvane::DinoAnimation>();
+    animator->SetTrigger("run");
+    model->GetComponent<engine::Animator>()->SetEnabled(false); // the human stops walking
     sounds.clear();
-    const engine::MethodFn* fn = engine::ComponentRegistry::FindMethod("DinoAnimation", "FootstepSound");
-    ASSERT_NE(fn, nullptr);
-    for (int i = 0; i < 20; ++i)
-        (*fn)(*dino, engine::Json::array());
+    Step(2.5f); // two steps every half second
     auto dinoSteps = SoundsNamed("Footstep_Grass");
-    ASSERT_EQ(dinoSteps.size(), 20u);
+    ASSERT_GE(dinoSteps.size(), 9u);
+    ASSERT_LE(dinoSteps.size(), 11u);
 
     const std::vector<std::pair<Case, std::pair<std::vector<Morvane::ActorSoundRequest>, engine::Component*>>>
         cases = {

@@ -28,6 +28,7 @@ struct PairFilter final : btOverlapFilterCallback {
         auto* b = static_cast<btCollisionObject*>(p1->m_clientObject);
         int fa = a->getUserIndex3(), fb = b->getUserIndex3();
         if (((fa | fb) & FLAG_DYNAMIC) == 0 || ((fa | fb) & FLAG_TRIGGER) != 0) return false;
+        if (a->getUserPointer() == b->getUserPointer()) return false; // parts of one body
         return (Physics::CollisionMask(a->getUserIndex2()) >> b->getUserIndex2()) & 1u;
     }
 };
@@ -176,10 +177,27 @@ btCollisionShape* MakeShape(Slot& s) {
     return nullptr;
 }
 
+// The object whose Rigidbody carries this collider (itself when there is none): colliders
+// of one body never push each other.
+void* BodyOwner(GameObject* go) {
+    Rigidbody* rb = go->GetComponentInParent<Rigidbody>();
+    return rb ? static_cast<void*>(rb->gameObject()) : static_cast<void*>(go);
+}
+
 btTransform ShapeFrame(const WorldShape& w) {
     return btTransform(ToBt(w.rotation), ToBt(w.center));
 }
 } // namespace
+
+// The collider a Rigidbody simulates: the first solid, enabled, non-mesh one on its object.
+// Other colliders of the object follow it like kinematic shapes.
+Collider* BodyShapeOf(GameObject* go) {
+    for (auto& c : go->components())
+        if (auto* col = dynamic_cast<Collider*>(c.get());
+            col && !col->isTrigger && col->isActiveAndEnabled() && !dynamic_cast<MeshCollider*>(col))
+            return col;
+    return nullptr;
+}
 
 void PhysicsWorld::Impl::RemoveBulletObject(Slot& s) {
     if (!s.object) return;
@@ -204,7 +222,8 @@ void PhysicsWorld::Impl::RebuildBulletObject(int i) {
         if (auto* rb = dynamic_cast<Rigidbody*>(c.get());
             rb && rb->isActiveAndEnabled() && !rb->IsDestroyRequested())
             s.body = rb;
-    s.dynamic = s.body && !s.body->isKinematic && !s.trigger && s.shape.kind != WorldShape::Mesh;
+    s.dynamic = s.body && !s.body->isKinematic && !s.trigger && s.shape.kind != WorldShape::Mesh &&
+                s.collider == BodyShapeOf(s.go);
     s.btDims = BulletDims(s);
     s.btShape.reset(MakeShape(s));
     s.bulletSerial = s.poseSerial;
@@ -221,6 +240,7 @@ void PhysicsWorld::Impl::RebuildBulletObject(int i) {
         auto body = std::make_unique<btRigidBody>(mass, nullptr, s.btShape.get(), inertia);
         body->setWorldTransform(ShapeFrame(s.shape));
         body->setUserIndex(i);
+        body->setUserPointer(BodyOwner(s.go));
         body->setUserIndex2(s.layer);
         body->setUserIndex3(flags);
         if (!rb->useGravity) body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -240,6 +260,7 @@ void PhysicsWorld::Impl::RebuildBulletObject(int i) {
                                       : btCollisionObject::CF_STATIC_OBJECT);
         obj->setActivationState(ISLAND_SLEEPING);
         obj->setUserIndex(i);
+        obj->setUserPointer(BodyOwner(s.go));
         obj->setUserIndex2(s.layer);
         obj->setUserIndex3(flags);
         bt->addCollisionObject(obj.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);

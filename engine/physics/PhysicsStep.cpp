@@ -61,7 +61,8 @@ void PhysicsWorld::Impl::RefreshBodies() {
     for (Slot& s : slots) {
         if (!s.collider || !s.body) continue;
         Rigidbody* rb = s.body;
-        bool wantDynamic = !rb->isKinematic && !s.trigger && s.shape.kind != WorldShape::Mesh;
+        bool wantDynamic = !rb->isKinematic && !s.trigger && s.shape.kind != WorldShape::Mesh &&
+                           s.collider == BodyShapeOf(s.go);
         if (wantDynamic != s.dynamic) s.bodyDirty = true;
         if (auto* body = s.dynamic ? btRigidBody::upcast(s.object.get()) : nullptr) {
             bool gravityOff = body->getFlags() & BT_DISABLE_WORLD_GRAVITY;

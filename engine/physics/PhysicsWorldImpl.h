@@ -15,6 +15,7 @@
 namespace engine {
 
 Bounds ShapeBounds(const WorldShape& s, const Collider* c);
+Collider* BodyShapeOf(GameObject* go);
 
 // One registered collider. Contacts between a trigger and another collider are owned by
 // one side: the trigger, or the lower slot when both are triggers.

@@ -1,7 +1,8 @@
 #pragma once
 // Rigidbody: makes the collider on its object a body. Dynamic bodies fall under gravity and
 // are pushed by forces; kinematic ones follow their transform (or MovePosition) and push
-// dynamic bodies without being pushed back.
+// dynamic bodies without being pushed back. The body's shape is the first solid collider on
+// its object; the object's other colliders, and those of its children, follow it.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 

@@ -135,3 +135,17 @@ TEST_F(QueryTest, WorldsDoNotShareColliders) {
     EXPECT_EQ(PhysicsWorld::Current(), first);
     EXPECT_EQ(Names(Physics::OverlapSphere(Vec3(0), 1)), (std::vector<std::string>{"mine"}));
 }
+
+TEST_F(QueryTest, ABodyWithTwoCollidersFallsAsOne) {
+    auto* ground = Make<BoxCollider>("ground", Vec3(0, -0.5f, 0));
+    ground->size = Vec3(20, 1, 20);
+    auto* crate = Make<BoxCollider>("crate", Vec3(0, 3, 0));
+    auto* handle = crate->gameObject()->AddComponent<SphereCollider>();
+    handle->center = Vec3(0, 0.4f, 0); // pokes out of the box's top: still no push on its own body
+    handle->radius = 0.25f;
+    crate->gameObject()->AddComponent<Rigidbody>();
+    for (int i = 0; i < 120; ++i)
+        world.Frame(1 / 60.f);
+    EXPECT_NEAR(crate->transform()->position().y, 0.5f, 0.06f); // the box rests, the sphere rides along
+    EXPECT_NEAR(handle->bounds().center.y, 0.9f, 0.06f);
+}

@@ -67,8 +67,7 @@ void PhysicsWorld::Impl::Register(Collider* c) {
         i = int(slots.size());
         slots.emplace_back();
     }
-    slotObjects.resize(slots.size());
-    slotObjects[size_t(i)] = c->gameObject();
+    slotsByObject.emplace(c->gameObject(), i);
     Slot& s = slots[size_t(i)];
     s.collider = c;
     s.ref.SetObject(c);
@@ -88,8 +87,12 @@ void PhysicsWorld::Impl::Unregister(Collider* c) {
     Slot& s = slots[size_t(i)];
     RemoveBulletObject(s);
     if (s.body) s.body->_body = nullptr;
+    for (auto [it, end] = slotsByObject.equal_range(s.go); it != end; ++it)
+        if (it->second == i) {
+            slotsByObject.erase(it);
+            break;
+        }
     s = Slot{};
-    slotObjects[size_t(i)] = nullptr;
     c->_slot = -1;
     freeSlots.push_back(i);
     --liveCount;
@@ -101,9 +104,8 @@ void PhysicsWorld::Impl::Unregister(Collider* c) {
 // lists of its object are rebuilt before their next use.
 void PhysicsWorld::Impl::ComponentGone(Component* c) {
     ++componentEpoch;
-    const GameObject* go = c->gameObject();
-    for (size_t i = 0; i < slotObjects.size(); ++i)
-        if (slotObjects[i] == go) slots[i].listenersFresh = false;
+    for (auto [it, end] = slotsByObject.equal_range(c->gameObject()); it != end; ++it)
+        slots[size_t(it->second)].listenersFresh = false;
 }
 
 void PhysicsWorld::Impl::SyncAll() {
@@ -294,20 +296,17 @@ void PhysicsWorld::Impl::FlushBullet() {
 
 void PhysicsWorld::Impl::AddBody(Rigidbody* b) {
     if (std::find(bodies.begin(), bodies.end(), b) == bodies.end()) bodies.push_back(b);
-    for (Slot& s : slots)
-        if (s.collider && s.go == b->gameObject()) s.bodyDirty = true;
+    for (auto [it, end] = slotsByObject.equal_range(b->gameObject()); it != end; ++it)
+        slots[size_t(it->second)].bodyDirty = true;
 }
 
 void PhysicsWorld::Impl::RemoveBody(Rigidbody* b) {
     std::erase(bodies, b);
-    for (Slot& s : slots)
-        if (s.collider && s.go == b->gameObject()) {
-            s.bodyDirty = true;
-            if (s.body == b) {
-                b->_body = nullptr;
-                s.body = nullptr;
-            }
-        }
+    for (auto [it, end] = slotsByObject.equal_range(b->gameObject()); it != end; ++it) {
+        Slot& s = slots[size_t(it->second)];
+        s.bodyDirty = true;
+        if (s.body == b) s.body = nullptr;
+    }
     b->_body = nullptr;
 }
 

@@ -3,6 +3,7 @@
 // trigger grid and the contact lists.
 #include <array>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <btBulletCollisionCommon.h>
@@ -83,7 +84,7 @@ struct PhysicsWorld::Impl {
 
     World& world;
     std::vector<Slot> slots;
-    std::vector<const GameObject*> slotObjects; // per slot, packed for the destruction scan
+    std::unordered_multimap<const GameObject*, int> slotsByObject; // to find an object's slots
     std::vector<int> freeSlots;
     int liveCount = 0;
     std::vector<Rigidbody*> bodies;

@@ -4,9 +4,10 @@
 //   1. syncs the poses of colliders whose transform changed (Transform::version),
 //   2. steps dynamic bodies (Bullet) and writes their poses back to their transforms,
 //   3. finds trigger contacts (its own uniform grid per layer, filtered by the layer
-//      matrix, exact shape tests) and calls enter / stay / exit on every component of both
-//      objects. Disabling, deactivating or destroying a collider ends its contacts at once
-//      (exit on the components that are still alive and active).
+//      matrix, exact shape tests) and calls enter (first step), stay (every later step) and
+//      exit on every enabled component of both objects. Disabling, deactivating or destroying
+//      a collider ends its contacts at once (exit on the components that are still alive and
+//      active). Colliders of the same object never meet.
 #include <memory>
 #include <vector>
 

@@ -96,7 +96,7 @@ std::shared_ptr<NavMeshData> NavMesh::Active() {
     return w ? w->mesh() : nullptr;
 }
 
-bool NavMesh::SamplePosition(const Vec3& point, NavMeshHit* hit, float maxDistance) {
+bool NavMesh::SamplePosition(const Vec3& point, NavMeshHit* hit, float maxDistance, int) {
     auto m = Active();
     if (!m) {
         if (hit) *hit = {};

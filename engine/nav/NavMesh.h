@@ -85,7 +85,9 @@ public:
     static void ClearCache(const std::string& key = {});
 
     // On the current world's mesh. False (and no hit) when there is no mesh.
-    static bool SamplePosition(const Vec3& point, NavMeshHit* hit, float maxDistance);
+    static constexpr int AllAreas = -1; // one walkable area: every mask means it
+    static bool SamplePosition(const Vec3& point, NavMeshHit* hit, float maxDistance,
+                               int areaMask = AllAreas);
     static bool CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath* path);
     static std::shared_ptr<NavMeshData> Active();
 

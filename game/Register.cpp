@@ -8,6 +8,7 @@
 #include "game/frame/MVManager.h"
 #include "game/game/RegisterGameFlow.h"
 #include "game/services/RegisterServices.h"
+#include "game/spells/RegisterBoss.h"
 
 namespace Morvane {
 
@@ -19,6 +20,7 @@ void RegisterGameComponents() {
     RegisterCombatComponents();
     RegisterActorComponents();
     RegisterCustomisationComponents();
+    RegisterBossComponents();
     RegisterUnlockComponents();
 }
 

@@ -1,0 +1,120 @@
+#pragma once
+// The bosses' five attacks. Each one reaches its caster (the Boss on the spell or its
+// ancestors) only to start the boss's attack animation.
+//   SpellBoss1  hatches up to three of the level's eggs, 2 s after the cast.
+//   SpellBoss2  a marked ground strike: 25 to the user's dinosaur if it stands in the volume
+//               0.5 s after the preview ends.
+//   SpellBoss3  a meteor rain: salvos of ten meteors, 2 s apart, anywhere within 40 units
+//               of the arena's centre.
+//   SpellBoss4  the boss's run after a marker; it tramples humans only (40 each).
+//   SpellBoss5  a volley of projectiles, 0.35 s after the cast and then every 0.5 s.
+#include "engine/core/Ref.h"
+#include "game/spells/BossSpellWithPrevisu.h"
+#include "game/spells/Spell.h"
+
+namespace engine {
+class ParticleSystem;
+} // namespace engine
+
+namespace Morvane {
+
+class Player;
+
+class SpellBoss1 final : public MVBehaviour {
+public:
+    static constexpr const char* TYPE_NAME = "SpellBoss1";
+    const char* TypeName() const override { return TYPE_NAME; }
+
+    static constexpr float HATCH_DELAY = 2.f;
+    static constexpr int EGGS_PER_CAST = 3;
+
+    void Awake() override;
+
+private:
+    void HatchEggs();
+};
+
+class SpellBoss2 final : public BossSpellWithPrevisu {
+public:
+    static constexpr const char* TYPE_NAME = "SpellBoss2";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(engine::FieldVisitor& v) override;
+
+    static constexpr float LIFETIME = 3.f;
+
+    void Start() override;
+    void StartSpell() override;
+    void UpdateSpell() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
+    void OnDestroyNotQuitting() override;
+
+    Player* PlayerHit() const { return _playerHit.get(); }
+
+private:
+    float _timerAttackFX = 0.5f;
+    int _damageEnemy = 25;
+    engine::Ref<Player> _playerHit;
+};
+
+class SpellBoss3 final : public MVBehaviour {
+public:
+    static constexpr const char* TYPE_NAME = "SpellBoss3";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(engine::FieldVisitor& v) override;
+
+    static constexpr int METEORS_PER_SALVO = 10;
+    static constexpr float RAIN_RADIUS = 40.f;
+    static constexpr float RAIN_HEIGHT = 30.f;
+    static constexpr float SALVO_INTERVAL = 2.f;
+
+    void Awake() override;
+    void Update() override;
+
+    int SalveNumber() const { return _salveNumber; }
+
+private:
+    void FireSalvo();
+    void TriggerBoss();
+
+    float _timer = 0;
+    engine::AssetPath _prefabMeteor;
+    int _salveNumber = 5;
+};
+
+class SpellBoss4 final : public BossSpellWithPrevisu {
+public:
+    static constexpr const char* TYPE_NAME = "SpellBoss4";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(engine::FieldVisitor& v) override;
+
+    void StartSpell() override;
+    void OnTriggerEnter(engine::Collider& other) override;
+
+private:
+    int _damageEnemy = 40;
+};
+
+class SpellBoss5 final : public Spell {
+public:
+    static constexpr const char* TYPE_NAME = "SpellBoss5";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(engine::FieldVisitor& v) override;
+
+    static constexpr float SHOT_INTERVAL = 0.5f;
+
+    void Awake() override;
+    void Update() override;
+
+    int NbProjectiles() const { return _nbProjectiles; }
+
+private:
+    void Fire();
+
+    float _timerAttackFX = 0.35f;
+    engine::AssetPath _prefabProjectiles;
+    int _nbProjectiles = 3;
+    engine::Ref<engine::ParticleSystem> _muzzleFlash;
+};
+
+} // namespace Morvane

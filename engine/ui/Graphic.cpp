@@ -39,6 +39,7 @@ void Image::Describe(FieldVisitor& v) {
     v.Field("fillOrigin", fillOrigin);
     v.Field("fillAmount", fillAmount);
     v.Field("fillClockwise", fillClockwise);
+    v.Field("preserveAspect", preserveAspect);
 }
 
 namespace {
@@ -123,8 +124,18 @@ void NineSlice(UiMeshBuilder& mesh, const UiRect& r, float radius, Color color) 
 void Image::Populate(UiMeshBuilder& mesh, UiContext& ctx, const UiClip& clip, float alpha) {
     RectTransform* rt = rectTransform();
     if (!rt) return;
-    const UiRect& r = rt->rect();
+    UiRect r = rt->rect();
     UiTexture tex = shape == UiShape::Sprite ? ctx.textures.Get(sprite.path) : ctx.textures.Shape(shape);
+    if (preserveAspect && tex.width > 0 && tex.height > 0 && r.w > 0 && r.h > 0) {
+        float aspect = float(tex.width) / float(tex.height);
+        if (r.w / r.h > aspect) {
+            float w = r.h * aspect;
+            r = {r.x + (r.w - w) * 0.5f, r.y, w, r.h};
+        } else {
+            float h = r.w / aspect;
+            r = {r.x, r.y + (r.h - h) * 0.5f, r.w, h};
+        }
+    }
     mesh.Begin(transform()->localToWorldMatrix(), tex.id, clip, alpha);
     Color c = DrawColor();
     if (type == ImageType::Filled) {

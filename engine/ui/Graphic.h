@@ -59,6 +59,8 @@ public:
     // 0..1; used when type is Filled.
     float fillAmount = 1;
     bool fillClockwise = true;
+    // Fit the picture inside the rectangle at its own proportions (icons), centred.
+    bool preserveAspect = false;
 
     void Populate(UiMeshBuilder& mesh, UiContext& ctx, const UiClip& clip, float alpha) override;
 };

@@ -1,6 +1,12 @@
 #include "UiFixture.h"
 
 #include <cmath>
+#include <filesystem>
+#include <unistd.h>
+
+#include <stb_image_write.h>
+
+#include "engine/assets/Resources.h"
 
 using namespace engine;
 using namespace engine::test;
@@ -152,6 +158,37 @@ TEST_F(FillTest, ShapesAndMissingSpritesGetTextures) {
     for (auto& l : Debug::Lines())
         reports += l.text.find("Sprites/DoesNotExist") != std::string::npos;
     EXPECT_EQ(reports, 1); // reported once, not every frame
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FillTest, PreserveAspectFitsThePictureInsideItsRectangle) {
+    // A 4 x 2 picture in a 200 x 200 box: 200 x 100, centred.
+    namespace fs = std::filesystem;
+    fs::path root = fs::temp_directory_path() / ("dino_ui_" + std::to_string(::getpid()));
+    fs::create_directories(root / "Sprites");
+    const uint8_t red[4 * 2 * 4] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255,
+                                    255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    ASSERT_TRUE(stbi_write_png((root / "Sprites/Wide.png").string().c_str(), 4, 2, 4, red, 16));
+    Resources::SetRoots({root});
+    RectTransform* rt = MakeRect("Icon", {200, 200});
+    auto* img = rt->gameObject()->AddComponent<Image>();
+    img->sprite = AssetPath{"Sprites/Wide"};
+    img->preserveAspect = true;
+    Step();
+    Resources::SetRoots({});
+    fs::remove_all(root);
+    const DrawList2D& dl = ui.drawList();
+    ASSERT_EQ(dl.vertices.size(), 4u);
+    EXPECT_NE(dl.commands[0].texture, 0u) << "the picture loaded";
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (auto& v : dl.vertices) {
+        lo = glm::min(lo, v.pos);
+        hi = glm::max(hi, v.pos);
+    }
+    ExpectRect({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, 624 - 100, 1344 - 50, 200, 100);
 }
 
 } // namespace

@@ -271,3 +271,19 @@ TEST_F(TriggerTest, TypesDeclaredSilentAreNotCalled) {
     EXPECT_TRUE(quietLog.empty());
     EXPECT_EQ(Count("body>enter>zone"), 1); // the Recorder beside it still hears
 }
+
+// Box against box and capsule against box go through the general (library) test.
+TEST_F(TriggerTest, BoxTriggersMeetBoxesAndCapsules) {
+    auto* zone = Make<BoxCollider>("zone", Vec3(0), true);
+    zone->size = Vec3(2);
+    zone->transform()->SetEulerAngles(Vec3(0, 45, 0));                   // corners 1.41 out along x
+    auto* box = Make<BoxCollider>("box", Vec3(2.0f, 0, 0), false);       // face at 1.5: apart
+    auto* pill = Make<CapsuleCollider>("pill", Vec3(0, 0, 2.2f), false); // side at 1.7: apart
+    Frames(2);
+    EXPECT_TRUE(log.empty());
+    box->transform()->SetPosition(Vec3(1.8f, 0, 0));  // face at 1.3: inside the corner
+    pill->transform()->SetPosition(Vec3(0, 0, 1.8f)); // side at 1.3
+    Frames(2);
+    EXPECT_EQ(Count("zone>enter>box"), 1);
+    EXPECT_EQ(Count("zone>enter>pill"), 1);
+}

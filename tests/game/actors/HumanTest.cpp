@@ -74,6 +74,17 @@ TEST_F(HumanTest, ANegativeHitHealsWithoutLimitAndSpellsReachHumansByName) {
     EXPECT_EQ(DeathEffects(), 1u);
 }
 
+TEST_F(HumanTest, TheUsersSpellsKillHumansStandingInThem) {
+    Morvane::Player* p = SpawnPlayer();
+    engine::Ref<engine::GameObject> near = SpawnHuman(engine::Vec3(1.5f, 0, 1.5f))->gameObject();
+    engine::Ref<engine::GameObject> far = SpawnHuman(engine::Vec3(40, 0, 40))->gameObject();
+    ASSERT_NE(p->UseSpell(engine::AssetPath{"Spells/Spell7"}), nullptr);
+    Step(2);
+    EXPECT_FALSE(near);
+    EXPECT_TRUE(far);
+    EXPECT_EQ(DeathEffects(), 1u);
+}
+
 TEST_F(HumanTest, StrollsToRandomMeshPointsInsideTheWanderBox) {
     MakeGround();
     EnemyHuman* h = SpawnHuman(engine::Vec3(0, 0, 0));

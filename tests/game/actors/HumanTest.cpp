@@ -107,6 +107,33 @@ TEST_F(HumanTest, StrollsToRandomMeshPointsInsideTheWanderBox) {
     EXPECT_NE(agent->destination(), first);
 }
 
+// Humans, pickups and eggs placed in a real arena the way the arena generator places them.
+TEST_F(HumanTest, ActorsLiveInARealArena) {
+    engine::GameObject* arena = Spawn("Maps/Map1");
+    ASSERT_NE(arena, nullptr);
+    engine::Transform* actors = arena->transform()->Find("Actors");
+    ASSERT_NE(actors, nullptr);
+    std::vector<engine::Ref<engine::GameObject>> humans;
+    const engine::Vec3 spots[] = {{-40, 0, -30}, {20, 0, 10}, {-10, 0, 30}};
+    for (const engine::Vec3& at : spots) {
+        engine::GameObject* h = engine::InstantiateTemplate("Humans/Human", actors);
+        h->transform()->SetPosition(at);
+        humans.emplace_back(h);
+    }
+    engine::InstantiateTemplate("Pickups/Heal", actors)->transform()->SetPosition({0, 0.5f, -20});
+    engine::InstantiateTemplate("Pickups/Spell", actors)->transform()->SetPosition({10, 0.5f, -20});
+    engine::InstantiateTemplate("Props/Egg", actors)->transform()->SetPosition({-20, 0, 0});
+    Step(3);
+    for (size_t i = 0; i < humans.size(); ++i) {
+        ASSERT_TRUE(humans[i]);
+        auto* agent = humans[i]->GetComponent<EnemyHuman>()->agent();
+        EXPECT_TRUE(agent->isOnNavMesh()) << i;
+        EXPECT_GT(glm::length(humans[i]->transform()->position() - spots[i]), 3.f)
+            << "human " << i << " strolls";
+    }
+    EXPECT_EQ(engine::Debug::ErrorCount(), 0);
+}
+
 TEST_F(HumanTest, WithoutAMeshAHumanStandsStillAndComplainsOfNothing) {
     EnemyHuman* h = SpawnHuman(engine::Vec3(3, 0, 3));
     Step(0.5f);

@@ -24,6 +24,23 @@ protected:
     }
 };
 
+TEST_F(DinoTest, EveryFighterSpellAndEffectTemplateLoadsCleanly) {
+    for (const char* folder : {"Dinos", "Spells", "Effects"}) {
+        auto paths = engine::Resources::ListFolder(folder, {".json"});
+        EXPECT_FALSE(paths.empty()) << folder;
+        for (const std::string& path : paths) {
+            engine::Debug::ClearCapture();
+            engine::GameObject* go = engine::InstantiateTemplate(path);
+            EXPECT_NE(go, nullptr) << path;
+            Frames(2);
+            EXPECT_EQ(engine::Debug::ErrorCount(), 0) << path;
+            EXPECT_FALSE(engine::Debug::Contains("unknown")) << path;
+            if (go) engine::Destroy(go);
+            Frames(1);
+        }
+    }
+}
+
 TEST_F(DinoTest, PatternZeroOneOneUsesBothRecoveryTimesInOrder) {
     auto* trex = SpawnDino<EnemyDino>("Dinos/EnemyTrex", {0, 0, 0});
     ASSERT_NE(trex, nullptr);

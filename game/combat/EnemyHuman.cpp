@@ -14,15 +14,12 @@ void EnemyHuman::Describe(engine::FieldVisitor& v) {
     MVBehaviour::Describe(v);
     v.Field("_hp", _hp);
     v.Field("_deathFeedback", _deathFeedback);
+    v.Field("_agent", _agent);
 }
 
 void EnemyHuman::Awake() {
     MVBehaviour::Awake();
     _agent = gameObject()->GetComponent<engine::NavMeshAgent>();
-}
-
-engine::NavMeshAgent* EnemyHuman::agent() const {
-    return static_cast<engine::NavMeshAgent*>(_agent.get());
 }
 
 void EnemyHuman::Update() {

@@ -5,11 +5,8 @@
 // leaves a death effect behind.
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "game/frame/MVBehaviour.h"
-
-namespace engine {
-class NavMeshAgent;
-} // namespace engine
 
 namespace Morvane {
 
@@ -38,7 +35,7 @@ public:
     void TakeDamage(float number);
 
     float Hp() const { return _hp; }
-    engine::NavMeshAgent* agent() const;
+    engine::NavMeshAgent* agent() const { return _agent.get(); }
 
 private:
     void Wander();
@@ -46,7 +43,7 @@ private:
 
     float _hp = 20;
     engine::AssetPath _deathFeedback;
-    engine::Ref<engine::Component> _agent; // the navigation agent
+    engine::Ref<engine::NavMeshAgent> _agent;
 };
 
 // On the object that carries a human's animator: the footstep events of its walk.

@@ -1,0 +1,192 @@
+// icongen: draws every icon the game's content names ("Icons/...") as a PNG, at build time.
+// No downloaded art: each icon is a badge (shape, gradient and rim chosen from its path) with
+// a glyph from the DejaVu font, so the same name always gives the same picture.
+//
+//   icongen CONTENT_DIR OUTPUT_DIR
+#include <stb_image_write.h>
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int SIZE = 128;
+constexpr const char* FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+struct Rgb {
+    float r, g, b;
+};
+
+struct Image {
+    std::vector<float> px = std::vector<float>(SIZE * SIZE * 4, 0.f);
+    void Blend(int x, int y, Rgb c, float a) {
+        if (x < 0 || y < 0 || x >= SIZE || y >= SIZE || a <= 0) return;
+        float* p = &px[size_t(y * SIZE + x) * 4];
+        float out = a + p[3] * (1 - a);
+        if (out <= 0) return;
+        p[0] = (c.r * a + p[0] * p[3] * (1 - a)) / out;
+        p[1] = (c.g * a + p[1] * p[3] * (1 - a)) / out;
+        p[2] = (c.b * a + p[2] * p[3] * (1 - a)) / out;
+        p[3] = out;
+    }
+};
+
+uint32_t Hash(const std::string& s) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : s) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+Rgb Hsv(float h, float s, float v) {
+    float c = v * s, x = c * (1 - std::fabs(std::fmod(h / 60.f, 2.f) - 1)), m = v - c;
+    Rgb r{0, 0, 0};
+    if (h < 60) r = {c, x, 0};
+    else if (h < 120) r = {x, c, 0};
+    else if (h < 180) r = {0, c, x};
+    else if (h < 240) r = {0, x, c};
+    else if (h < 300) r = {x, 0, c};
+    else r = {c, 0, x};
+    return {r.r + m, r.g + m, r.b + m};
+}
+
+// Signed distance to a rounded square (shape 0) or a circle (shape 1), in pixels.
+float Distance(int shape, float x, float y) {
+    float cx = x - SIZE / 2.f, cy = y - SIZE / 2.f, half = SIZE / 2.f - 6;
+    if (shape == 1) return std::sqrt(cx * cx + cy * cy) - half;
+    float r = 22, qx = std::fabs(cx) - (half - r), qy = std::fabs(cy) - (half - r);
+    float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - r;
+}
+
+void DrawBadge(Image& img, int shape, Rgb top, Rgb bottom, Rgb rim) {
+    for (int y = 0; y < SIZE; ++y)
+        for (int x = 0; x < SIZE; ++x) {
+            float d = Distance(shape, x + 0.5f, y + 0.5f);
+            float t = float(y) / SIZE;
+            Rgb fill{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t, top.b + (bottom.b - top.b) * t};
+            img.Blend(x, y + 3, {0, 0, 0}, std::clamp(0.5f - d, 0.f, 1.f) * 0.35f); // drop shadow
+            float inside = std::clamp(0.5f - d, 0.f, 1.f);
+            img.Blend(x, y, rim, inside);
+            float inner = std::clamp(0.5f - (d + 6), 0.f, 1.f);
+            img.Blend(x, y, fill, inner);
+            float gloss = std::clamp(0.5f - (d + 10), 0.f, 1.f) * (y < SIZE * 0.45f ? 0.18f : 0.f);
+            img.Blend(x, y, {1, 1, 1}, gloss);
+        }
+}
+
+bool DrawGlyph(Image& img, const stbtt_fontinfo& font, int codepoint, float px) {
+    float scale = stbtt_ScaleForPixelHeight(&font, px);
+    int w, h, xoff, yoff;
+    unsigned char* bmp = stbtt_GetCodepointBitmap(&font, scale, scale, codepoint, &w, &h, &xoff, &yoff);
+    if (!bmp) return false;
+    int ox = (SIZE - w) / 2, oy = (SIZE - h) / 2;
+    for (int pass = 0; pass < 2; ++pass)
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float a = bmp[y * w + x] / 255.f;
+                if (pass == 0)
+                    img.Blend(ox + x + 2, oy + y + 3, {0, 0, 0}, a * 0.45f);
+                else
+                    img.Blend(ox + x, oy + y, {1, 1, 1}, a);
+            }
+    stbtt_FreeBitmap(bmp, nullptr);
+    return true;
+}
+
+// The glyph an icon shows: a symbol by keyword, else the first letter of its last word.
+int GlyphFor(const std::string& path) {
+    struct Rule {
+        const char* word;
+        int cp;
+    };
+    static const Rule rules[] = {
+        {"Boss", 0x2620}, {"Lock", 0x2716},   {"Settings", 0x2699}, {"Back", 0x25C0}, {"Play", 0x25B6},
+        {"Next", 0x25B6}, {"Retry", 0x21BB},  {"Video", 0x25B6},    {"Ad", 0x25B6},   {"Heal", 0x2665},
+        {"Heart", 0x2665}, {"Star", 0x2605},  {"Fire", 0x2668},     {"Giant", 0x2191}, {"Bab", 0x2740},
+        {"Explo", 0x2739}, {"Music", 0x266B}, {"Sound", 0x266A},    {"Vibr", 0x2248}, {"Language", 0x2691},
+        {"Privacy", 0x2637}, {"Check", 0x2714}, {"Fill", 0x25CF},   {"Default", 0x25CB}, {"Pack", 0x2756},
+        {"Meteor", 0x2604}, {"Thunder", 0x26A1}, {"Tornado", 0x2742}, {"Shield", 0x26E8},
+    };
+    std::string last = path.substr(path.rfind('/') + 1);
+    for (const Rule& r : rules)
+        if (last.find(r.word) != std::string::npos) return r.cp;
+    static const int spells[] = {0x2739, 0x2604, 0x27A4, 0x2744, 0x2600, 0x26A1, 0x2742, 0x2668,
+                                 0x273A, 0x2620, 0x2605, 0x2748, 0x2726, 0x2735, 0x2747, 0x2734,
+                                 0x27B9, 0x2732, 0x2665};
+    if (last.rfind("Spell", 0) == 0) return spells[Hash(last) % (sizeof(spells) / sizeof(spells[0]))];
+    // Parts: the first letter after the kind ("HeadSnout" -> S).
+    for (const char* kind : {"Head", "Body", "Tail"})
+        if (last.rfind(kind, 0) == 0 && last.size() > 4) return last[4];
+    return last.empty() ? '?' : std::toupper(static_cast<unsigned char>(last[0]));
+}
+
+void Generate(const std::string& path, const fs::path& out, const stbtt_fontinfo* font) {
+    uint32_t h = Hash(path);
+    float hue = float(h % 360);
+    bool part = path.find("/Parts/") != std::string::npos;
+    if (part) { // one family colour per kind of part
+        if (path.find("/Head") != std::string::npos) hue = 28 + float(h % 20);
+        if (path.find("/Body") != std::string::npos) hue = 130 + float(h % 30);
+        if (path.find("/Tail") != std::string::npos) hue = 200 + float(h % 30);
+    }
+    int shape = (path.find("/UI/") != std::string::npos || path.find("Spell") != std::string::npos) ? 1 : 0;
+    Image img;
+    DrawBadge(img, shape, Hsv(hue, 0.55f, 0.98f), Hsv(hue, 0.8f, 0.7f), Hsv(hue, 0.6f, 0.35f));
+    if (font) DrawGlyph(img, *font, GlyphFor(path), part ? 70.f : 64.f);
+    std::vector<unsigned char> rgba(img.px.size());
+    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = (unsigned char)std::lround(std::clamp(img.px[i], 0.f, 1.f) * 255);
+    fs::create_directories(out.parent_path());
+    stbi_write_png(out.string().c_str(), SIZE, SIZE, 4, rgba.data(), SIZE * 4);
+}
+
+std::set<std::string> ReferencedIcons(const fs::path& content) {
+    std::set<std::string> names;
+    const std::regex ref("\"(Icons/[A-Za-z0-9_/]+)\"");
+    std::error_code ec;
+    for (auto& e : fs::recursive_directory_iterator(content, ec)) {
+        if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+        std::ifstream in(e.path());
+        std::stringstream ss;
+        ss << in.rdbuf();
+        std::string text = ss.str();
+        for (std::sregex_iterator it(text.begin(), text.end(), ref), end; it != end; ++it) names.insert((*it)[1]);
+    }
+    // Every spell of the catalogue, even before its template exists.
+    for (int i = 1; i <= 19; ++i) names.insert("Icons/Spell" + std::to_string(i));
+    return names;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: icongen CONTENT_DIR OUTPUT_DIR\n");
+        return 2;
+    }
+    std::vector<unsigned char> fontData;
+    stbtt_fontinfo font{};
+    bool haveFont = false;
+    if (std::ifstream f{FONT, std::ios::binary}) {
+        fontData.assign(std::istreambuf_iterator<char>(f), {});
+        haveFont = stbtt_InitFont(&font, fontData.data(), 0) != 0;
+    }
+    if (!haveFont) std::fprintf(stderr, "icongen: %s not found, icons are drawn without glyphs\n", FONT);
+    int count = 0;
+    for (const std::string& name : ReferencedIcons(argv[1])) {
+        Generate(name, fs::path(argv[2]) / (name + ".png"), haveFont ? &font : nullptr);
+        ++count;
+    }
+    std::printf("icongen: %d icons\n", count);
+    return 0;
+}

@@ -31,7 +31,9 @@ void AgentController::Update() {
     if (_cooldown > 0) _cooldown -= engine::Time::deltaTime();
 }
 
-float AgentController::GetSpeed() const { return agents::Speed(Agent()); }
+float AgentController::GetSpeed() const {
+    return agents::Speed(Agent());
+}
 
 void AgentController::SetRange(float rangeMultiplier) {
     agents::SetRadius(Agent(), agents::Radius(Agent()) * rangeMultiplier);
@@ -48,7 +50,9 @@ void AgentController::SetSpeed(float newSpeed, bool setAsInitialSpeed, float dur
     });
 }
 
-void AgentController::ResetSpeed() { agents::SetSpeed(Agent(), _initialSpeed); }
+void AgentController::ResetSpeed() {
+    agents::SetSpeed(Agent(), _initialSpeed);
+}
 
 void AgentController::TpOnSurface() {
     transform()->SetPosition(FindClosestNavPoint(transform()->position(), 0.3f));
@@ -62,7 +66,9 @@ void AgentController::GoTo(engine::Vec3 target, bool resetSpeed, float coolDown)
     SetDestination(target);
 }
 
-void AgentController::Disable() { agents::SetEnabled(Agent(), false); }
+void AgentController::Disable() {
+    agents::SetEnabled(Agent(), false);
+}
 
 void AgentController::SetDestination(engine::Vec3 destination) {
     engine::Component* agent = Agent();

@@ -13,10 +13,14 @@ namespace Morvane::agents {
 #ifdef DINO_COMBAT_HAS_NAV
 
 namespace {
-engine::NavMeshAgent* A(engine::Component* c) { return dynamic_cast<engine::NavMeshAgent*>(c); }
+engine::NavMeshAgent* A(engine::Component* c) {
+    return dynamic_cast<engine::NavMeshAgent*>(c);
+}
 } // namespace
 
-engine::Component* Find(engine::GameObject* go) { return go ? go->GetComponent<engine::NavMeshAgent>() : nullptr; }
+engine::Component* Find(engine::GameObject* go) {
+    return go ? go->GetComponent<engine::NavMeshAgent>() : nullptr;
+}
 
 float Speed(engine::Component* c) {
     auto* a = A(c);
@@ -50,18 +54,23 @@ void Warp(engine::Component* c, const engine::Vec3& position) {
 void SetEnabled(engine::Component* c, bool on) {
     if (c) c->SetEnabled(on);
 }
-PathStatus CalculatePath(engine::Component* c, const engine::Vec3& destination, std::vector<engine::Vec3>& corners) {
+PathStatus CalculatePath(engine::Component* c, const engine::Vec3& destination,
+                         std::vector<engine::Vec3>& corners) {
     auto* a = A(c);
     engine::NavMeshPath path;
     if (!a || !a->isActiveAndEnabled() || !a->CalculatePath(destination, &path)) return PathStatus::Failed;
     corners = path.corners;
     switch (path.status) {
-    case engine::NavMeshPathStatus::PathComplete: return PathStatus::Complete;
-    case engine::NavMeshPathStatus::PathPartial: return PathStatus::Partial;
-    default: return PathStatus::Invalid;
+    case engine::NavMeshPathStatus::PathComplete:
+        return PathStatus::Complete;
+    case engine::NavMeshPathStatus::PathPartial:
+        return PathStatus::Partial;
+    default:
+        return PathStatus::Invalid;
     }
 }
-void FollowPath(engine::Component* c, const engine::Vec3& destination, const std::vector<engine::Vec3>& corners) {
+void FollowPath(engine::Component* c, const engine::Vec3& destination,
+                const std::vector<engine::Vec3>& corners) {
     auto* a = A(c);
     if (!a || !a->isActiveAndEnabled()) return;
     engine::NavMeshPath path;
@@ -78,12 +87,20 @@ bool SamplePosition(const engine::Vec3& point, float maxDistance, engine::Vec3& 
 
 #else
 
-engine::Component* Find(engine::GameObject* go) { return engine::ComponentRegistry::FindOn(go, "NavMeshAgent"); }
-float Speed(engine::Component*) { return 0; }
+engine::Component* Find(engine::GameObject* go) {
+    return engine::ComponentRegistry::FindOn(go, "NavMeshAgent");
+}
+float Speed(engine::Component*) {
+    return 0;
+}
 void SetSpeed(engine::Component*, float) {}
-float Radius(engine::Component*) { return 0; }
+float Radius(engine::Component*) {
+    return 0;
+}
 void SetRadius(engine::Component*, float) {}
-float RemainingDistance(engine::Component*) { return 0; }
+float RemainingDistance(engine::Component*) {
+    return 0;
+}
 void SetDestination(engine::Component*, const engine::Vec3&) {}
 void ResetPath(engine::Component*) {}
 void Warp(engine::Component* agent, const engine::Vec3& position) {
@@ -96,7 +113,9 @@ PathStatus CalculatePath(engine::Component*, const engine::Vec3&, std::vector<en
     return PathStatus::Failed;
 }
 void FollowPath(engine::Component*, const engine::Vec3&, const std::vector<engine::Vec3>&) {}
-bool SamplePosition(const engine::Vec3&, float, engine::Vec3&) { return false; }
+bool SamplePosition(const engine::Vec3&, float, engine::Vec3&) {
+    return false;
+}
 
 #endif
 

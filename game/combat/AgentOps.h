@@ -29,7 +29,8 @@ void SetEnabled(engine::Component* agent, bool on);
 PathStatus CalculatePath(engine::Component* agent, const engine::Vec3& destination,
                          std::vector<engine::Vec3>& corners);
 // Follows a path computed by CalculatePath to `destination`.
-void FollowPath(engine::Component* agent, const engine::Vec3& destination, const std::vector<engine::Vec3>& corners);
+void FollowPath(engine::Component* agent, const engine::Vec3& destination,
+                const std::vector<engine::Vec3>& corners);
 
 // The nearest point of the navigation mesh within `maxDistance` of `point`, over all areas.
 bool SamplePosition(const engine::Vec3& point, float maxDistance, engine::Vec3& hit);

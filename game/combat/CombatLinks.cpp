@@ -45,7 +45,9 @@ namespace Morvane::links {
 
 namespace {
 
-Game* TheGame() { return MVBehaviour::GAME.get(); }
+Game* TheGame() {
+    return MVBehaviour::GAME.get();
+}
 
 // Each Try* is a template so that a partner whose signature differs falls back quietly
 // instead of breaking the build.
@@ -59,8 +61,7 @@ bool TryPlay(S* s, const std::string& song, float volume, float pitch, const std
     return false;
 }
 
-template <class C>
-bool TryCameraAxes(C* cam, engine::Vec3& forward, engine::Vec3& right) {
+template <class C> bool TryCameraAxes(C* cam, engine::Vec3& forward, engine::Vec3& right) {
     if constexpr (requires { cam->mvCamera->transform(); }) {
         if (!cam || !cam->mvCamera) return false;
         engine::Transform* t = cam->mvCamera->transform();
@@ -76,14 +77,12 @@ bool TryCameraAxes(C* cam, engine::Vec3& forward, engine::Vec3& right) {
     return false;
 }
 
-template <class M>
-void TrySetCooldown(M* menu, float c1, float c2) {
+template <class M> void TrySetCooldown(M* menu, float c1, float c2) {
     if constexpr (requires { menu->SetCooldown(c1, c2); })
         if (menu) menu->SetCooldown(c1, c2);
 }
 
-template <class B>
-bool TryUpdateUI(B* bar, float fraction) {
+template <class B> bool TryUpdateUI(B* bar, float fraction) {
     if constexpr (requires { bar->UpdateUI(fraction); }) {
         if (!bar) return false;
         bar->UpdateUI(fraction);
@@ -94,7 +93,8 @@ bool TryUpdateUI(B* bar, float fraction) {
 
 // A registered operation of a partner type, for the actors whose headers this folder does not
 // include: bosses and humans register their damage entry points for the driver.
-bool CallRegistered(engine::Component* c, const char* typeName, const char* method, const engine::Json& args) {
+bool CallRegistered(engine::Component* c, const char* typeName, const char* method,
+                    const engine::Json& args) {
     if (!c) return false;
     const engine::MethodFn* fn = engine::ComponentRegistry::FindMethod(typeName, method);
     if (!fn) {
@@ -114,7 +114,8 @@ void PlayDirect(const std::string& song, float volume, float pitch, const std::s
     static std::map<std::string, float> nextStart;
     const std::string id = song + key;
     const float now = engine::Time::time();
-    if (auto it = nextStart.find(id); it != nextStart.end() && now < it->second && it->second - now <= delta) return;
+    if (auto it = nextStart.find(id); it != nextStart.end() && now < it->second && it->second - now <= delta)
+        return;
     nextStart[id] = now + delta;
     engine::GameObject* holder = world->Find("CombatSounds");
     if (!holder) holder = world->CreateGameObject("CombatSounds");
@@ -129,7 +130,9 @@ void PlayDirect(const std::string& song, float volume, float pitch, const std::s
 
 } // namespace
 
-bool HasGame() { return TheGame() != nullptr; }
+bool HasGame() {
+    return TheGame() != nullptr;
+}
 
 bool IsPlaying() {
     Game* g = TheGame();
@@ -177,7 +180,9 @@ bool CameraAxes(engine::Vec3& forward, engine::Vec3& right) {
     return false;
 }
 
-bool AdsVisible() { return bridge::IsAdOnScreen(); }
+bool AdsVisible() {
+    return bridge::IsAdOnScreen();
+}
 
 void SetSpellCooldowns(float cooldown1, float cooldown2) {
 #ifdef DINO_COMBAT_HAS_MENU_GAME
@@ -208,9 +213,13 @@ void PlayEffect(const std::string& song, float volume, float pitch, const std::s
 #endif
 }
 
-engine::Component* FindHuman(engine::GameObject* go) { return engine::ComponentRegistry::FindOn(go, "EnemyHuman"); }
+engine::Component* FindHuman(engine::GameObject* go) {
+    return engine::ComponentRegistry::FindOn(go, "EnemyHuman");
+}
 
-engine::Component* FindBoss(engine::GameObject* go) { return engine::ComponentRegistry::FindOn(go, "Boss"); }
+engine::Component* FindBoss(engine::GameObject* go) {
+    return engine::ComponentRegistry::FindOn(go, "Boss");
+}
 
 void DamageHuman(engine::Component* human, float damage) {
     CallRegistered(human, "EnemyHuman", "TakeDamage", engine::Json::array({damage}));

@@ -40,7 +40,8 @@ void HitFeedback::Show() {
     const engine::Template* t = engine::Resources::LoadTemplate(burst.path);
     if (!t) return;
     engine::Vec3 at = transform()->position() + engine::Vec3(0, burstHeight * transform()->lossyScale().y, 0);
-    if (engine::GameObject* fx = engine::InstantiateTemplate(*t, at, engine::Quat(1, 0, 0, 0))) engine::Destroy(fx, 1.f);
+    if (engine::GameObject* fx = engine::InstantiateTemplate(*t, at, engine::Quat(1, 0, 0, 0)))
+        engine::Destroy(fx, 1.f);
 }
 
 void HitFeedback::Update() {

@@ -33,7 +33,8 @@ void Trigger(engine::Animator* a, const char* name) {
 }
 void Untrigger(engine::Animator* a, std::initializer_list<const char*> names) {
     if (!a) return;
-    for (const char* n : names) a->ResetTrigger(n);
+    for (const char* n : names)
+        a->ResetTrigger(n);
 }
 
 } // namespace
@@ -60,7 +61,9 @@ void IADino::Describe(engine::FieldVisitor& v) {
     v.Field("IsEnemy", _isEnemy);
 }
 
-engine::Animator* IADino::animator() const { return _animator.get(); }
+engine::Animator* IADino::animator() const {
+    return _animator.get();
+}
 
 void IADino::Awake() {
     MVBehaviour::Awake();
@@ -71,7 +74,9 @@ void IADino::Awake() {
     dinoName = std::to_string(engine::Random::value());
 }
 
-void IADino::SetHP() { _currentHp = _maxHp; }
+void IADino::SetHP() {
+    _currentHp = _maxHp;
+}
 
 void IADino::Update() {
     MVBehaviour::Update();
@@ -142,9 +147,8 @@ void IADino::AttackTarget() {
         const engine::Vec3 dir = _target->transform()->position() - self->position();
         if (glm::length(dir) > 1e-5f) {
             const engine::Quat to = engine::LookRotation(glm::normalize(dir));
-            engine::tween::Float(self, 0.f, 1.f, 0.1f, [self, from, to](float k) {
-                self->SetRotation(glm::slerp(from, to, k));
-            });
+            engine::tween::Float(self, 0.f, 1.f, 0.1f,
+                                 [self, from, to](float k) { self->SetRotation(glm::slerp(from, to, k)); });
         }
     }
     if (_pattern.empty() || _previousAttack < 0 || _previousAttack >= int(_pattern.size())) {
@@ -175,8 +179,8 @@ void IADino::AttackTarget() {
 
 void IADino::TakeDamage(float number) {
     _currentHp = std::min(_currentHp - number, _maxHp);
-    links::PlayEffect("Punch" + std::to_string(engine::Random::Range(1, 4)), 1.f, engine::Random::Range(0.8f, 1.2f),
-                      std::to_string(GetInstanceID()), 0.5f);
+    links::PlayEffect("Punch" + std::to_string(engine::Random::Range(1, 4)), 1.f,
+                      engine::Random::Range(0.8f, 1.2f), std::to_string(GetInstanceID()), 0.5f);
     links::UpdateLifeBar(_uiBar.get(), _currentHp / _maxHp);
     HitFeedback::ShowOn(gameObject());
     if (_currentHp <= 0) Die();

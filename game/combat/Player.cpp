@@ -32,9 +32,9 @@ void Trigger(engine::Animator* a, const std::string& name) {
 }
 void Untrigger(engine::Animator* a, std::initializer_list<const char*> names) {
     if (!a) return;
-    for (const char* n : names) a->ResetTrigger(n);
+    for (const char* n : names)
+        a->ResetTrigger(n);
 }
-
 
 } // namespace
 
@@ -187,7 +187,8 @@ engine::GameObject* Player::UseSpell(const engine::AssetPath& spellPrefab) {
     if (auto* spell = spellObject->GetComponent<Spell>()) {
         _currentTimerAttack = spell->timerAttack;
         spell->isEnemySpell = false;
-        spell->SetCurrentDamage(spell->baseDamage * (_isBuffedAtt ? 2.f : 1.f) * _damageMul * (_isGiant ? 2.f : 1.f));
+        spell->SetCurrentDamage(spell->baseDamage * (_isBuffedAtt ? 2.f : 1.f) * _damageMul *
+                                (_isGiant ? 2.f : 1.f));
     }
     return spellObject;
 }
@@ -225,7 +226,9 @@ void Player::Heal(float amount) {
     SetBar();
 }
 
-void Player::SetBar() { links::UpdateLifeBar(_uiBar.get(), _currentHp / _maxHp); }
+void Player::SetBar() {
+    links::UpdateLifeBar(_uiBar.get(), _currentHp / _maxHp);
+}
 
 void Player::PopBabies() {
     PopBaby(engine::Vec3(-3, 0, 0));
@@ -235,7 +238,8 @@ void Player::PopBabies() {
 
 void Player::PopBaby(engine::Vec3 offset) {
     engine::GameObject* map = links::MapObject();
-    engine::GameObject* baby = engine::InstantiateTemplate(_allyPrefab.path, map ? map->transform() : nullptr);
+    engine::GameObject* baby =
+        engine::InstantiateTemplate(_allyPrefab.path, map ? map->transform() : nullptr);
     if (!baby) return;
     baby->transform()->SetPosition(transform()->position() + offset);
     auto* ally = baby->GetComponent<AllyDino>();

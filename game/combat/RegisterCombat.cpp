@@ -19,8 +19,7 @@ float Arg(const Json& args, size_t i, float def = 0) {
     return args.is_array() && args.size() > i && args[i].is_number() ? args[i].get<float>() : def;
 }
 
-template <class T>
-void AddDinoMethods() {
+template <class T> void AddDinoMethods() {
     ComponentRegistry::AddMethod<T>("TakeDamage", [](T& d, const Json& a) {
         d.TakeDamage(Arg(a, 0));
         return Json(d.CurrentHp());

@@ -30,7 +30,9 @@ bool HitEnemySide(engine::GameObject* go, float damage) {
 
 // ---- collect then strike ----
 
-void CollectStrikeSpell::DescribeTimer(engine::FieldVisitor& v) { v.Field("_timerAttackFX", _timerAttackFX); }
+void CollectStrikeSpell::DescribeTimer(engine::FieldVisitor& v) {
+    v.Field("_timerAttackFX", _timerAttackFX);
+}
 
 void CollectStrikeSpell::DescribeTargets(engine::FieldVisitor& v) {
     v.Field("_listTargetHuman", _listTargetHuman);
@@ -87,7 +89,9 @@ void CollectStrikeSpell::Strike() {
     }
 }
 
-void Spell1::PlayStrikeEffect() { spells::PlayAllParticles(gameObject()); }
+void Spell1::PlayStrikeEffect() {
+    spells::PlayAllParticles(gameObject());
+}
 
 void Spell2::Awake() {
     CollectStrikeSpell::Awake();
@@ -98,7 +102,9 @@ void Spell2::Awake() {
     });
 }
 
-void Spell4::PlayStrikeEffect() { spells::PlayFirstParticles(gameObject()); }
+void Spell4::PlayStrikeEffect() {
+    spells::PlayFirstParticles(gameObject());
+}
 
 void Spell7::Describe(engine::FieldVisitor& v) {
     Spell::Describe(v);
@@ -118,7 +124,9 @@ void Spell7::PlayStrikeEffect() {
         if (ps) ps->Play();
 }
 
-void Spell13::PlayStrikeEffect() { spells::PlayFirstParticles(gameObject()); }
+void Spell13::PlayStrikeEffect() {
+    spells::PlayFirstParticles(gameObject());
+}
 
 void Spell13::AfterDinoStruck(IADino& dino) {
     engine::Transform* t = dino.transform();
@@ -136,11 +144,17 @@ void Spell15::Describe(engine::FieldVisitor& v) {
     DescribeTargets(v);
 }
 
-void Spell15::PlayStrikeEffect() { spells::PlayFirstParticles(gameObject()); }
+void Spell15::PlayStrikeEffect() {
+    spells::PlayFirstParticles(gameObject());
+}
 
-void Spell15::AfterDinoStruck(IADino& dino) { dino.TakeDamageOverTime(PoisonDamage, TickNumber); }
+void Spell15::AfterDinoStruck(IADino& dino) {
+    dino.TakeDamageOverTime(PoisonDamage, TickNumber);
+}
 
-void Spell15::AfterBossStruck(engine::Component& boss) { links::DamageBossOverTime(&boss, PoisonDamage, TickNumber); }
+void Spell15::AfterBossStruck(engine::Component& boss) {
+    links::DamageBossOverTime(&boss, PoisonDamage, TickNumber);
+}
 
 // ---- contact ----
 
@@ -150,7 +164,9 @@ void Spell9::Awake() {
     engine::Destroy(gameObject(), 1.f);
 }
 
-void Spell9::OnTriggerEnter(engine::Collider& other) { HitEnemySide(other.gameObject(), currentDamage); }
+void Spell9::OnTriggerEnter(engine::Collider& other) {
+    HitEnemySide(other.gameObject(), currentDamage);
+}
 
 void Spell11::Describe(engine::FieldVisitor& v) {
     Spell9::Describe(v);
@@ -165,7 +181,8 @@ void Spell11::Update() {
     _timer -= 0.1f;
     if (!_featherExplosion) return;
     engine::Transform* src = _featherExplosion->transform();
-    engine::GameObject* copy = engine::Clone(_featherExplosion.get(), src->position(), src->rotation(), nullptr);
+    engine::GameObject* copy =
+        engine::Clone(_featherExplosion.get(), src->position(), src->rotation(), nullptr);
     if (!copy) return;
     copy->SetActive(true);
     spells::PlayFirstParticles(copy);
@@ -249,6 +266,8 @@ void Spell8::Awake() {
     if (_isInfinite && currentDamage == 0) currentDamage = 3;
 }
 
-void Spell8::OnTriggerStay(engine::Collider& other) { HitEnemySide(other.gameObject(), currentDamage); }
+void Spell8::OnTriggerStay(engine::Collider& other) {
+    HitEnemySide(other.gameObject(), currentDamage);
+}
 
 } // namespace Morvane

@@ -19,7 +19,8 @@ void PutOnModel(engine::Transform* spell) {
 }
 
 void PlayAllParticles(engine::GameObject* go) {
-    for (auto* ps : go->GetComponentsInChildren<engine::ParticleSystem>()) ps->Play();
+    for (auto* ps : go->GetComponentsInChildren<engine::ParticleSystem>())
+        ps->Play();
 }
 
 bool PlayFirstParticles(engine::GameObject* go) {

@@ -97,9 +97,11 @@ TEST_F(AgentTest, SnapsOntoTheMeshAtStartOrFallsBackToTheOrigin) {
     EXPECT_NEAR(above->transform()->position().x, 10, 0.5f);
     AgentController* far = Walker({10, 60, 10});
     const engine::Vec3 fell = far->transform()->position();
-    EXPECT_NEAR(glm::length(engine::Vec2(fell.x, fell.z)), 0, 1e-3f) << "more than 38.4 from the mesh: the origin";
+    EXPECT_NEAR(glm::length(engine::Vec2(fell.x, fell.z)), 0, 1e-3f)
+        << "more than 38.4 from the mesh: the origin";
     EXPECT_NEAR(fell.y, 0, 0.5f) << "(where the agent stands on the mesh)";
-    EXPECT_NEAR(glm::length(far->FindClosestNavPoint({0, 30, 0}, 0.1f)), 0, 1e-3f) << "25.6 is the last radius from 0.1";
+    EXPECT_NEAR(glm::length(far->FindClosestNavPoint({0, 30, 0}, 0.1f)), 0, 1e-3f)
+        << "25.6 is the last radius from 0.1";
     EXPECT_GT(glm::length(far->FindClosestNavPoint({3, 20, 0}, 0.1f)), 1.f);
 }
 
@@ -154,7 +156,8 @@ TEST_F(AgentTest, TheJoysticksEventsSteerOnceActivated) {
 
     auto* navAgent = p->gameObject()->GetComponent<engine::NavMeshAgent>();
     joystick->onMove.Invoke({0, -1}, Morvane::UiJoystick::e_Action::EXECUTING);
-    EXPECT_NEAR(navAgent->destination().z, p->transform()->position().z - 3, 0.3f) << "down is toward the camera";
+    EXPECT_NEAR(navAgent->destination().z, p->transform()->position().z - 3, 0.3f)
+        << "down is toward the camera";
     EXPECT_TRUE(p->_animator->IsTriggerSet("run"));
     joystick->onMove.Invoke({0, 0}, Morvane::UiJoystick::e_Action::ENDED);
     EXPECT_TRUE(p->_animator->IsTriggerSet("iddle"));

@@ -14,8 +14,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/physics/Collider.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/store/KeyValueStore.h"
@@ -81,8 +81,7 @@ protected:
         if (go) go->transform()->SetPosition(position);
         return go;
     }
-    template <class T>
-    T* SpawnDino(const std::string& path, engine::Vec3 position) {
+    template <class T> T* SpawnDino(const std::string& path, engine::Vec3 position) {
         engine::GameObject* go = Spawn(path, position);
         return go ? go->GetComponent<T>() : nullptr;
     }
@@ -95,10 +94,12 @@ protected:
     }
 
     void Step(float seconds) {
-        for (float t = 0; t < seconds - 1e-4f; t += DT) world->Frame(DT);
+        for (float t = 0; t < seconds - 1e-4f; t += DT)
+            world->Frame(DT);
     }
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) world->Frame(DT);
+        for (int i = 0; i < n; ++i)
+            world->Frame(DT);
     }
 
     engine::KeyValueStore store;

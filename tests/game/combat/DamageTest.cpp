@@ -34,8 +34,8 @@ TEST_F(PlayerTest, CastDamageMultipliesBuffBodyAndGiant) {
         bool giant, buffed;
         float dmgMul, factor, scale;
     } cases[] = {
-        {false, false, 1.f, 1, 1},  {false, true, 1.f, 2, 1}, {true, false, 1.f, 2, 5},
-        {true, true, 1.5f, 6, 5}, {false, false, 0.5f, 0.5f, 1},
+        {false, false, 1.f, 1, 1}, {false, true, 1.f, 2, 1},      {true, false, 1.f, 2, 5},
+        {true, true, 1.5f, 6, 5},  {false, false, 0.5f, 0.5f, 1},
     };
     for (const Case& c : cases) {
         Player* p = SpawnPlayer();
@@ -157,7 +157,8 @@ TEST_F(PlayerTest, BabiesCopyTheLookAndCastOnlyTheFirstSpell) {
     const engine::Vec3 offsets[] = {{-3, 0, 0}, {3, 0, 0}, {0, 0, -3}};
     for (size_t i = 0; i < 3; ++i) {
         Morvane::AllyDino* a = allies[i];
-        EXPECT_NEAR(glm::length(a->transform()->position() - (engine::Vec3(10, 0, 10) + offsets[i])), 0, 1e-3f);
+        EXPECT_NEAR(glm::length(a->transform()->position() - (engine::Vec3(10, 0, 10) + offsets[i])), 0,
+                    1e-3f);
         ASSERT_NE(a->Dino(), nullptr);
         EXPECT_EQ(a->Dino()->name, "Model");
         EXPECT_EQ(a->Dino()->transform()->parent(), a->transform());
@@ -165,7 +166,8 @@ TEST_F(PlayerTest, BabiesCopyTheLookAndCastOnlyTheFirstSpell) {
         EXPECT_EQ(a->transform()->Find("Model"), a->Dino()->transform()) << "the template's own look is gone";
     }
     Frames(1);
-    for (Morvane::AllyDino* a : allies) EXPECT_EQ(a->transform()->childCount(), 4) << "look, sight, spell point, bar";
+    for (Morvane::AllyDino* a : allies)
+        EXPECT_EQ(a->transform()->childCount(), 4) << "look, sight, spell point, bar";
 }
 
 TEST_F(PlayerTest, HitsFlashTheLookAndPopABurst) {

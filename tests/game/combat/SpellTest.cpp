@@ -18,8 +18,7 @@ using Morvane::Spell;
 class SpellTest : public CombatFixture {
 protected:
     // A computer dinosaur that stands still and never attacks: only spells touch it.
-    template <class T>
-    T* Bystander(const char* path, engine::Vec3 at) {
+    template <class T> T* Bystander(const char* path, engine::Vec3 at) {
         T* d = SpawnDino<T>(path, at);
         d->SetEnabled(false);
         return d;
@@ -60,10 +59,12 @@ TEST_F(SpellTest, StrikeEffectPlaysOnTimeAndDestroyedTargetsAreSkipped) {
     Step(0.2f);
     engine::Destroy(gone->gameObject());
     Step(0.2f);
-    for (auto* ps : particles) EXPECT_FALSE(ps->isPlaying()) << "nothing before the strike";
+    for (auto* ps : particles)
+        EXPECT_FALSE(ps->isPlaying()) << "nothing before the strike";
     p->transform()->SetPosition({30, 0, 0});
     Step(0.15f);
-    for (auto* ps : particles) EXPECT_TRUE(ps->isPlaying()) << "every effect plays at the strike";
+    for (auto* ps : particles)
+        EXPECT_TRUE(ps->isPlaying()) << "every effect plays at the strike";
     EXPECT_FLOAT_EQ(stays->CurrentHp(), stays->MaxHp() - damage);
     EXPECT_NEAR(glm::length(spellObject->transform()->position()), 0, 1e-3f) << "it stayed where it was cast";
     Step(1.f);
@@ -92,7 +93,8 @@ TEST_F(SpellTest, PoisonFollowsTheStrikeUnscaled) {
     const float hit = spell->CurrentDamage();
     EXPECT_FLOAT_EQ(hit, spell->baseDamage * 2);
     Step(1.2f);
-    EXPECT_FLOAT_EQ(raptor->CurrentHp(), raptor->MaxHp() - hit - spell->PoisonDamage * float(spell->TickNumber));
+    EXPECT_FLOAT_EQ(raptor->CurrentHp(),
+                    raptor->MaxHp() - hit - spell->PoisonDamage * float(spell->TickNumber));
 }
 
 TEST_F(SpellTest, RapidHitsRepeatWhileTheEnemyStays) {
@@ -127,8 +129,8 @@ TEST_F(SpellTest, BurningHurtsOnEveryPhysicsStep) {
 // Every spell, cast by the user's dinosaur and by an ally, with the user's dinosaur, an ally
 // and an enemy dinosaur inside its volume: only the enemy is hurt.
 TEST_F(SpellTest, NoSpellEverHurtsItsOwnSide) {
-    const char* spells[] = {"Spells/Spell1",  "Spells/Spell2",  "Spells/Spell4",  "Spells/Spell7",
-                            "Spells/Spell8",  "Spells/Spell9",  "Spells/Spell11", "Spells/Spell13",
+    const char* spells[] = {"Spells/Spell1",  "Spells/Spell2",  "Spells/Spell4",     "Spells/Spell7",
+                            "Spells/Spell8",  "Spells/Spell9",  "Spells/Spell11",    "Spells/Spell13",
                             "Spells/Spell14", "Spells/Spell15", "Spells/SpellEnemy1"};
     for (const char* path : spells) {
         for (bool byAlly : {false, true}) {
@@ -192,7 +194,8 @@ TEST_F(SpellTest, GrowthBuffScalesAndBuffsItsCasterUntilItEnds) {
     Step(0.6f);
     EXPECT_NEAR(p->transform()->localScale().x, 1.2f, 1e-3f);
     engine::GameObject* second = p->UseSpell(engine::AssetPath{"Spells/Spell4"});
-    EXPECT_FLOAT_EQ(second->GetComponent<Spell>()->CurrentDamage(), second->GetComponent<Spell>()->baseDamage * 2);
+    EXPECT_FLOAT_EQ(second->GetComponent<Spell>()->CurrentDamage(),
+                    second->GetComponent<Spell>()->baseDamage * 2);
     Step(5.f);
     EXPECT_FALSE(buff);
     EXPECT_FALSE(p->IsBuffedAtt());

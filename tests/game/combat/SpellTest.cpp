@@ -4,6 +4,7 @@
 
 #include "CombatFixture.h"
 #include "engine/render/Effects.h"
+#include "game/combat/EnemyHuman.h"
 #include "game/spells/AreaSpells.h"
 
 namespace combattest {
@@ -185,6 +186,35 @@ TEST_F(SpellTest, EnemyMeleeHurtsOnlyTheUsersSideAndStrikesThoseThatLeft) {
     EXPECT_FLOAT_EQ(p->CurrentHp(), p->MaxHp() - damage) << "struck although it left before 0.5 s";
     EXPECT_FLOAT_EQ(ally->CurrentHp(), ally->MaxHp() - damage);
     EXPECT_FLOAT_EQ(other->CurrentHp(), other->MaxHp()) << "never its own side";
+}
+
+TEST_F(SpellTest, HumansAreHurtByTheUsersSpellsAndNotByEnemyMelee) {
+    const char* spells[] = {"Spells/Spell1", "Spells/Spell9", "Spells/Spell14", "Spells/SpellEnemy1"};
+    for (const char* path : spells) {
+        Player* p = SpawnPlayer();
+        p->SetPlayerStats(800, 0.1f, 25); // weak enough that the human survives the first hit
+        auto* human = Spawn("Humans/Human", {0, 0, 3})->GetComponent<Morvane::EnemyHuman>();
+        ASSERT_NE(human, nullptr);
+        const float hp = human->Hp();
+        engine::GameObject* spellObject = p->UseSpell(engine::AssetPath{path});
+        const float damage = spellObject->GetComponent<Spell>()->CurrentDamage();
+        Step(0.6f);
+        EXPECT_FLOAT_EQ(human->Hp(), hp - damage) << path << ": one hit";
+        world->UnloadScene();
+        Frames(1);
+    }
+
+    auto* human = Spawn("Humans/Human", {0, 0, 3})->GetComponent<Morvane::EnemyHuman>();
+    auto* caster = SpawnDino<EnemyDino>("Dinos/EnemyRaptor", {0, 0, 0});
+    Frames(1);
+    caster->_target = human->gameObject();
+    caster->currentState = IADino::StateIA::ATTACK;
+    Frames(1);
+    ASSERT_NE(caster->CurrentSpell(), nullptr);
+    caster->SetEnabled(false);
+    const float hp = human->Hp();
+    Step(0.7f);
+    EXPECT_FLOAT_EQ(human->Hp(), hp) << "an enemy's melee never hurts humans";
 }
 
 TEST_F(SpellTest, GrowthBuffScalesAndBuffsItsCasterUntilItEnds) {

@@ -4,6 +4,7 @@
 
 #include "CombatFixture.h"
 #include "engine/render/Effects.h"
+#include "game/combat/Boss.h"
 #include "game/combat/EnemyHuman.h"
 #include "game/spells/AreaSpells.h"
 
@@ -215,6 +216,60 @@ TEST_F(SpellTest, HumansAreHurtByTheUsersSpellsAndNotByEnemyMelee) {
     const float hp = human->Hp();
     Step(0.7f);
     EXPECT_FLOAT_EQ(human->Hp(), hp) << "an enemy's melee never hurts humans";
+}
+
+// A boss that never attacks: a body and its damage entry points.
+Morvane::Boss* StillBoss(engine::World& world, engine::Vec3 at) {
+    engine::GameObject* go = world.CreateGameObject("Boss");
+    go->transform()->SetPosition(at);
+    go->AddComponent<engine::CapsuleCollider>();
+    auto* boss = go->AddComponent<Morvane::Boss>();
+    boss->SetEnabled(false);
+    return boss;
+}
+
+TEST_F(SpellTest, OnlyTheLastBossInACollectVolumeIsStruck) {
+    Player* p = SpawnPlayer();
+    Morvane::Boss* first = StillBoss(*world, {0, 0, 3});
+    Morvane::Boss* last = StillBoss(*world, {100, 0, 0});
+    engine::GameObject* spellObject = p->UseSpell(engine::AssetPath{"Spells/Spell1"});
+    const float damage = spellObject->GetComponent<Spell>()->CurrentDamage();
+    Step(0.2f);
+    last->transform()->SetPosition({2, 0, 0});
+    Step(0.4f);
+    EXPECT_FLOAT_EQ(first->CurrentHp(), first->MaxHp()) << "replaced by the later boss";
+    EXPECT_FLOAT_EQ(last->CurrentHp(), last->MaxHp() - damage);
+}
+
+TEST_F(SpellTest, BossesTakeRapidHitsBurnsAndPoison) {
+    struct Case {
+        const char* spell;
+        float minHits, maxHits; // in units of the spell's damage, over the time below
+        float seconds;
+    } cases[] = {
+        {"Spells/Spell14", 8, 9, 0.85f},  // a hit on the first frame, then every 0.1 s
+        {"Spells/Spell8", 40, 44, 0.85f}, // every physics step
+    };
+    for (const Case& c : cases) {
+        Player* p = SpawnPlayer();
+        Morvane::Boss* boss = StillBoss(*world, {0, 0, 3});
+        engine::GameObject* spellObject = p->UseSpell(engine::AssetPath{c.spell});
+        const float damage = spellObject->GetComponent<Spell>()->CurrentDamage();
+        Step(c.seconds + 0.1f);
+        const float hits = (boss->MaxHp() - boss->CurrentHp()) / damage;
+        EXPECT_GE(hits, c.minHits) << c.spell;
+        EXPECT_LE(hits, c.maxHits) << c.spell;
+        world->UnloadScene();
+        Frames(1);
+    }
+
+    Player* p = SpawnPlayer();
+    Morvane::Boss* boss = StillBoss(*world, {0, 0, 3});
+    engine::GameObject* spellObject = p->UseSpell(engine::AssetPath{"Spells/Spell15"});
+    auto* poison = static_cast<Morvane::Spell15*>(spellObject->GetComponent<Spell>());
+    Step(1.2f);
+    EXPECT_FLOAT_EQ(boss->CurrentHp(), boss->MaxHp() - poison->CurrentDamage() -
+                                           poison->PoisonDamage * float(poison->TickNumber));
 }
 
 TEST_F(SpellTest, GrowthBuffScalesAndBuffsItsCasterUntilItEnds) {

@@ -32,6 +32,14 @@
 #if __has_include("engine/render/RenderComponents.h")
 #include "engine/render/RenderComponents.h"
 #endif
+#if __has_include("game/combat/Boss.h")
+#include "game/combat/Boss.h"
+#define DINO_COMBAT_HAS_BOSS 1
+#endif
+#if __has_include("game/combat/EnemyHuman.h")
+#include "game/combat/EnemyHuman.h"
+#define DINO_COMBAT_HAS_HUMAN 1
+#endif
 #if __has_include("engine/audio/AudioSource.h")
 #include <map>
 
@@ -214,22 +222,39 @@ void PlayEffect(const std::string& song, float volume, float pitch, const std::s
 }
 
 engine::Component* FindHuman(engine::GameObject* go) {
+#ifdef DINO_COMBAT_HAS_HUMAN
+    return go ? go->GetComponent<EnemyHuman>() : nullptr;
+#else
     return engine::ComponentRegistry::FindOn(go, "EnemyHuman");
+#endif
 }
 
 engine::Component* FindBoss(engine::GameObject* go) {
+#ifdef DINO_COMBAT_HAS_BOSS
+    return go ? go->GetComponent<Boss>() : nullptr;
+#else
     return engine::ComponentRegistry::FindOn(go, "Boss");
+#endif
 }
 
 void DamageHuman(engine::Component* human, float damage) {
+#ifdef DINO_COMBAT_HAS_HUMAN
+    if (auto* h = dynamic_cast<EnemyHuman*>(human)) return h->TakeDamage(damage);
+#endif
     CallRegistered(human, "EnemyHuman", "TakeDamage", engine::Json::array({damage}));
 }
 
 void DamageBoss(engine::Component* boss, float damage) {
+#ifdef DINO_COMBAT_HAS_BOSS
+    if (auto* b = dynamic_cast<Boss*>(boss)) return b->TakeDamage(damage);
+#endif
     CallRegistered(boss, "Boss", "TakeDamage", engine::Json::array({damage}));
 }
 
 void DamageBossOverTime(engine::Component* boss, float damage, int tickNumber) {
+#ifdef DINO_COMBAT_HAS_BOSS
+    if (auto* b = dynamic_cast<Boss*>(boss)) return b->TakeDamageOverTime(damage, tickNumber);
+#endif
     CallRegistered(boss, "Boss", "TakeDamageOverTime", engine::Json::array({damage, tickNumber}));
 }
 

@@ -139,7 +139,7 @@ void Player::SetSpells(std::vector<engine::AssetPath> spells) {
             if (c.is_object() && c.contains("coolDown") && c["coolDown"].is_number())
                 cooldowns[i] = c["coolDown"].get<float>();
     }
-    if (currentSpells.size() < 2) engine::Debug::LogError("Player.SetSpells: two spell templates are needed");
+    if (currentSpells.size() < 2) engine::Debug::LogWarning("Player.SetSpells: two spell templates are needed");
     links::SetSpellCooldowns(cooldowns[0], cooldowns[1]);
 }
 

@@ -52,7 +52,7 @@ void Boss::Describe(engine::FieldVisitor& v) {
 
 void Boss::Awake() {
     MVBehaviour::Awake();
-    animator = gameObject()->GetComponentInChildren<engine::Animator>();
+    animator = gameObject()->GetComponentInChildren<engine::Animator>(true);
     if (animator) animator->SetTrigger("idle");
     if (!_agent) _agent = agents::Find(gameObject());
     _currentHp = _maxHp;

@@ -1,0 +1,147 @@
+#pragma once
+// A headless world with every component type registered, the real boss, spell and
+// projectile templates from content/, a state machine in the playing state and a bare level
+// (floor tagged "Ground", spawn group, one far-away guard so the level is not won).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/Prefs.h"
+#include "game/Register.h"
+#include "game/combat/Boss.h"
+#include "game/combat/IADino.h"
+#include "game/combat/Player.h"
+#include "game/frame/MVBehaviour.h"
+#include "game/frame/MVManager.h"
+#include "game/game/Game.h"
+#include "game/game/Map.h"
+#include "game/spells/Spell.h"
+
+namespace bosstest {
+
+constexpr float DT = 1.f / 60.f;
+
+class BossFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Time::Reset();
+        engine::Debug::ClearCapture();
+        engine::Debug::SetPrinting(false);
+        engine::Random::InitState(7);
+        store.Open(engine::KeyValueStore::MEMORY);
+        engine::Prefs::SetStore(&store);
+        engine::Physics::ResetLayerCollisions();
+        world = std::make_unique<engine::World>();
+        engine::RegisterRenderComponents();
+        engine::RegisterPhysicsComponents();
+        engine::RegisterAnimComponents();
+        engine::RegisterNavComponents();
+        Morvane::RegisterGameComponents();
+        engine::Resources::SetRoots({DINO_CONTENT_DIR, DINO_GENERATED_DIR});
+        engine::Resources::ClearCache();
+        Morvane::MVBehaviour::ResetSharedReferences();
+        Morvane::Game::ResetInstance();
+        Morvane::MVManager::instance = nullptr;
+    }
+    void TearDown() override {
+        if (HasFailure())
+            for (const auto& line : engine::Debug::Lines())
+                if (line.level != engine::LogLevel::Log) std::fprintf(stderr, "log: %s\n", line.text.c_str());
+        world->UnloadScene();
+        world->Frame(DT);
+        world.reset();
+        engine::Prefs::SetStore(nullptr);
+        engine::Debug::SetPrinting(true);
+    }
+
+    // The state machine, playing, with a bare level as its current map.
+    void MakePlayingLevel() {
+        game = world->CreateGameObject("Game")->AddComponent<Morvane::Game>();
+        Frames(1);
+        world->BeginBatch();
+        level = world->CreateGameObject("Level");
+        engine::GameObject* ground = world->CreateGameObject("Ground", level->transform());
+        ground->tag = "Ground";
+        ground->transform()->SetPosition({0, -0.5f, 0});
+        ground->AddComponent<engine::BoxCollider>()->size = engine::Vec3(120, 1, 120);
+        world->CreateGameObject("ToSpawn", level->transform());
+        world->CreateGameObject("PlayerSpawnPoint", level->transform());
+        engine::GameObject* guard = world->CreateGameObject("Guard", level->transform());
+        guard->transform()->SetPosition({500, 0, 500});
+        guard->AddComponent<Morvane::EnemyDino>()->SetEnabled(false);
+        level->AddComponent<Morvane::Map>();
+        world->EndBatch();
+        game->map = level->GetComponent<Morvane::Map>();
+        game->SetState(Morvane::Game::States::Playing);
+    }
+
+    engine::GameObject* Spawn(const std::string& path, engine::Vec3 position = engine::Vec3(0)) {
+        engine::GameObject* go = engine::InstantiateTemplate(path);
+        EXPECT_NE(go, nullptr) << path;
+        if (go) go->transform()->SetPosition(position);
+        return go;
+    }
+    Morvane::Player* SpawnPlayer(engine::Vec3 position = engine::Vec3(0)) {
+        engine::GameObject* go = Spawn("Dinos/Player", position);
+        auto* p = go->GetComponent<Morvane::Player>();
+        p->_animator = go->AddComponent<engine::Animator>();
+        return p;
+    }
+    // A real boss at the origin facing +z whose pattern is replaced: `spells` in order, each
+    // followed by its recovery time.
+    Morvane::Boss* SpawnBoss(const std::vector<std::string>& spells, const std::vector<float>& timers,
+                             const std::vector<int>& pattern, const char* path = "Bosses/BossRex") {
+        engine::GameObject* go = Spawn(path);
+        auto* b = go->GetComponent<Morvane::Boss>();
+        Write(*b, "_prefabAttacks", spells);
+        Write(*b, "_timerAttacks", timers);
+        Write(*b, "_pattern", pattern);
+        return b;
+    }
+    // A boss that casts `spell` once, on its first frame, and then waits.
+    Morvane::Boss* BossCastingOnce(const std::string& spell, const char* path = "Bosses/BossRex") {
+        return SpawnBoss({spell}, {1000}, {0}, path);
+    }
+    static void Write(engine::Component& c, const char* field, const nlohmann::json& value) {
+        std::string error;
+        ASSERT_TRUE(engine::WriteField(c, field, value, &error)) << field << ": " << error;
+    }
+    static nlohmann::json Read(engine::Component& c, const char* field) {
+        bool found = false;
+        nlohmann::json v = engine::ReadField(c, field, &found);
+        EXPECT_TRUE(found) << field;
+        return v;
+    }
+
+    void Step(float seconds) {
+        for (float t = 0; t < seconds - 1e-4f; t += DT)
+            world->Frame(DT);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            world->Frame(DT);
+    }
+    size_t CountNamed(const char* name) const { return world->FindAllByName(name).size(); }
+
+    engine::KeyValueStore store;
+    std::unique_ptr<engine::World> world;
+    Morvane::Game* game = nullptr;
+    engine::GameObject* level = nullptr;
+};
+
+} // namespace bosstest

@@ -9,6 +9,7 @@
 #include "game/game/RegisterGameFlow.h"
 #include "game/services/RegisterServices.h"
 #include "game/spells/RegisterBoss.h"
+#include "game/widgets/RegisterVisuals.h"
 
 namespace Morvane {
 
@@ -22,6 +23,7 @@ void RegisterGameComponents() {
     RegisterCustomisationComponents();
     RegisterBossComponents();
     RegisterUnlockComponents();
+    RegisterVisualComponents();
 }
 
 } // namespace Morvane

@@ -1,0 +1,51 @@
+#pragma once
+// MultiplayerInfo: how invented opponents are presented: a nickname drawn from a fixed table,
+// a random country flag, and the flag of the user's own language. Single instance, so any
+// screen can ask it.
+#include <string>
+#include <vector>
+
+#include "engine/core/Fields.h"
+#include "game/frame/Singletons.h"
+
+namespace Morvane {
+
+class MultiplayerInfo : public MVSingleton<MultiplayerInfo> {
+public:
+    static constexpr const char* TYPE_NAME = "MultiplayerInfo";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(engine::FieldVisitor& v) override;
+    bool WantsUpdate() const override { return false; }
+    bool WantsFixedUpdate() const override { return false; }
+    bool WantsLateUpdate() const override { return false; }
+
+    static constexpr int PSEUDO_COUNT = 375;
+    // The language used when the frame has no settings store.
+    static constexpr const char* DEFAULT_LANGUAGE = "EN";
+
+    // Any entry of the nickname table, each index equally likely (so a name that appears
+    // twice comes up twice as often).
+    std::string GetRandomPseudo() const;
+    // Any flag, each equally likely; empty when there is none.
+    engine::AssetPath GetRandomFlag() const;
+    // The first flag named after the user's language code; otherwise the third flag (or the
+    // first, when there are fewer than three); empty when there is none.
+    engine::AssetPath GetPlayerFlag() const;
+    // The same lookup for a given language code.
+    engine::AssetPath GetFlagFor(const std::string& language) const;
+
+    // The nickname table, for inspection.
+    static const std::vector<std::string>& Pseudos() { return PSEUDOS(); }
+    // A flag's image name: the last part of its resource path ("Flags/EN" is "EN").
+    static std::string FlagName(const engine::AssetPath& flag);
+
+    const std::vector<engine::AssetPath>& sprites() const { return _sprites; }
+
+private:
+    static const std::vector<std::string>& PSEUDOS();
+    std::string UserLanguage() const;
+
+    std::vector<engine::AssetPath> _sprites;
+};
+
+} // namespace Morvane

@@ -1,6 +1,7 @@
 #include "game/Register.h"
 
 #include "engine/assets/Registry.h"
+#include "game/bonus/RegisterBonus.h"
 #include "game/combat/RegisterActors.h"
 #include "game/combat/RegisterCombat.h"
 #include "game/customisation/RegisterCustomisation.h"
@@ -9,6 +10,7 @@
 #include "game/game/RegisterGameFlow.h"
 #include "game/services/RegisterServices.h"
 #include "game/spells/RegisterBoss.h"
+#include "game/spells/RegisterSpecialSpells.h"
 #include "game/widgets/RegisterVisuals.h"
 
 namespace Morvane {
@@ -22,7 +24,9 @@ void RegisterGameComponents() {
     RegisterActorComponents();
     RegisterCustomisationComponents();
     RegisterBossComponents();
+    RegisterSpecialSpellComponents();
     RegisterUnlockComponents();
+    RegisterBonusComponents();
     RegisterVisualComponents();
 }
 

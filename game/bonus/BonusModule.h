@@ -1,0 +1,67 @@
+#pragma once
+// BonusModule: owns the bonuses, remembers for how many more games each one lasts, switches
+// the allowed ones on when a game starts and counts every one down when a game ends. A level
+// may exclude some (ExcludeBonus). A bonus held for good is stored as "BONUS" + key = -1;
+// counts of games live in memory only.
+#include <string>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Fields.h"
+#include "game/bonus/Bonus.h"
+#include "game/frame/Singletons.h"
+#include "game/game/Game.h"
+
+namespace Morvane {
+
+class BonusModule : public ISingleton<BonusModule> {
+public:
+    static constexpr const char* TYPE_NAME = "BonusModule";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(engine::FieldVisitor& v) override;
+
+    // The stored value of a bonus unlocked for good.
+    static constexpr int FULLY_UNLOCK = -1;
+
+    // The bonus templates, in search order; each one is instantiated at creation.
+    std::vector<engine::AssetPath> bonuses;
+
+    // The live bonuses, in the order of `bonuses` (all of them, excluded ones included).
+    const std::vector<engine::Ref<Bonus>>& bonusInstances() const { return _bonuses; }
+    // The bonuses the current level allows, in the same order.
+    const std::vector<engine::Ref<Bonus>>& nonExcludedBonuses() const { return _nonExcludedBonuses; }
+
+    // The first allowed bonus with this key is active (false when none is allowed).
+    static bool IsBonusActive(const std::string& key);
+    static std::vector<Bonus*> GetActiveBonuses();
+    static std::vector<Bonus*> GetInactiveBonuses();
+    // Recomputes the allowed bonuses for the current level.
+    static void Reset();
+    static void UnlockBonus(const std::string& key, int persistence);
+
+    void UpdateBonusesOnState(Game::States state);
+    void SetupBonuses();
+    void SetBonus(const std::string& key, int persistence);
+    int GetBonus(const std::string& key) const;
+    void DeactivateAll();
+
+    void Awake() override;
+    void OnDestroy() override;
+    bool WantsUpdate() const override { return false; }
+    bool WantsFixedUpdate() const override { return false; }
+    bool WantsLateUpdate() const override { return false; }
+
+private:
+    static constexpr const char* BONUS = "BONUS";
+
+    void ResetExclusions();
+    void Unlock(const std::string& key, int persistence);
+    std::vector<Bonus*> Allowed(bool active) const;
+
+    std::vector<engine::Ref<Bonus>> _bonuses;
+    std::vector<engine::Ref<Bonus>> _nonExcludedBonuses;
+    engine::Ref<Game> _subscribedGame;
+    engine::ListenerId _listener = 0;
+};
+
+} // namespace Morvane

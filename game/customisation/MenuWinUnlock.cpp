@@ -67,10 +67,14 @@ void MenuWinUnlock::Start() {
 void MenuWinUnlock::Update() {
     MenuWin::Update();
     RefreshTexture();
-    if (_percentTxt) _percentTxt->text = PercentText(Fill());
     bool ready = custom::IsRewardBasedVideo();
     if (bUnlockNow) bUnlockNow->interactable = ready;
     if (bUnlock) bUnlock->interactable = ready;
+}
+
+void MenuWinUnlock::LateUpdate() {
+    MenuWin::LateUpdate();
+    if (_percentTxt) _percentTxt->text = PercentText(Fill());
 }
 
 std::string MenuWinUnlock::PercentText(float fill) {

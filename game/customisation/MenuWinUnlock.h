@@ -22,7 +22,6 @@ public:
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
     bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     static constexpr float TIME_TO_UPDATE = 0.5f;
     // Wait before the fill starts moving, so the screen is seen first.
@@ -46,6 +45,8 @@ public:
     // Replaces the base's start step: every button of the screen is wired here.
     void Start() override;
     void Update() override;
+    // After the frame's tweens, so the percentage shows this frame's fill.
+    void LateUpdate() override;
     void SetNextButton(engine::Button* b) override;
     void SetUnlockButton(engine::Button* b);
     void SetUnlockFreeButton(engine::Button* b);

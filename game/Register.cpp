@@ -10,7 +10,6 @@
 #include "game/game/RegisterGameFlow.h"
 #include "game/services/RegisterServices.h"
 #include "game/spells/RegisterBoss.h"
-#include "game/spells/RegisterSpecialSpells.h"
 #include "game/widgets/RegisterVisuals.h"
 
 namespace Morvane {
@@ -24,7 +23,6 @@ void RegisterGameComponents() {
     RegisterActorComponents();
     RegisterCustomisationComponents();
     RegisterBossComponents();
-    RegisterSpecialSpellComponents();
     RegisterUnlockComponents();
     RegisterBonusComponents();
     RegisterVisualComponents();

@@ -177,6 +177,9 @@ def build_map(index, content):
                 break
             e = node("Enemy%d" % n, template=template, position=[spot[0], 0, spot[1]],
                      rotation=[0, rng.uniform(0, 360), 0])
+            if template.endswith("Hatchling"):
+                # Hatchlings out of eggs are invocations; the ones an arena places are real foes.
+                e["components"] = [{"type": "EnemyDino", "isAnInvocation": False}]
             (inside if len(inside) < waiting and n % 2 == 1 else outside).append(e)
             n += 1
 

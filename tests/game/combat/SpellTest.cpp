@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "CombatFixture.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/render/Effects.h"
 #include "game/combat/Boss.h"
 #include "game/combat/EnemyHuman.h"
@@ -71,6 +73,39 @@ TEST_F(SpellTest, StrikeEffectPlaysOnTimeAndDestroyedTargetsAreSkipped) {
     EXPECT_NEAR(glm::length(spellObject->transform()->position()), 0, 1e-3f) << "it stayed where it was cast";
     Step(1.f);
     EXPECT_FALSE(spellObject) << "gone after 1.4 s";
+}
+
+TEST_F(SpellTest, StartSoundsWaitTheirDelayAndDieWithTheSpell) {
+    engine::AudioSystem audio(true); // no sound service here: spells play through the engine
+    world->AddSubsystem(&audio);
+    auto& plays = audio.nullBackend()->plays;
+    auto count = [&](const std::string& clip) {
+        int n = 0;
+        for (const auto& r : plays)
+            n += r.clip == "Sounds/Effects/" + clip;
+        return n;
+    };
+    Player* p = SpawnPlayer();
+    p->UseSpell(engine::AssetPath{"Spells/Spell1"}); // "Slam" after 0.4 s
+    Step(0.3f);
+    EXPECT_EQ(count("Slam"), 0);
+    Step(0.2f);
+    EXPECT_EQ(count("Slam"), 1);
+
+    engine::GameObject* early = p->UseSpell(engine::AssetPath{"Spells/Spell1"});
+    Step(0.2f);
+    engine::Destroy(early);
+    Step(0.5f);
+    EXPECT_EQ(count("Slam"), 1) << "a spell gone before its delay stays silent";
+
+    p->UseSpell(engine::AssetPath{"Spells/Spell2"}); // "Bite" at 0.1 s and again at 0.5 s
+    Step(0.3f);
+    EXPECT_EQ(count("Bite"), 1);
+    Step(0.3f);
+    EXPECT_EQ(count("Bite"), 2);
+    world->UnloadScene();
+    Frames(1);
+    world->RemoveSubsystem(&audio);
 }
 
 TEST_F(SpellTest, RearmingSpellStrikesTwice) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "engine/anim/Animator.h"
@@ -114,6 +115,9 @@ public:
     }
     ~TempContent() { std::filesystem::remove_all(dir); }
     void Write(const std::string& path, const std::string& text) const {
+        // Never into the real content linked in by CopyScene.
+        if (std::filesystem::is_symlink(dir / std::filesystem::path(path).begin()->string()))
+            throw std::logic_error("test content '" + path + "' would land in the real content");
         std::filesystem::create_directories((dir / path).parent_path());
         std::ofstream(dir / (path + ".json")) << text;
     }
@@ -126,12 +130,18 @@ public:
                         "{\"name\": \"ToSpawn\"}" +
                         extra + "]}");
     }
-    // The real game scene, so this folder can be the only content root.
+    // Everything of the real content but its levels, so this folder can be the only content
+    // root: the game scene and what it nests come from the game, the levels from the test.
     void CopyScene() const {
-        std::filesystem::create_directories(dir / "Scenes");
-        std::filesystem::copy_file(std::filesystem::path(DINO_CONTENT_DIR) / "Scenes" / "Game.json",
-                                   dir / "Scenes" / "Game.json",
-                                   std::filesystem::copy_options::overwrite_existing);
+        namespace fs = std::filesystem;
+        for (const fs::directory_entry& e : fs::directory_iterator(DINO_CONTENT_DIR)) {
+            fs::path link = dir / e.path().filename();
+            if (e.path().filename() == "Maps" || fs::exists(link)) continue;
+            if (e.is_directory())
+                fs::create_directory_symlink(e.path(), link);
+            else
+                fs::create_symlink(e.path(), link);
+        }
     }
     // A level that stays in play until its one enemy "Foe" is destroyed.
     void WriteMapWithFoe(const std::string& path) const {

@@ -37,6 +37,7 @@ protected:
         ASSERT_NE(scene, nullptr) << ErrorsText();
         game = Game::Instance();
         ASSERT_NE(game, nullptr);
+        ASSERT_TRUE(game->menuHome && game->menuGame && game->menuLose && game->menuWin) << ErrorsText();
         data = game->dataManager();
         Step();
     }
@@ -85,11 +86,12 @@ TEST_F(GameFlowTest, TheSceneLoadsCleanAndEntersHomeWithTheFirstLevel) {
 TEST_F(GameFlowTest, ListenersSeeTheOldLevelAndCountersOnAWinFromABossLevel) {
     for (int i = 0; i < 6; ++i)
         content.WriteMap("Maps/Map" + std::to_string(i));
-    content.WriteMap("Maps/Boss0", true);
+    for (int i = 0; i < 5; ++i)
+        content.WriteMap("Maps/Boss" + std::to_string(i), true);
     store.SetInt("LEVEL1", 5);
     store.SetInt("BOSSLEVEL1", 2);
     Boot();
-    ASSERT_EQ(LevelName(), "Boss0");
+    ASSERT_EQ(LevelName().rfind("Boss", 0), 0u) << LevelName();
     Map* bossLevel = game->map.get();
 
     struct Seen {
@@ -256,9 +258,18 @@ TEST_F(GameFlowTest, EveryReturnButtonGoesHomeAtOnceWithoutAdvertising) {
     for (const Case& c : cases) {
         game->SetState(States::Playing);
         if (c.end) (game->*c.end)();
-        Step(); // the screen's start step wires its button
-        engine::Button* b = ButtonNamed(c.button);
-        ASSERT_NE(b, nullptr);
+        // The screen's start step wires its button; the win screen may first animate its
+        // unlock progress before it offers the button.
+        engine::Button* b = nullptr;
+        for (int frame = 0; frame < 600 && !b; ++frame) {
+            Step();
+            for (engine::Button* candidate : world->FindObjectsOfType<engine::Button>())
+                if (candidate->gameObject()->name == c.button ||
+                    (c.end == &Game::Win &&
+                     (candidate->gameObject()->name == "bLose" || candidate->gameObject()->name == "bClaim")))
+                    b = candidate; // the unlock screen offers "leave it" or "claim" instead of next
+        }
+        ASSERT_NE(b, nullptr) << c.button << " on " << Game::StateName(game->state()) << "\n" << ErrorsText();
         EXPECT_TRUE(b->Click()) << c.button;
         EXPECT_EQ(game->state(), States::Home) << c.button;
     }

@@ -1,6 +1,7 @@
 // The joystick's vectors and images, the cooldown button and the clock timings, each on a
 // game that is being played (the real scene with a level holding one enemy).
 #include "FlowFixture.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -152,6 +153,34 @@ TEST_F(JoystickTest, NothingIsRaisedWithoutABeganOrWhileTheScreenIsHidden) {
     EXPECT_FALSE(stick->isPan());
     ExpectVec(stick->startPos(), {0, 0}, "no field changed");
     ExpectVec(stick->pos(), {0, 0}, "no field changed");
+}
+
+TEST_F(JoystickTest, TouchesOutsideTheWidgetsSteerThroughTheInputLayer) {
+    engine::InputSystem input(&ui);
+    world->AddSubsystem(&input);
+    UseScreenHeight(2688);
+    using engine::PointerPhase;
+    engine::Input::InjectPointer(PointerPhase::Began, 300, 400);
+    Step();
+    engine::Input::InjectPointer(PointerPhase::Moved, 300, 600);
+    Step();
+    engine::Input::InjectPointer(PointerPhase::Ended, 300, 600);
+    Step();
+    ASSERT_EQ(moves.size(), 3u);
+    EXPECT_EQ(moves[0].a, Action::BEGAN);
+    ExpectVec(moves[1].v, {0, 1}, "one radius up");
+    EXPECT_EQ(moves[2].a, Action::ENDED);
+
+    // A press on the back button belongs to the UI, not to the joystick.
+    moves.clear();
+    ui.Update(1.f / 60.f);
+    engine::Vec2 back = Find("bBack")->GetComponent<engine::RectTransform>()->ScreenRect().center();
+    engine::Input::InjectPointer(PointerPhase::Began, back.x, back.y, 1);
+    Step();
+    engine::Input::InjectPointer(PointerPhase::Moved, back.x + 50, back.y, 1);
+    Step();
+    EXPECT_TRUE(moves.empty());
+    world->RemoveSubsystem(&input);
 }
 
 // Cooldown button

@@ -41,7 +41,8 @@ protected:
         cam = game->cam();
         ASSERT_NE(cam, nullptr);
         holder = Find("Player");
-        player = holder->AddComponent<Morvane::Player>();
+        player = holder->GetComponent<Morvane::Player>();
+        if (!player) player = holder->AddComponent<Morvane::Player>();
         camera = cam->mvCamera->transform();
         brain = Find("Camera")->GetComponent<engine::CameraBrain>();
         group = Find("TargetGroup")->GetComponent<engine::TargetGroup>();

@@ -13,12 +13,8 @@
 #include "game/combat/IADino.h"
 #include "game/spells/Spell.h"
 
-#include "game/widgets/UiJoystick.h"
-
-#if __has_include("game/bonus/BonusController.h")
 #include "game/bonus/BonusController.h"
-#define DINO_COMBAT_HAS_BONUS_CONTROLLER 1
-#endif
+#include "game/widgets/UiJoystick.h"
 
 namespace Morvane {
 
@@ -40,9 +36,7 @@ void Untrigger(engine::Animator* a, std::initializer_list<const char*> names) {
 
 void Player::Describe(engine::FieldVisitor& v) {
     MVBehaviour::Describe(v);
-#ifdef DINO_COMBAT_HAS_BONUS_CONTROLLER
     v.Field("bonusController", bonusController);
-#endif
     v.Field("_joystick", _joystick);
     v.Field("_animator", _animator);
     v.Field("currentSpells", currentSpells);

@@ -106,6 +106,19 @@ TEST_F(BossSpellTest, GroundStrikeHurtsOnlyAUserStandingInItWhenItLands) {
     }
 }
 
+TEST_F(BossSpellTest, WithoutAPreviewTheStrikeStartsOnTheFirstFrame) {
+    for (float preview : {0.f, -1.f}) {
+        Boss* boss = BossCastingOnce("Spells/SpellBoss2");
+        engine::GameObject* spell = Cast(boss);
+        Write(*spell->GetComponent<Morvane::SpellBoss2>(), "_timerPrevisu", preview);
+        Frames(1);
+        EXPECT_FALSE(spell->GetComponent<Morvane::SpellBoss2>()->FirstTime()) << preview;
+        EXPECT_EQ(boss->animator->currentStateName(), "attack3") << preview;
+        engine::Destroy(boss->gameObject());
+        Frames(1);
+    }
+}
+
 TEST_F(BossSpellTest, MeteorRainDropsFiveSalvosOfTenWithinFortyUnitsOfTheOrigin) {
     Boss* boss = BossCastingOnce("Spells/SpellBoss3");
     boss->transform()->SetPosition({30, 0, 30}); // the rain ignores where the boss stands

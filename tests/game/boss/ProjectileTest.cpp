@@ -114,6 +114,18 @@ TEST_F(ProjectileTest, ExplodingProjectileGlidesThenHurtsEnemiesAndBossesInRange
     EXPECT_FLOAT_EQ(player->CurrentHp(), player->MaxHp()) << "the user's dinosaur is not hurt";
 }
 
+TEST_F(ProjectileTest, ExplodingProjectileThatHitsOnItsWayNeverExplodes) {
+    MakePlayingLevel();
+    auto* inTheWay = Bystander<EnemyDino>("Dinos/EnemyRaptor", {0, 0, 4});
+    auto* aside = Bystander<EnemyDino>("Dinos/EnemyRaptor", {-3.5f, 0, 6});
+    engine::Ref<engine::GameObject> bomb(Spawn("Projectiles/Explo", {0, 1, 0}));
+    const float damage = bomb->GetComponent<BaseProjectile>()->Damage();
+    Step(3.5f);
+    EXPECT_FALSE(bomb) << "ended 0.1 s after its direct hit";
+    EXPECT_FLOAT_EQ(inTheWay->CurrentHp(), inTheWay->MaxHp() - damage) << "the direct hit only";
+    EXPECT_FLOAT_EQ(aside->CurrentHp(), aside->MaxHp()) << "no explosion";
+}
+
 TEST_F(ProjectileTest, MeteorFallsAfterItsPreviewAndOnlyTheGroundStopsIt) {
     MakePlayingLevel();
     Morvane::Player* player = SpawnPlayer({2, 0, 0});

@@ -83,7 +83,8 @@ BonusButton* BonusMenu::AddBonusBtn(Bonus* bonus) {
     engine::GameObject* go = engine::InstantiateTemplate(_pfBonusButton.path, parent);
     BonusButton* button = go ? go->GetComponent<BonusButton>() : nullptr;
     if (!button) {
-        engine::Debug::LogError("BonusMenu '" + gameObject()->Path() + "': _pfBonusButton '" + _pfBonusButton.path +
+        engine::Debug::LogError("BonusMenu '" + gameObject()->Path() + "': _pfBonusButton '" +
+                                _pfBonusButton.path +
                                 "' is not a bonus button template; the bonus is not offered");
         if (go) engine::Destroy(go);
         return nullptr;
@@ -154,8 +155,10 @@ void BMReward::OfferReward(BonusButton* button) {
         const int won = persistence;
         bonus::ShowRewarded([self, ref, key, won](bool rewarded) {
             if (!rewarded) return; // the button stays and can be tapped again
-            if (BMReward* menu = self.get()) menu->OnRewarded(ref, key);
-            else BonusModule::UnlockBonus(key, won); // the menu is gone; the reward is still earned
+            if (BMReward* menu = self.get())
+                menu->OnRewarded(ref, key);
+            else
+                BonusModule::UnlockBonus(key, won); // the menu is gone; the reward is still earned
         });
     });
 }

@@ -39,8 +39,9 @@ void BonusModule::SetupBonuses() {
         engine::GameObject* go = engine::InstantiateTemplate(bonuses[i].path, parent);
         Bonus* bonus = go ? go->GetComponent<Bonus>() : nullptr;
         if (!bonus) {
-            engine::Debug::LogError("BonusModule '" + gameObject()->Path() + "': bonuses[" + std::to_string(i) +
-                                    "] '" + bonuses[i].path + "' is not a bonus template; it is left out");
+            engine::Debug::LogError("BonusModule '" + gameObject()->Path() + "': bonuses[" +
+                                    std::to_string(i) + "] '" + bonuses[i].path +
+                                    "' is not a bonus template; it is left out");
             if (go) engine::Destroy(go);
             continue;
         }

@@ -24,8 +24,10 @@ int ExplosionButton::Explode() {
     Player* p = PLAYER.get();
     if (!p || !p->gameObject()->activeInHierarchy()) return 0;
     const engine::Vec3 center = p->transform()->position();
-    if (const engine::Template* t = _blastEffect.empty() ? nullptr : engine::Resources::LoadTemplate(_blastEffect.path))
-        if (engine::GameObject* fx = engine::InstantiateTemplate(*t, center, engine::QuatFromEuler(engine::Vec3(0))))
+    if (const engine::Template* t =
+            _blastEffect.empty() ? nullptr : engine::Resources::LoadTemplate(_blastEffect.path))
+        if (engine::GameObject* fx =
+                engine::InstantiateTemplate(*t, center, engine::QuatFromEuler(engine::Vec3(0))))
             engine::Destroy(fx, effectLifetime);
     links::PlayEffect("Explosion", 1.f, engine::Random::Range(0.9f, 1.1f), "", 0.03f);
     // An actor with several colliders (body, sight volume) is hurt once.

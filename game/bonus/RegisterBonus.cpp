@@ -24,7 +24,8 @@ int IntArg(const Json& a, size_t i, int def) {
 }
 Json Keys(const std::vector<Bonus*>& bonuses) {
     Json out = Json::array();
-    for (Bonus* b : bonuses) out.push_back(b->key);
+    for (Bonus* b : bonuses)
+        out.push_back(b->key);
     return out;
 }
 
@@ -32,9 +33,8 @@ void RegisterModuleMethods() {
     ComponentRegistry::AddMethod<BonusModule>("IsBonusActive", [](BonusModule&, const Json& a) {
         return Json(BonusModule::IsBonusActive(KeyArg(a)));
     });
-    ComponentRegistry::AddMethod<BonusModule>("GetActiveBonuses", [](BonusModule&, const Json&) {
-        return Keys(BonusModule::GetActiveBonuses());
-    });
+    ComponentRegistry::AddMethod<BonusModule>(
+        "GetActiveBonuses", [](BonusModule&, const Json&) { return Keys(BonusModule::GetActiveBonuses()); });
     ComponentRegistry::AddMethod<BonusModule>("GetInactiveBonuses", [](BonusModule&, const Json&) {
         return Keys(BonusModule::GetInactiveBonuses());
     });
@@ -46,9 +46,8 @@ void RegisterModuleMethods() {
         BonusModule::UnlockBonus(KeyArg(a), IntArg(a, 1, 0));
         return Json();
     });
-    ComponentRegistry::AddMethod<BonusModule>("GetBonus", [](BonusModule& m, const Json& a) {
-        return Json(m.GetBonus(KeyArg(a)));
-    });
+    ComponentRegistry::AddMethod<BonusModule>(
+        "GetBonus", [](BonusModule& m, const Json& a) { return Json(m.GetBonus(KeyArg(a))); });
     ComponentRegistry::AddMethod<BonusModule>("DeactivateAll", [](BonusModule& m, const Json&) {
         m.DeactivateAll();
         return Json();
@@ -68,9 +67,8 @@ void RegisterBonusMethods() {
         c.BonusFire(a.is_array() && !a.empty() && a[0].is_boolean() && a[0].get<bool>());
         return Json();
     });
-    ComponentRegistry::AddMethod<ExplosionButton>("Explode", [](ExplosionButton& e, const Json&) {
-        return Json(e.Explode());
-    });
+    ComponentRegistry::AddMethod<ExplosionButton>(
+        "Explode", [](ExplosionButton& e, const Json&) { return Json(e.Explode()); });
 }
 
 void RegisterMenuMethods() {

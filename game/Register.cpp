@@ -10,6 +10,7 @@
 #include "game/game/RegisterGameFlow.h"
 #include "game/services/RegisterServices.h"
 #include "game/spells/RegisterBoss.h"
+#include "game/spells/RegisterSpecialSpells.h"
 #include "game/widgets/RegisterVisuals.h"
 
 namespace Morvane {
@@ -23,6 +24,7 @@ void RegisterGameComponents() {
     RegisterActorComponents();
     RegisterCustomisationComponents();
     RegisterBossComponents();
+    RegisterSpecialSpellComponents();
     RegisterUnlockComponents();
     RegisterBonusComponents();
     RegisterVisualComponents();

@@ -1,0 +1,5 @@
+#pragma once
+namespace Morvane {
+// The charge, shield, volley, tornado, dash and drain spells.
+void RegisterSpecialSpellComponents();
+} // namespace Morvane

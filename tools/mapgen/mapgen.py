@@ -207,7 +207,25 @@ def build_map(index, content):
     children.append(node("PlayerSpawnPoint", position=list(SPAWN), rotation=[0, 0, 0]))
     children.append(node("ToSpawn", children=inside))
     surface = {"type": "NavMeshSurface", "key": "Maps/Map%d" % index, "agentRadius": 0.8}
-    return node("Map%d" % index, components=[{"type": "Map", "isBoss": False}, surface], children=children)
+    components = [{"type": "Map", "isBoss": False}, surface]
+    excluded = bonus_exclusions(index)
+    if excluded:
+        components.append({"type": "ExcludeBonus", "bonuses": excluded})
+    return node("Map%d" % index, components=components, children=children)
+
+
+# Bonuses some arenas do not allow: flames are pointless in the volcano arenas, and every
+# seventh arena is a test of the user's dinosaur alone.
+BONUS_FIRE, BONUS_BABIES = "FIRE", "BABIES"
+
+
+def bonus_exclusions(index):
+    excluded = []
+    if THEMES[(index // 4) % len(THEMES)][0] == "volcano":
+        excluded.append(BONUS_FIRE)
+    if index % 7 == 6:
+        excluded.append(BONUS_BABIES)
+    return excluded
 
 
 def write(path, data):

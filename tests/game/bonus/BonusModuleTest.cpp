@@ -143,5 +143,21 @@ TEST_F(BonusModuleTest, ASecondModuleRemovesItselfAndLeavesTheFirstInCharge) {
     EXPECT_EQ(Find("FIRE")->persistence(), 0) << "counted down once";
 }
 
+TEST_F(BonusModuleTest, TheArenasExcludeOnlyBonusesTheGameHas) {
+    Launch();
+    int arenasWithExclusions = 0;
+    for (const std::string& path : engine::Resources::ListFolder("Maps", {".json"})) {
+        const engine::Template* t = engine::Resources::LoadTemplate(path);
+        ASSERT_NE(t, nullptr) << path;
+        for (const auto& c : t->root.value("components", engine::Json::array())) {
+            if (c.value("type", "") != "ExcludeBonus") continue;
+            ++arenasWithExclusions;
+            for (const auto& key : c.value("bonuses", engine::Json::array()))
+                EXPECT_NE(Find(key.get<std::string>()), nullptr) << path << " excludes " << key;
+        }
+    }
+    EXPECT_GT(arenasWithExclusions, 0);
+}
+
 } // namespace
 } // namespace bonustest

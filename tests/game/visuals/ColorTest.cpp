@@ -53,6 +53,19 @@ TEST_F(ColorTest, ColorBlinkFollowsTheGradientWhileActiveAndStopsWhenHidden) {
     EXPECT_EQ(img->color, held);
 }
 
+TEST_F(ColorTest, ALockedPartIconsUnlockButtonBlinks) {
+    engine::GameObject* icon = engine::InstantiateTemplate("Parts/Menu/IconPart");
+    ASSERT_NE(icon, nullptr);
+    engine::Transform* lock = icon->transform()->Find("Lock");
+    ASSERT_NE(lock, nullptr);
+    auto* button = lock->Find("bUnlock")->gameObject()->GetComponent<engine::Image>();
+    const Color idle = button->color;
+    lock->gameObject()->SetActive(true);
+    Run(0.3f);
+    EXPECT_NE(button->color, idle);
+    EXPECT_EQ(engine::Debug::ErrorCount(), 0);
+}
+
 TEST_F(ColorTest, ImageSwitchShowsOnlyValidIndexes) {
     engine::GameObject* go =
         FromJson({{"name", "Sound"},

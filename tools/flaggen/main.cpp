@@ -33,7 +33,8 @@ using Paint = std::function<Rgb(float u, float v)>;
 
 Paint Stripes(std::vector<std::pair<Rgb, float>> bands, bool vertical) {
     float total = 0;
-    for (auto& b : bands) total += b.second;
+    for (auto& b : bands)
+        total += b.second;
     return [bands, total, vertical](float u, float v) {
         float x = (vertical ? u : v) * total;
         for (auto& b : bands) {

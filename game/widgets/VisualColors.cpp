@@ -1,7 +1,5 @@
 #include "game/widgets/VisualColors.h"
 
-#include <algorithm>
-
 #include "engine/core/Transform.h"
 #include "engine/core/Tween.h"
 
@@ -18,16 +16,18 @@ void Gradient::Describe(engine::FieldVisitor& v) {
 
 engine::Color Gradient::Evaluate(float t) const {
     if (colorKeys.empty()) return engine::Color::White();
-    std::vector<Key> keys = colorKeys;
-    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
-    if (t <= keys.front().time) return keys.front().color;
-    for (size_t i = 1; i < keys.size(); ++i) {
-        if (t > keys[i].time) continue;
-        float span = keys[i].time - keys[i - 1].time;
-        float k = span > 0 ? (t - keys[i - 1].time) / span : 1.f;
-        return engine::Color::Lerp(keys[i - 1].color, keys[i].color, k);
+    // The nearest key at or before t and the nearest after it, in any order of the list
+    // (runs every frame of a blink: no sorting, no allocation).
+    const Key* before = nullptr;
+    const Key* after = nullptr;
+    for (const Key& k : colorKeys) {
+        if (k.time <= t && (!before || k.time >= before->time)) before = &k;
+        if (k.time > t && (!after || k.time < after->time)) after = &k;
     }
-    return keys.back().color;
+    if (!before) return after->color;
+    if (!after) return before->color;
+    float k = (t - before->time) / (after->time - before->time);
+    return engine::Color::Lerp(before->color, after->color, k);
 }
 
 void ColorBlink::Describe(engine::FieldVisitor& v) {

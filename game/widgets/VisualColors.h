@@ -12,7 +12,7 @@
 
 namespace Morvane {
 
-// A colour ramp over 0..1: keys sorted by time, linear between them, held past the ends.
+// A colour ramp over 0..1: keys (in any order) by time, linear between them, held past the ends.
 struct Gradient {
     struct Key {
         engine::Color color;

@@ -3,6 +3,7 @@
 #include "BonusFixture.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/Selectable.h"
+#include "game/bonus/BonusController.h"
 #include "game/bonus/BonusMenu.h"
 #include "game/combat/IADino.h"
 #include "game/customisation/DinoPositionInCustom.h"
@@ -113,6 +114,31 @@ TEST_F(BonusGameTest, TheExplosionButtonHurtsNearbyEnemiesOnceAndThenCoolsDown) 
     Step();
     game->SetState(States::Playing); // the bonus has run out
     EXPECT_FALSE(button->gameObject()->activeSelf());
+}
+
+TEST_F(BonusGameTest, TheFireSpiralTurnsAroundTheDinosaurAndBurnsTheEnemiesItTouches) {
+    Launch(2);
+    BonusModule::UnlockBonus("FIRE", 1);
+    Player* p = StartGame();
+    ASSERT_TRUE(p && p->bonusController);
+    engine::GameObject* spiral = p->bonusController->spiralFire();
+    ASSERT_TRUE(spiral && spiral->activeInHierarchy());
+    auto spawn = [&](float distance) {
+        engine::GameObject* go = engine::InstantiateTemplate("Dinos/EnemyRaptor", game->map->transform());
+        go->transform()->SetPosition(p->transform()->position() + engine::Vec3(distance, 0, 0));
+        return go->GetComponent<EnemyDino>();
+    };
+    EnemyDino* inside = spawn(3);
+    EnemyDino* outside = spawn(-12);
+    ASSERT_TRUE(inside && outside);
+    const float insideHp = inside->CurrentHp(), outsideHp = outside->CurrentHp();
+    engine::Transform* turn = spiral->transform()->Find("Turn");
+    ASSERT_NE(turn, nullptr);
+    const engine::Quat before = turn->localRotation();
+    Seconds(0.5f);
+    EXPECT_LT(inside->CurrentHp(), insideHp);
+    EXPECT_FLOAT_EQ(outside->CurrentHp(), outsideHp);
+    EXPECT_NE(turn->localRotation(), before) << "the flames turn";
 }
 
 } // namespace

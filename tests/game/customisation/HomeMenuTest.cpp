@@ -19,22 +19,22 @@ using StateMenu = UIMenuManager::StateMenu;
 class HomeMenuTest : public CustomFixture {
 protected:
     // The game scene with the catalogues, the home menu and the assembly panel in place.
+    // The real game scene, which carries the home menu, the catalogues and the assembly panel.
     void BootGame() {
         scene = engine::InstantiateTemplate("Scenes/Game");
         ASSERT_NE(scene, nullptr) << Errors();
         game = Game::Instance();
-        engine::InstantiateTemplate("Parts/Catalogues");
         engine::GameObject* playerObject = world->Find("GameScene/MenuManager/Gameplay/Player");
         ASSERT_NE(playerObject, nullptr);
         player = playerObject->GetComponent<Player>();
-        if (!player) player = playerObject->AddComponent<Player>();
-        menu = world->Find("GameScene/MenuManager")->AddComponent<UIMenuManager>();
-        engine::GameObject* panel = engine::InstantiateTemplate(
-            "Parts/Menu/CustomMenu", world->Find("GameScene/Canvas/MenuHome/CustomMenu")->transform());
+        ASSERT_NE(player, nullptr);
+        menu = world->Find("GameScene/MenuManager")->GetComponent<UIMenuManager>();
+        ASSERT_NE(menu, nullptr);
+        engine::GameObject* panel = world->Find("GameScene/Canvas/MenuHome/CustomMenu");
         ASSERT_NE(panel, nullptr) << Errors();
         custom = panel->GetComponent<UICustomisation>();
+        ASSERT_NE(custom, nullptr);
         stats = panel->transform()->Find("Stats")->gameObject()->GetComponent<StatsUi>();
-        menu->SetStatsUI(stats);
         Step(2);
         ASSERT_EQ(game->state(), States::Home);
     }

@@ -150,6 +150,39 @@ TEST_F(GameFlowTest, LoseReplaysAFreshCopyOfTheSameLevelAndWinMovesOn) {
     EXPECT_EQ(data->BossLevel(), 0) << "not a boss level";
 }
 
+// The state machine, the store and the loader alone (no screens): a stored level below one
+// still loads a level, is won and advances.
+TEST_F(GameFlowTest, StoredLevelsBelowOneStillGiveAPlayableCycle) {
+    for (int i = 0; i < 3; ++i)
+        content.WriteMap("Maps/Map" + std::to_string(i));
+    UseContent({content.dir});
+    for (int stored : {0, -4}) {
+        SCOPED_TRACE(stored);
+        Morvane::MVBehaviour::ResetSharedReferences();
+        Game::ResetInstance();
+        store.SetInt("LEVEL1", stored);
+        world->BeginBatch();
+        engine::GameObject* root = world->CreateGameObject("Flow" + std::to_string(stored));
+        data = world->CreateGameObject("DataManager", root->transform())->AddComponent<DataManager>();
+        world->CreateGameObject("ResourcesManager", root->transform())
+            ->AddComponent<Morvane::ResourcesManager>();
+        game = world->CreateGameObject("Game", root->transform())->AddComponent<Game>();
+        world->EndBatch();
+        Step();
+        ASSERT_TRUE(game->map) << ErrorsText();
+        game->SetState(States::Playing);
+        Step();
+        EXPECT_EQ(game->state(), States::Win);
+        EXPECT_EQ(data->GetLevel(), stored + 1);
+        game->SetState(States::Home);
+        Step();
+        EXPECT_TRUE(game->map);
+        EXPECT_EQ(ErrorLines(), 0) << ErrorsText();
+        engine::Destroy(root);
+        Step();
+    }
+}
+
 TEST_F(GameFlowTest, EndingCallsOutsidePlayAndRepeatedStatesDoNothing) {
     Boot();
     int changes = 0;

@@ -204,6 +204,12 @@ TEST_F(FeaturesUnlockTest, PicturesFallBackFromStepToPartToTexture) {
     EXPECT_FALSE(win->isSprite());
     EXPECT_FALSE(Shown(win->_fillImg.get()));
     EXPECT_TRUE(Shown(win->_mask.get()));
+    // The renderer hands the picture its texture after its first draw; the screen follows.
+    win->Display();
+    picture->SetRendered(42);
+    Step(2);
+    EXPECT_EQ(win->_rawImg->texture, 42u);
+    EXPECT_EQ(win->_backRawImg->texture, 42u);
     EXPECT_EQ(Errors(), "");
 }
 

@@ -81,14 +81,17 @@ bool Autoplay::TapButton(const char* name) {
 
 void Autoplay::OnHome() {
     if (_app.frame() - _stateSince < SCREEN_SETTLE) return;
-    if ((_app.frame() - _stateSince) % SCREEN_SETTLE == 0) TapButton("bPlay");
+    if ((_app.frame() - _stateSince) % SCREEN_SETTLE != 0) return;
+    // A bonus offer covers the home screen from the second level on: the bot declines it.
+    if (TapButton("bNoThanks")) return;
+    TapButton("bPlay");
 }
 
 void Autoplay::OnEnd(const Json&) {
     if (_app.frame() - _stateSince < SCREEN_SETTLE) return;
     if ((_app.frame() - _stateSince) % SCREEN_SETTLE != 0) return;
     // Whichever of the end screens' buttons is showing.
-    for (const char* b : {"bNext", "bRetry", "bContinue", "bNoThanks", "bClaim"})
+    for (const char* b : {"bNext", "bRetry", "bLose", "bClaim", "bContinue", "bNoThanks"})
         if (TapButton(b)) return;
 }
 

@@ -162,7 +162,8 @@ bool FeaturesUnlock::IsNextAlreadyUnlocked() {
 }
 
 void FeaturesUnlock::SetNextStep() {
-    for (;;) {
+    // Each pass moves past one held step, so there are never more passes than steps.
+    for (size_t pass = 0; pass <= _features.size(); ++pass) {
         _previousStepLevel = PreviousUnlockedLevel();
         _nextStepLevel = NextUnlockedLevel();
         MenuWinUnlock* screen = WinScreen();
@@ -179,8 +180,11 @@ void FeaturesUnlock::SetNextStep() {
                 screen->SetUI(GetTexture(_nextStepLevel), GetPercent());
             return;
         }
-        // Passing over a held step keeps the user's distance into the following one.
+        // Passing over a held step keeps the user's distance into the following one. Below
+        // the first step (a stored level of 0 or less) that width would not move the track at
+        // all and the pass would never end: move onto the held step instead.
         int width = _nextStepLevel - _previousStepLevel;
+        if (width <= 0) width = _nextStepLevel - GetUnlockLevel();
         engine::Debug::Log(std::to_string(width));
         AddOffset(width);
     }

@@ -98,6 +98,22 @@ TEST_F(FeaturesUnlockTest, AHeldNextStepIsPassedOverKeepingTheDistance) {
     EXPECT_EQ(data->GetLevelUnlock(), 3);
 }
 
+// The store trusts its entries; a level of 0 or below sits under the first (held) step,
+// and passing over that step must still end on the first step ahead instead of looping.
+TEST_F(FeaturesUnlockTest, AStoredLevelOfZeroStillFindsTheNextStep) {
+    engine::Prefs::SetInt("LEVEL1", 0);
+    Build(Track036());
+    EXPECT_EQ(track->nextStepLevel(), 3);
+    EXPECT_LE(track->GetUnlockLevel(), 3);
+}
+
+TEST_F(FeaturesUnlockTest, ANegativeStoredLevelStillFindsTheNextStep) {
+    engine::Prefs::SetInt("LEVEL1", -3);
+    Build(Track036());
+    EXPECT_EQ(track->nextStepLevel(), 3);
+    EXPECT_LE(track->GetUnlockLevel(), 3);
+}
+
 TEST_F(FeaturesUnlockTest, AHeldLastStepLeavesNothingAhead) {
     engine::Prefs::SetInt("LEVEL1", 4);
     engine::Prefs::SetString("UNLOCKEDLIST1", "[3001]");

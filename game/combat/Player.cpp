@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavMesh.h"
 #include "game/combat/AgentOps.h"
 #include "game/combat/CombatLinks.h"
 #include "game/combat/HitFeedback.h"
@@ -133,7 +134,8 @@ void Player::SetSpells(std::vector<engine::AssetPath> spells) {
             if (c.is_object() && c.contains("coolDown") && c["coolDown"].is_number())
                 cooldowns[i] = c["coolDown"].get<float>();
     }
-    if (currentSpells.size() < 2) engine::Debug::LogWarning("Player.SetSpells: two spell templates are needed");
+    if (currentSpells.size() < 2)
+        engine::Debug::LogWarning("Player.SetSpells: two spell templates are needed");
     links::SetSpellCooldowns(cooldowns[0], cooldowns[1]);
 }
 
@@ -187,8 +189,20 @@ engine::GameObject* Player::UseSpell(const engine::AssetPath& spellPrefab) {
     return spellObject;
 }
 
+namespace {
+// Enemies farther than this from the user's dinosaur are off screen or nearly so: their crowd
+// steering runs cheaply and in turns, which keeps a crowded arena within its frame budget.
+constexpr float NAV_DETAIL_RADIUS = 30.f;
+} // namespace
+
+void Player::OnDisable() {
+    MVBehaviour::OnDisable();
+    engine::NavMesh::SetDetailFocus(transform()->position(), 0); // every agent detailed again
+}
+
 void Player::Update() {
     MVBehaviour::Update();
+    engine::NavMesh::SetDetailFocus(transform()->position(), NAV_DETAIL_RADIUS);
     if (_currentTimerAttack <= 0) return;
     _currentTimerAttack -= engine::Time::deltaTime();
     if (_currentTimerAttack > 0) return;

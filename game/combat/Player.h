@@ -35,6 +35,7 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Update() override;
 
     void SetPlayerStats(float life, float dmgMul, float speed);

@@ -2,6 +2,9 @@
 // Components: the behaviour attached to game objects, with the lifecycle steps the world
 // calls in this order each frame (see World.h): physics steps, per-frame, timed
 // sequences and tweens, after-update, deferred destruction.
+#include <cstdint>
+#include <type_traits>
+
 #include "engine/core/Fields.h"
 #include "engine/core/Object.h"
 
@@ -48,6 +51,15 @@ public:
     virtual bool WantsFixedUpdate() const { return true; }
     virtual bool WantsLateUpdate() const { return true; }
 
+    // The trigger steps a component type overrides (TRIGGER_* bits). A crowded arena has tens
+    // of thousands of touching pairs each physics step and few components listen to them, so
+    // the physics step skips the rest. Found where the concrete type is known (AddComponent<T>,
+    // the registry's factories); a component made elsewhere gets every step.
+    static constexpr uint8_t TRIGGER_ENTER = 1, TRIGGER_STAY = 2, TRIGGER_EXIT = 4, TRIGGER_ALL = 7;
+    template <class T> static constexpr uint8_t TriggerCallsOf();
+    uint8_t triggerCalls() const { return _triggerCalls; }
+    void SetTriggerCalls(uint8_t bits) { _triggerCalls = bits; }
+
     bool awoken() const { return _awoken; }
     bool started() const { return _started; }
 
@@ -60,6 +72,21 @@ private:
     bool _started = false;
     bool _enableCalled = false; // OnEnable ran without a matching OnDisable
     bool _queuedStart = false;
+    uint8_t _triggerCalls = TRIGGER_ALL;
 };
+
+// Each bit is clear only when &T::OnTrigger... still names Component's own step; an override
+// the check cannot see (hidden, overloaded) counts as listening.
+template <class T> constexpr uint8_t Component::TriggerCallsOf() {
+    using Step = void (Component::*)(Collider&);
+    uint8_t bits = TRIGGER_ALL;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::OnTriggerEnter), Step>; })
+        bits &= uint8_t(~TRIGGER_ENTER);
+    if constexpr (requires { requires std::is_same_v<decltype(&T::OnTriggerStay), Step>; })
+        bits &= uint8_t(~TRIGGER_STAY);
+    if constexpr (requires { requires std::is_same_v<decltype(&T::OnTriggerExit), Step>; })
+        bits &= uint8_t(~TRIGGER_EXIT);
+    return bits;
+}
 
 } // namespace engine

@@ -20,14 +20,28 @@ void PhysicsWorld::Impl::RefreshListeners(Slot& s) {
     s.listenersFresh = true;
     s.componentCount = comps.size();
     s.listeners.clear();
+    s.listenCalls = 0;
     for (const auto& c : comps) {
         Component* p = c.get();
         if (IsEnginePhysics(p)) continue;
         s.listeners.push_back(p);
+        s.listenCalls |= p->triggerCalls();
     }
 }
 
 namespace {
+uint8_t CallBit(TriggerCall call) {
+    switch (call) {
+    case TriggerCall::Enter:
+        return Component::TRIGGER_ENTER;
+    case TriggerCall::Stay:
+        return Component::TRIGGER_STAY;
+    case TriggerCall::Exit:
+        break;
+    }
+    return Component::TRIGGER_EXIT;
+}
+
 void CallOne(Component* c, TriggerCall call, Collider& other) {
     switch (call) {
     case TriggerCall::Enter:
@@ -55,7 +69,9 @@ void CallRemaining(GameObject* go, TriggerCall call, Collider& other, const std:
                    const Ref<Collider>& alive) {
     for (size_t i = 0; i < go->components().size(); ++i) {
         Component* c = go->components()[i].get();
-        if (IsEnginePhysics(c) || std::find(done.begin(), done.end(), c) != done.end()) continue;
+        if (!(c->triggerCalls() & CallBit(call)) || IsEnginePhysics(c) ||
+            std::find(done.begin(), done.end(), c) != done.end())
+            continue;
         if (c->IsDestroyRequested() || !c->enabled()) continue;
         CallOne(c, call, other);
         if (!alive || !go->activeInHierarchy() || go->IsDestroyRequested()) return;
@@ -69,7 +85,8 @@ void PhysicsWorld::Impl::CallAll(int slot, TriggerCall call, Collider& other) {
     // The step refreshed every list against its object's components; a destruction on the
     // object since then marked it stale.
     if (!s.listenersFresh) RefreshListeners(s);
-    if (s.listeners.empty()) return;
+    const uint8_t bit = CallBit(call);
+    if (!(s.listenCalls & bit)) return;
     GameObject* go = s.go;
     RefBase alive = s.ref;
     uint32_t epoch = componentEpoch, leaving = removals;
@@ -77,7 +94,7 @@ void PhysicsWorld::Impl::CallAll(int slot, TriggerCall call, Collider& other) {
     // bump the counters checked below).
     for (size_t i = 0; i < slots[size_t(slot)].listeners.size(); ++i) {
         Component* c = slots[size_t(slot)].listeners[i];
-        if (c->IsDestroyRequested() || !c->enabled()) continue;
+        if (!(c->triggerCalls() & bit) || c->IsDestroyRequested() || !c->enabled()) continue;
         CallOne(c, call, other);
         if (componentEpoch == epoch && removals == leaving) continue;
         if (!alive.GetObject() || !go->activeInHierarchy() || go->IsDestroyRequested()) return;

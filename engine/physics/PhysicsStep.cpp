@@ -257,6 +257,9 @@ void PhysicsWorld::Impl::TriggerPass() {
         Slot& ts = slots[ti];
         for (int c : ts.contacts) {
             if (hitMark[size_t(c)] == mark) {
+                // Most touching pairs (sight volumes) have no stay listener on either side;
+                // the step's sync refreshed both lists, so skipping them here loses no call.
+                if (!((ts.listenCalls | slots[size_t(c)].listenCalls) & Component::TRIGGER_STAY)) continue;
                 const HotSlot* h = hitEntry[size_t(c)];
                 events.push_back({TriggerCall::Stay, t, c, ts.collider, h->collider, ts.ref, h->ref});
             } else {

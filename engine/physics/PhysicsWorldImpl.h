@@ -50,6 +50,7 @@ struct Slot {
     // The components of the object that may answer trigger calls (engine physics
     // components never do), refreshed when the object's component list changes.
     std::vector<Component*> listeners;
+    uint8_t listenCalls = 0; // the Component::TRIGGER_* steps any of them overrides
     bool listenersFresh = false;
     size_t componentCount = size_t(-1);
 };

@@ -1,0 +1,138 @@
+// Every piece of content loads cleanly: each object template instantiates without a single
+// load error (unknown component or field, wrong type, dangling reference), each animation
+// controller parses, and the configuration and catalogues read. A template with a typo fails
+// here, naming its file and line, instead of quietly losing a field in the game.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/assets/Resources.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/Prefs.h"
+#include "engine/ui/RegisterUi.h"
+#include "game/Register.h"
+#include "game/frame/MVBehaviour.h"
+#include "game/frame/MVConfig.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Folders of data records (not object templates), read by their own loaders.
+const char* DATA_FOLDERS[] = {"Animators", "Data", "Config", "Localization"};
+
+std::vector<std::string> JsonResources(const fs::path& root) {
+    std::vector<std::string> out;
+    for (auto& e : fs::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file() || e.path().extension() != ".json") continue;
+        fs::path rel = fs::relative(e.path(), root);
+        rel.replace_extension();
+        out.push_back(rel.generic_string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool InDataFolder(const std::string& path) {
+    for (const char* f : DATA_FOLDERS)
+        if (path.rfind(std::string(f) + "/", 0) == 0) return true;
+    return false;
+}
+
+nlohmann::json Root(const fs::path& root, const std::string& path) {
+    std::ifstream in(root / (path + ".json"));
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+// Lines in the load-error form "<file>.json:<line>: ...".
+std::vector<std::string> LoadErrors() {
+    std::vector<std::string> out;
+    for (const engine::LogLine& l : engine::Debug::Lines())
+        if (l.level == engine::LogLevel::Error && l.text.find(".json:") != std::string::npos) out.push_back(l.text);
+    return out;
+}
+
+class ContentTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::RegisterPhysicsComponents();
+        engine::RegisterNavComponents();
+        engine::RegisterRenderComponents();
+        engine::RegisterAnimComponents();
+        engine::RegisterUiComponents();
+        engine::RegisterAudioComponents();
+        Morvane::RegisterGameComponents();
+        Morvane::MVBehaviour::ResetSharedReferences();
+        engine::Resources::SetRoots({DINO_CONTENT_DIR, DINO_GENERATED_DIR});
+        store.Open(engine::KeyValueStore::MEMORY);
+        engine::Prefs::SetStore(&store);
+        engine::Debug::SetPrinting(false);
+        engine::Debug::ClearCapture();
+    }
+    void TearDown() override {
+        engine::Prefs::SetStore(nullptr);
+        engine::Debug::SetPrinting(true);
+    }
+    engine::KeyValueStore store;
+    engine::World world;
+    engine::AudioSystem audio{true};
+    const fs::path content{DINO_CONTENT_DIR};
+};
+
+TEST_F(ContentTest, EveryObjectTemplateInstantiatesWithoutALoadError) {
+    int templates = 0;
+    for (const std::string& path : JsonResources(content)) {
+        if (InDataFolder(path)) continue;
+        nlohmann::json root = Root(content, path);
+        ASSERT_FALSE(root.is_discarded()) << path << " is not valid JSON";
+        // Data records elsewhere carry a "type" (pickup effects) or "states" (controllers) at their root.
+        if (root.is_object() && (root.contains("type") || root.contains("states"))) continue;
+        engine::GameObject* go = engine::InstantiateTemplate(path);
+        EXPECT_NE(go, nullptr) << path;
+        if (go) engine::DestroyImmediate(go);
+        ++templates;
+    }
+    EXPECT_GT(templates, 100);
+    EXPECT_EQ(LoadErrors(), std::vector<std::string>{});
+}
+
+TEST_F(ContentTest, EveryAnimationControllerParses) {
+    int controllers = 0;
+    for (const std::string& path : JsonResources(content)) {
+        nlohmann::json root = Root(content, path);
+        if (!root.is_object() || !root.contains("states")) continue;
+        EXPECT_NE(engine::AnimatorController::Load(path), nullptr) << path;
+        ++controllers;
+    }
+    EXPECT_GE(controllers, 5);
+    EXPECT_EQ(LoadErrors(), std::vector<std::string>{});
+}
+
+TEST_F(ContentTest, TheConfigurationReadsWithoutErrors) {
+    EXPECT_TRUE(Morvane::MVConfig::Load());
+    EXPECT_EQ(LoadErrors(), std::vector<std::string>{});
+}
+
+TEST_F(ContentTest, TheGameSceneRunsItsFirstFramesWithoutErrors) {
+    ASSERT_NE(engine::InstantiateTemplate("MVManager"), nullptr);
+    ASSERT_NE(engine::InstantiateTemplate("Scenes/Game"), nullptr);
+    for (int i = 0; i < 30; ++i) world.Frame(1 / 60.f);
+    std::vector<std::string> errors;
+    for (const engine::LogLine& l : engine::Debug::Lines())
+        if (l.level == engine::LogLevel::Error) errors.push_back(l.text);
+    EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+} // namespace

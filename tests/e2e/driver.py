@@ -6,10 +6,10 @@ import tempfile
 
 
 class Game:
-    def __init__(self, binary, data_dir=None, content=None, extra=()):
+    def __init__(self, binary, data_dir=None, content=None, extra=(), windowed=False):
         self.data_dir = data_dir or tempfile.mkdtemp(prefix="dino_e2e_")
-        args = [binary, "--headless", "--driver", "--seed", "7", "--ads", "instant",
-                "--data-dir", self.data_dir]
+        args = [binary] + ([] if windowed else ["--headless"]) + [
+            "--driver", "--seed", "7", "--ads", "instant", "--data-dir", self.data_dir]
         if content:
             args += ["--content", content]
         args += list(extra)

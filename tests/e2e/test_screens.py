@@ -1,0 +1,91 @@
+"""Screenshot checks of the real game in a window (run under a virtual display): the home
+screen with its assembly panel, the panel after stepping a part, and a level in play."""
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import png  # noqa: E402
+from driver import Game  # noqa: E402
+
+BINARY = os.environ.get("DINO_BINARY", "")
+W, H = 540, 1170
+
+
+def near(c, target, tol=40):
+    return all(abs(a - b) <= tol for a, b in zip(c, target))
+
+
+@unittest.skipUnless(os.environ.get("DISPLAY"), "needs a display (run under xvfb-run)")
+class Screens(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp(prefix="dino_shots_")
+        self.game = Game(BINARY, extra=["--width", str(W), "--height", str(H)], windowed=True)
+
+    def tearDown(self):
+        self.game.quit()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def shot(self, name):
+        path = os.path.join(self.dir, name + ".png")
+        r = self.game.send(cmd="screenshot", path=path)
+        self.assertTrue(r["ok"], r)
+        img = png.read(path)
+        self.assertEqual((img.width, img.height), (W, H))
+        return img
+
+    def widget_centre(self, name):
+        objs = [o for o in self.game.objects(name=name) if o["active"]]
+        self.assertTrue(objs, "no active " + name)
+        x, y = objs[0]["position"][0], objs[0]["position"][1]
+        return x, H - y  # widgets stand in screen pixels with y up
+
+    def share(self, img, box, test):
+        pixels = list(img.region(*box))
+        return sum(1 for p in pixels if test(p)) / max(1, len(pixels))
+
+    def test_home_assembly_and_play(self):
+        g = self.game
+        g.wait_state("Home")
+        g.step(30)
+        home = self.shot("home")
+        self.assertGreater(home.distinct_colours(), 12, "the home screen looks blank")
+        # The play button: its green fills the area around its centre, with the white label on it.
+        x, y = self.widget_centre("bPlay")
+        box = (x - 100, y - 30, x + 100, y + 30)
+        self.assertGreater(self.share(home, box, lambda p: near(p, (76, 184, 72))), 0.4)
+        self.assertGreater(self.share(home, box, lambda p: min(p) > 215), 0.02)
+        # The stand dinosaur stands in the middle of the screen: not just ground there.
+        ground = home.pixel(W * 0.5, H * 0.5)
+        centre = (W * 0.35, H * 0.45, W * 0.65, H * 0.75)
+        self.assertGreater(self.share(home, centre, lambda p: not near(p, ground, 30)), 0.03)
+
+        # The assembly panel answers its stepping buttons: the stand changes.
+        steps = [o for o in g.objects(name="bNextBody") if o["active"]]
+        self.assertTrue(steps, "no stepping button on the assembly panel")
+        sx, sy = self.widget_pos(steps[0])
+        self.assertTrue(g.send(cmd="tap", x=sx, y=sy)["ok"])
+        g.step(20)
+        stepped = self.shot("assembly")
+        diff = sum(1 for a, b in zip(home.region(*centre), stepped.region(*centre)) if not near(a, b, 20))
+        self.assertGreater(diff, 20, "stepping a part changed nothing on screen")
+
+        g.tap("bPlay")
+        g.wait_state("Playing", max_frames=300)
+        g.step(90)
+        play = self.shot("play")
+        self.assertGreater(play.distinct_colours(), 12)
+        # The kill counter and the spell buttons are on screen.
+        x, y = self.widget_centre("KillCounter")
+        self.assertGreater(self.share(play, (x - 60, y - 20, x + 60, y + 20), lambda p: max(p) < 90), 0.3)
+        x, y = self.widget_centre("bSpell1")
+        self.assertGreater(self.share(play, (x - 30, y - 30, x + 30, y + 30), lambda p: max(p) > 120), 0.3)
+
+    def widget_pos(self, obj):
+        return obj["position"][0], H - obj["position"][1]
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

@@ -77,6 +77,10 @@ class Game:
     def start_playing(self):
         self.wait_state("Home")
         self.step(5)
+        # From the second level on a bonus offer covers the home screen: decline it first.
+        if any(o["active"] for o in self.objects(name="bNoThanks")):
+            self.tap("bNoThanks")
+            self.step(40)
         self.tap("bPlay")
         return self.wait_state("Playing", max_frames=600)
 

@@ -73,6 +73,8 @@ bool StartPlaying(app::GameApp& game) {
     if (!FramesUntil(game, "Home", 120)) return false;
     for (int attempt = 0; attempt < 10 && State() != "Playing"; ++attempt) {
         for (int i = 0; i < 10; ++i) game.Frame();
+        // A bonus offer covers the home screen from the second level on: decline it first.
+        if (Tap(game, "bNoThanks")) continue;
         Tap(game, "bPlay");
         FramesUntil(game, "Playing", 30);
     }
@@ -126,21 +128,29 @@ int Switch(int rounds) {
     app::GameApp game(BenchOptions());
     if (!game.Boot()) return 1;
     std::vector<double> ms;
-    for (int r = 0; r < rounds; ++r) {
-        if (!StartPlaying(game)) break;
+    const char* stop = nullptr;
+    for (int r = 0; r < rounds && !stop; ++r) {
+        if (!StartPlaying(game) && (stop = "the level did not start")) break;
         for (engine::Component* g : game.world().FindComponentsByTypeName("Game")) {
             const engine::MethodFn* win = engine::ComponentRegistry::FindMethod("Game", "Win");
             if (win) (*win)(*g, Json::array());
         }
-        if (!FramesUntil(game, "Win", 10)) break;
-        for (int i = 0; i < 15; ++i) game.Frame();
-        auto a = Clock::now();
-        for (const char* b : {"bNext", "bContinue", "bNoThanks"})
-            if (Tap(game, b)) break;
-        if (!FramesUntil(game, "Home", 30)) break;
+        if (!FramesUntil(game, "Win", 10) && (stop = "no win")) break;
+        // The win screen's buttons show after its animations: the switch starts at the tap.
+        Clock::time_point a;
+        bool tapped = false;
+        for (int i = 0; i < 600 && !tapped; ++i) {
+            a = Clock::now();
+            for (const char* b : {"bNext", "bLose", "bClaim", "bContinue", "bNoThanks"})
+                if ((tapped = Tap(game, b))) break;
+            if (!tapped) game.Frame();
+        }
+        if (!tapped && (stop = "no button on the win screen")) break;
+        if (!FramesUntil(game, "Home", 30) && (stop = "no home screen after the win")) break;
         game.Frame(); // the next level's first home frame
         ms.push_back(Ms(a, Clock::now()));
     }
+    if (stop) std::fprintf(stderr, "bench: round %zu stopped: %s (state %s)\n", ms.size() + 1, stop, State().c_str());
     if (ms.empty()) {
         std::fprintf(stderr, "bench: no level switch completed\n");
         return 1;

@@ -72,6 +72,23 @@ std::string TimeStamp() {
     return buf;
 }
 
+// SQLite writes whole pages only, so a file that ends inside a page was cut short. Its
+// pages still pass the checks (a short read comes back as zeros), but the entry on the cut
+// page reads back as garbage.
+bool EndsInsideAPage(sqlite3* db, std::string* detail) {
+    const char* file = sqlite3_db_filename(db, "main");
+    int pageSize = 0;
+    std::error_code ec;
+    if (!file || !*file || !QueryInt(db, "PRAGMA page_size", &pageSize, nullptr) || pageSize <= 0)
+        return false;
+    std::uintmax_t size = fs::file_size(file, ec);
+    if (ec || size % std::uintmax_t(pageSize) == 0) return false;
+    if (detail)
+        *detail = "the file is " + std::to_string(size) + " bytes, not a whole number of " +
+                  std::to_string(pageSize) + "-byte pages: it was cut short";
+    return true;
+}
+
 } // namespace
 
 const char* VerdictText(Verdict v) {
@@ -97,6 +114,7 @@ bool IsEmptyFile(const std::string& path) {
 
 Verdict Inspect(sqlite3* db, std::string* detail) {
     Verdict pages = CheckPages(db, detail);
+    if (pages == Verdict::Ours && EndsInsideAPage(db, detail)) return Verdict::Damaged;
     if (pages != Verdict::Ours) return pages;
     int appId = 0, version = 0, tables = 0;
     if (!QueryInt(db, "PRAGMA application_id", &appId, detail) ||

@@ -35,14 +35,16 @@ void RandomBytes(const std::string& path) {
     WriteAll(path, bytes);
 }
 
-// A real save with enough entries to span many pages, cut in half.
+// A real save with enough entries to span many pages.
+void FilledSave(const std::string& path) {
+    KeyValueStore s;
+    ASSERT_TRUE(s.Open(path));
+    for (int i = 0; i < 400; ++i)
+        s.SetString("key" + std::to_string(i), std::string(200, char('a' + i % 26)));
+}
+
 void TruncatedSave(const std::string& path) {
-    {
-        KeyValueStore s;
-        ASSERT_TRUE(s.Open(path));
-        for (int i = 0; i < 400; ++i)
-            s.SetString("key" + std::to_string(i), std::string(200, char('a' + i % 26)));
-    }
+    FilledSave(path);
     fs::resize_file(path, fs::file_size(path) / 2);
 }
 
@@ -72,6 +74,11 @@ const BadSave BAD_SAVES[] = {
     {"ZeroLength", [](const std::string& p) { WriteAll(p, ""); }},
     {"TextFile", [](const std::string& p) { WriteAll(p, "LEVEL1=4\n"); }},
     {"Truncated", TruncatedSave},
+    {"CutInsideThePage",
+     [](const std::string& p) {
+         FilledSave(p);
+         fs::resize_file(p, fs::file_size(p) - 100); // every page passes its check; one entry is cut
+     }},
     {"OtherSchema", [](const std::string& p) { RawSql(p, "CREATE TABLE scores (who TEXT, points INT)"); }},
     {"NewerVersion", [](const std::string& p) { ValidThenRawSql(p, "PRAGMA user_version = 2"); }},
     {"UnknownKind", [](const std::string& p) { ValidThenRawSql(p, "UPDATE prefs SET kind = 7"); }},

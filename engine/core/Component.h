@@ -74,6 +74,9 @@ private:
     bool _enableCalled = false; // OnEnable ran without a matching OnDisable
     bool _queuedStart = false;
     uint8_t _triggerCalls = TRIGGER_ALL;
+    // Where the world keeps this component in each of its lists (all, update, fixed, late),
+    // so that forgetting a destroyed component is O(1); -1 when not listed.
+    int32_t _listSlot[4] = {-1, -1, -1, -1};
 };
 
 // Each bit is clear only when &T::OnTrigger... still names Component's own step; an override

@@ -37,11 +37,18 @@ int World::ExecutionOrder(const char* typeName) {
     return it == Orders().end() ? 0 : it->second;
 }
 
+namespace {
+void Append(std::vector<Component*>& list, Component* c, int32_t& slot) {
+    slot = int32_t(list.size());
+    list.push_back(c);
+}
+} // namespace
+
 GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     auto* go = new GameObject(std::move(name));
     go->_world = this;
     ++_objectCount;
-    _all.push_back(go->transform());
+    Append(_all, go->transform(), go->transform()->_listSlot[0]);
     go->transform()->_awoken = true;
     if (parent) {
         go->transform()->_parent = parent;
@@ -59,10 +66,10 @@ void World::OnRootChanged(GameObject* go, bool isRoot) {
 }
 
 void World::OnComponentAdded(Component* c) {
-    _all.push_back(c);
-    if (c->WantsUpdate()) _updates.push_back(c);
-    if (c->WantsFixedUpdate()) _fixedUpdates.push_back(c);
-    if (c->WantsLateUpdate()) _lateUpdates.push_back(c);
+    Append(_all, c, c->_listSlot[0]);
+    if (c->WantsUpdate()) Append(_updates, c, c->_listSlot[1]);
+    if (c->WantsFixedUpdate()) Append(_fixedUpdates, c, c->_listSlot[2]);
+    if (c->WantsLateUpdate()) Append(_lateUpdates, c, c->_listSlot[3]);
     if (_batchDepth > 0) {
         RefBase r;
         r.SetObject(c);
@@ -248,9 +255,13 @@ void World::FlushDestroys() {
 
 void World::ForgetComponent(Component* c) {
     for (Subsystem* s : _subsystems) s->OnComponentDestroyed(c);
-    for (auto* list : {&_all, &_updates, &_fixedUpdates, &_lateUpdates})
-        for (Component*& p : *list)
-            if (p == c) p = nullptr;
+    std::vector<Component*>* lists[] = {&_all, &_updates, &_fixedUpdates, &_lateUpdates};
+    for (int i = 0; i < 4; ++i) {
+        int32_t slot = c->_listSlot[i];
+        if (slot >= 0 && size_t(slot) < lists[i]->size() && (*lists[i])[size_t(slot)] == c)
+            (*lists[i])[size_t(slot)] = nullptr;
+        c->_listSlot[i] = -1;
+    }
     _needsCompact = true;
 }
 
@@ -299,8 +310,11 @@ void World::DestroyNow(GameObject* go) {
 }
 
 void World::Compact() {
-    for (auto* list : {&_all, &_updates, &_fixedUpdates, &_lateUpdates})
-        std::erase(*list, nullptr);
+    std::vector<Component*>* lists[] = {&_all, &_updates, &_fixedUpdates, &_lateUpdates};
+    for (int i = 0; i < 4; ++i) {
+        std::erase(*lists[i], nullptr);
+        for (size_t k = 0; k < lists[i]->size(); ++k) (*lists[i])[k]->_listSlot[i] = int32_t(k);
+    }
     _needsCompact = false;
 }
 

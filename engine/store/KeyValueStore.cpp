@@ -17,12 +17,22 @@ int OnJournalCommit(void* ctx, sqlite3*, const char*, int frames) {
     return SQLITE_OK;
 }
 
+const char* KindName(PrefKind k) {
+    return k == PrefKind::Int ? "an integer" : k == PrefKind::Float ? "a float" : "a string";
+}
+
+// Another kind under the key reads as the default; that is said once per key, as the
+// entry was written by something else than the code reading it (or damaged).
 template <class T>
-T ReadAs(const std::map<std::string, PrefValue>& entries, const std::string& key, const T& def) {
+T ReadAs(const std::map<std::string, PrefValue>& entries, const std::string& key, const T& def,
+         std::set<std::string>& warned) {
     auto it = entries.find(key);
     if (it == entries.end()) return def;
     if (const T* v = std::get_if<T>(&it->second.value)) return *v;
-    return def; // another kind under this key
+    if (warned.insert(key).second)
+        Debug::LogWarning("save entry '" + key + "' holds " + KindName(it->second.kind()) + ", not " +
+                          KindName(PrefValue{def}.kind()) + "; the default is used");
+    return def;
 }
 
 bool ReadRow(sqlite3_stmt* st, std::map<std::string, PrefValue>& out) {
@@ -152,17 +162,18 @@ void KeyValueStore::CloseDb() {
     _db = nullptr;
     _path = MEMORY;
     _entries.clear();
+    _kindWarned.clear();
     _journalFrames = 0;
 }
 
 int KeyValueStore::GetInt(const std::string& key, int def) const {
-    return ReadAs(_entries, key, def);
+    return ReadAs(_entries, key, def, _kindWarned);
 }
 float KeyValueStore::GetFloat(const std::string& key, float def) const {
-    return ReadAs(_entries, key, def);
+    return ReadAs(_entries, key, def, _kindWarned);
 }
 std::string KeyValueStore::GetString(const std::string& key, const std::string& def) const {
-    return ReadAs(_entries, key, def);
+    return ReadAs(_entries, key, def, _kindWarned);
 }
 
 void KeyValueStore::SetInt(const std::string& key, int value) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -104,6 +105,7 @@ private:
     std::string _path = MEMORY;
     std::string _movedAside;
     std::map<std::string, PrefValue> _entries; // every entry, so reads never touch the disk
+    mutable std::set<std::string> _kindWarned; // keys read with another kind, said once each
     std::unique_ptr<Checkpointer> _checkpointer;
     std::atomic<int> _journalFrames{0}; // set by the journal hook after every commit
 };

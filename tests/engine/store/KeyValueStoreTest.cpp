@@ -60,6 +60,7 @@ TEST_P(StoreKinds, ValuesRoundTripExactly) {
 }
 
 TEST_P(StoreKinds, ReadOfAnotherKindReturnsTheDefault) {
+    Debug::ClearCapture();
     store.SetInt("i", 5);
     store.SetFloat("f", 2.5f);
     store.SetString("s", "7");
@@ -77,6 +78,13 @@ TEST_P(StoreKinds, ReadOfAnotherKindReturnsTheDefault) {
         EXPECT_EQ(store.GetString(c.key, "def"), c.asString) << c.key;
     }
     EXPECT_EQ(store.AllEntries().at("f").kind(), PrefKind::Float);
+    // Each mismatched key is reported once, however often it is read.
+    EXPECT_EQ(store.GetInt("s", -1), -1);
+    int warnings = 0;
+    for (const LogLine& l : Debug::Lines())
+        if (l.level == LogLevel::Warning && l.text.find("save entry '") == 0) ++warnings;
+    EXPECT_EQ(warnings, 3);
+    EXPECT_TRUE(Debug::Contains("save entry 's' holds a string, not an integer; the default is used"));
 }
 
 TEST_P(StoreKinds, WritingAnotherKindReplacesTheEntryAndItsKind) {

@@ -76,7 +76,7 @@ TEST_F(CamTest, FollowsTheAssemblyDinosaurAtTheSceneOffsetKeepingItsRotation) {
 TEST_F(CamTest, FollowsTheDinosaurInPlayAndShiftsWhileItIsGiant) {
     Boot(false);
     const engine::Vec3 offset = cam->basePos();
-    const engine::Quat baseRot = engine::QuatFromEuler({50, 0, 0});
+    const engine::Quat baseRot = engine::QuatFromEuler({42, 0, 0}); // the scene's camera pitch
     game->SetState(States::Playing);
     holder->transform()->parent()->gameObject()->SetActive(true); // the game world is shown in play
     EXPECT_FALSE(cam->isRigActive());

@@ -43,6 +43,7 @@ void Autoplay::BeforeFrame() {
     std::string s = state["state"].get<std::string>();
     if (s != _lastState) {
         if (s == "Playing") {
+            _kills = 0;
             _gameStart = engine::Time::time();
             _level = state["level"].get<int>();
             _map = state["map"].get<std::string>();
@@ -52,6 +53,7 @@ void Autoplay::BeforeFrame() {
         _stateSince = _app.frame();
         ReleaseStick();
     }
+    if (s == "Playing") _kills = state["kills"].get<int>();
     if (Done()) return;
     if (s == "Home")
         OnHome();
@@ -62,13 +64,13 @@ void Autoplay::BeforeFrame() {
 }
 
 void Autoplay::Report(const Json&, const std::string& result) {
-    Json state = Morvane::DescribeGameState();
+    // The game clears its counters as it ends: the kills are the last ones seen in play.
     Json line{{"game", _finished},
               {"level", _level},
               {"map", _map},
               {"result", result},
               {"seconds", engine::Time::time() - _gameStart},
-              {"kills", state["kills"]}};
+              {"kills", _kills}};
     std::cout << line.dump() << "\n" << std::flush;
     ++_finished;
 }

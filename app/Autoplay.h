@@ -46,6 +46,7 @@ private:
     bool _stickDown = false;
     engine::Vec2 _stickOrigin{0};
     long _lastCast = 0;
+    int _kills = 0;
 };
 
 } // namespace app

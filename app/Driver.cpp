@@ -78,6 +78,10 @@ Json Driver::Handle(const std::string& line) {
     }
 }
 
+std::string Driver::HandleLine(const std::string& line) {
+    return Handle(line).dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
 Json Driver::Dispatch(const Json& cmd) {
     const std::string name = cmd["cmd"].get<std::string>();
     if (name == "step") return Step(cmd);

@@ -15,6 +15,9 @@ public:
     // Answers one line; never throws. A malformed line or an unknown command answers
     // {"ok":false,"error":"..."} and the game carries on.
     nlohmann::json Handle(const std::string& line);
+    // Handle, written as the one line the driver answers. Text from the command that is not
+    // valid UTF-8 (echoed in an error) is replaced, so the answer can always be written.
+    std::string HandleLine(const std::string& line);
 
 private:
     nlohmann::json Dispatch(const nlohmann::json& cmd);

@@ -100,7 +100,7 @@ int GameApp::RunDriver() {
     std::string line;
     while (!_quit && std::getline(std::cin, line)) {
         if (line.empty()) continue;
-        std::cout << driver.Handle(line).dump() << "\n" << std::flush;
+        std::cout << driver.HandleLine(line) << "\n" << std::flush;
     }
     return _exitCode;
 }

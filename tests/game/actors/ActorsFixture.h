@@ -4,6 +4,8 @@
 // walkable level and let game time run.
 #include <gtest/gtest.h>
 
+#include "tests/game/common/HeadlessGameTest.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -35,42 +37,19 @@ namespace actorstest {
 
 constexpr float DT = 1.f / 60.f;
 
-class ActorsFixture : public ::testing::Test {
+class ActorsFixture : public HeadlessGameTest {
 protected:
+    ActorsFixture() : HeadlessGameTest(5) {}
+
     void SetUp() override {
-        engine::Time::Reset();
-        engine::Debug::ClearCapture();
-        engine::Debug::SetPrinting(false);
-        engine::Random::InitState(5);
-        store.Open(engine::KeyValueStore::MEMORY);
-        engine::Prefs::SetStore(&store);
-        engine::Physics::ResetLayerCollisions();
-        world = std::make_unique<engine::World>();
-        engine::RegisterUiComponents();
-        engine::RegisterRenderComponents();
-        engine::RegisterPhysicsComponents();
-        engine::RegisterAnimComponents();
-        engine::RegisterNavComponents();
-        Morvane::RegisterGameComponents();
-        engine::Resources::SetRoots({DINO_CONTENT_DIR, DINO_GENERATED_DIR});
-        engine::Resources::ClearCache();
+        HeadlessGameTest::SetUp();
         Morvane::PowerUpEffect::ClearCache();
-        Morvane::MVBehaviour::ResetSharedReferences();
-        Morvane::Game::ResetInstance();
-        Morvane::MVManager::instance = nullptr;
         _listener = Morvane::OnActorSound().AddListener(
             [this](const Morvane::ActorSoundRequest& r) { sounds.push_back(r); });
     }
     void TearDown() override {
         Morvane::OnActorSound().RemoveListener(_listener);
-        if (HasFailure())
-            for (const auto& line : engine::Debug::Lines())
-                if (line.level != engine::LogLevel::Log) std::fprintf(stderr, "log: %s\n", line.text.c_str());
-        world->UnloadScene();
-        world->Frame(DT);
-        world.reset();
-        engine::Prefs::SetStore(nullptr);
-        engine::Debug::SetPrinting(true);
+        HeadlessGameTest::TearDown();
     }
 
     engine::GameObject* Spawn(const std::string& path, engine::Vec3 position = engine::Vec3(0)) {
@@ -121,8 +100,6 @@ protected:
         return std::stoi(song.substr(prefix.size()));
     }
 
-    engine::KeyValueStore store;
-    std::unique_ptr<engine::World> world;
     std::vector<Morvane::ActorSoundRequest> sounds;
 
 private:

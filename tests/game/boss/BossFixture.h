@@ -4,6 +4,8 @@
 // (floor tagged "Ground", spawn group, one far-away guard so the level is not won).
 #include <gtest/gtest.h>
 
+#include "tests/game/common/HeadlessGameTest.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -36,38 +38,10 @@ namespace bosstest {
 
 constexpr float DT = 1.f / 60.f;
 
-class BossFixture : public ::testing::Test {
+class BossFixture : public HeadlessGameTest {
 protected:
-    void SetUp() override {
-        engine::Time::Reset();
-        engine::Debug::ClearCapture();
-        engine::Debug::SetPrinting(false);
-        engine::Random::InitState(7);
-        store.Open(engine::KeyValueStore::MEMORY);
-        engine::Prefs::SetStore(&store);
-        engine::Physics::ResetLayerCollisions();
-        world = std::make_unique<engine::World>();
-        engine::RegisterRenderComponents();
-        engine::RegisterPhysicsComponents();
-        engine::RegisterAnimComponents();
-        engine::RegisterNavComponents();
-        Morvane::RegisterGameComponents();
-        engine::Resources::SetRoots({DINO_CONTENT_DIR, DINO_GENERATED_DIR});
-        engine::Resources::ClearCache();
-        Morvane::MVBehaviour::ResetSharedReferences();
-        Morvane::Game::ResetInstance();
-        Morvane::MVManager::instance = nullptr;
-    }
-    void TearDown() override {
-        if (HasFailure())
-            for (const auto& line : engine::Debug::Lines())
-                if (line.level != engine::LogLevel::Log) std::fprintf(stderr, "log: %s\n", line.text.c_str());
-        world->UnloadScene();
-        world->Frame(DT);
-        world.reset();
-        engine::Prefs::SetStore(nullptr);
-        engine::Debug::SetPrinting(true);
-    }
+    BossFixture() : HeadlessGameTest(7) {}
+
 
     // The state machine, playing, with a bare level as its current map.
     void MakePlayingLevel() {
@@ -138,8 +112,6 @@ protected:
     }
     size_t CountNamed(const char* name) const { return world->FindAllByName(name).size(); }
 
-    engine::KeyValueStore store;
-    std::unique_ptr<engine::World> world;
     Morvane::Game* game = nullptr;
     engine::GameObject* level = nullptr;
 };

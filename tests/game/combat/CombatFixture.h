@@ -4,6 +4,8 @@
 // fighters and let game time run.
 #include <gtest/gtest.h>
 
+#include "tests/game/common/HeadlessGameTest.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -32,40 +34,10 @@ namespace combattest {
 
 constexpr float DT = 1.f / 60.f;
 
-class CombatFixture : public ::testing::Test {
+class CombatFixture : public HeadlessGameTest {
 protected:
-    void SetUp() override {
-        engine::Time::Reset();
-        engine::Debug::ClearCapture();
-        engine::Debug::SetPrinting(false);
-        engine::Random::InitState(11);
-        store.Open(engine::KeyValueStore::MEMORY);
-        engine::Prefs::SetStore(&store);
-        engine::Physics::ResetLayerCollisions();
-        world = std::make_unique<engine::World>();
-        engine::RegisterRenderComponents();
-        engine::RegisterPhysicsComponents();
-        engine::RegisterAnimComponents();
-        engine::RegisterNavComponents();
-        Morvane::RegisterGameComponents();
-        engine::Resources::SetRoots({DINO_CONTENT_DIR, DINO_GENERATED_DIR});
-        engine::Resources::ClearCache();
-        Morvane::MVBehaviour::ResetSharedReferences();
-        Morvane::Game::ResetInstance();
-        Morvane::MVManager::instance = nullptr;
-    }
-    void TearDown() override {
-        // A failing test shows what the game complained about.
-        if (HasFailure())
-            for (const auto& line : engine::Debug::Lines())
-                if (line.level != engine::LogLevel::Log) std::fprintf(stderr, "log: %s\n", line.text.c_str());
-        // Everything goes inside a frame of its own, before the world itself.
-        world->UnloadScene();
-        world->Frame(DT);
-        world.reset();
-        engine::Prefs::SetStore(nullptr);
-        engine::Debug::SetPrinting(true);
-    }
+    CombatFixture() : HeadlessGameTest(11) {}
+
 
     // A state machine without screens or levels, moved on to the playing state.
     Morvane::Game* MakePlayingGame() {
@@ -102,8 +74,6 @@ protected:
             world->Frame(DT);
     }
 
-    engine::KeyValueStore store;
-    std::unique_ptr<engine::World> world;
 };
 
 } // namespace combattest

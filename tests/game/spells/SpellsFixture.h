@@ -4,6 +4,8 @@
 // (only spells touch them), and helpers to cast a spell the way each caster does.
 #include <gtest/gtest.h>
 
+#include "tests/game/common/HeadlessGameTest.h"
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -34,38 +36,10 @@ namespace spelltest {
 
 constexpr float DT = 1.f / 60.f;
 
-class SpellsFixture : public ::testing::Test {
+class SpellsFixture : public HeadlessGameTest {
 protected:
-    void SetUp() override {
-        engine::Time::Reset();
-        engine::Debug::ClearCapture();
-        engine::Debug::SetPrinting(false);
-        engine::Random::InitState(5);
-        store.Open(engine::KeyValueStore::MEMORY);
-        engine::Prefs::SetStore(&store);
-        engine::Physics::ResetLayerCollisions();
-        world = std::make_unique<engine::World>();
-        engine::RegisterRenderComponents();
-        engine::RegisterPhysicsComponents();
-        engine::RegisterAnimComponents();
-        engine::RegisterNavComponents();
-        Morvane::RegisterGameComponents();
-        engine::Resources::SetRoots({DINO_CONTENT_DIR, DINO_GENERATED_DIR});
-        engine::Resources::ClearCache();
-        Morvane::MVBehaviour::ResetSharedReferences();
-        Morvane::Game::ResetInstance();
-        Morvane::MVManager::instance = nullptr;
-    }
-    void TearDown() override {
-        if (HasFailure())
-            for (const auto& line : engine::Debug::Lines())
-                if (line.level != engine::LogLevel::Log) std::fprintf(stderr, "log: %s\n", line.text.c_str());
-        world->UnloadScene();
-        world->Frame(DT);
-        world.reset();
-        engine::Prefs::SetStore(nullptr);
-        engine::Debug::SetPrinting(true);
-    }
+    SpellsFixture() : HeadlessGameTest(5) {}
+
 
     engine::GameObject* Spawn(const std::string& path, engine::Vec3 position = engine::Vec3(0)) {
         engine::GameObject* go = engine::InstantiateTemplate(path);
@@ -135,8 +109,6 @@ protected:
     }
     size_t CountNamed(const char* name) const { return world->FindAllByName(name).size(); }
 
-    engine::KeyValueStore store;
-    std::unique_ptr<engine::World> world;
 };
 
 } // namespace spelltest

@@ -5,7 +5,10 @@ function(dino_warnings target)
 endfunction()
 
 if(DINO_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # GCC 12 reports std::string concatenation as overlapping memcpy once the sanitizers'
+  # instrumentation is inlined (GCC bug 105651): a false positive, silenced in this build only.
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+    $<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict>)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

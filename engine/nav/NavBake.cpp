@@ -207,8 +207,10 @@ std::string BuildPolys(RecastBuild& b, const rcConfig& cfg, const NavMeshBuildSe
         return "the compact heightfield could not be built";
     MarkVolumes(b, cfg, s, soup);
     if (!rcErodeWalkableArea(&b.ctx, cfg.walkableRadius, *b.chf)) return "erosion failed";
-    if (!rcBuildDistanceField(&b.ctx, *b.chf) ||
-        !rcBuildRegions(&b.ctx, *b.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+    // Monotone partitioning: no distance field and no watershed, which were a third of a
+    // level's bake; the polygons come out longer and thinner, which Detour's corridors and
+    // string pulling turn into the same paths on open arenas.
+    if (!rcBuildRegionsMonotone(&b.ctx, *b.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
         return "regions could not be built";
     b.cset = rcAllocContourSet();
     if (!rcBuildContours(&b.ctx, *b.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.cset))

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
 #include <numbers>
 
@@ -273,29 +274,81 @@ std::map<std::string, std::shared_ptr<NavMeshData>>& Cache() {
 }
 int g_bakeCount = 0;
 
+// The Recast and Detour half of a bake: it reads only its inputs, so it may run on a
+// worker thread. Errors come back as text; the caller logs them.
+struct BuildResult {
+    dtNavMesh* mesh = nullptr;
+    std::string error;
+};
+
+BuildResult BuildMesh(const Soup& soup, const NavMeshBuildSettings& s) {
+    BuildResult r;
+    RecastBuild b;
+    rcConfig cfg = MakeConfig(s, soup);
+    r.error = BuildPolys(b, cfg, s, soup);
+    if (r.error.empty()) r.mesh = MakeDetourMesh(b, cfg, s, &r.error);
+    return r;
+}
+
+std::shared_ptr<NavMeshData> Finish(BuildResult r, const std::string& where, const NavMeshBuildSettings& s,
+                                    const std::string& key) {
+    if (!r.mesh) {
+        Debug::LogError(where + r.error + "; agents will stay put");
+        return nullptr;
+    }
+    return std::make_shared<NavMeshData>(r.mesh, s, key);
+}
+
+// Bakes started ahead of their level (BakeAhead), by key.
+struct PendingBake {
+    NavMeshBuildSettings settings;
+    std::string where;
+    std::future<BuildResult> result;
+};
+std::map<std::string, PendingBake>& Pending() {
+    static std::map<std::string, PendingBake> p;
+    return p;
+}
+
+bool SameSettings(const NavMeshBuildSettings& a, const NavMeshBuildSettings& b) {
+    return a.agentRadius == b.agentRadius && a.agentHeight == b.agentHeight && a.agentClimb == b.agentClimb &&
+           a.agentSlope == b.agentSlope && a.cellSize == b.cellSize && a.cellHeight == b.cellHeight &&
+           a.minRegionArea == b.minRegionArea;
+}
+
+// Waits for a pending bake of the key: its mesh when it was baked with these settings.
+bool TakePending(const std::string& key, const NavMeshBuildSettings& s, std::shared_ptr<NavMeshData>* out) {
+    auto it = Pending().find(key);
+    if (it == Pending().end()) return false;
+    PendingBake p = std::move(it->second);
+    Pending().erase(it);
+    BuildResult r = p.result.get();
+    if (!SameSettings(p.settings, s)) {
+        dtFreeNavMesh(r.mesh);
+        return false;
+    }
+    *out = Finish(std::move(r), p.where, s, key);
+    return true;
+}
+
+std::string Where(GameObject* root, const std::string& key) {
+    return "NavMesh bake '" + key + "' of '" + root->Path() + "': ";
+}
+
+bool Collect(GameObject* root, const std::string& where, Soup* soup) {
+    CollectGeometry(root, *soup);
+    if (!soup->tris.empty()) return true;
+    Debug::LogError(where + "no static colliders to walk on; agents will stay put");
+    return false;
+}
+
 std::shared_ptr<NavMeshData> BakeNow(GameObject* root, const std::string& key,
                                      const NavMeshBuildSettings& s) {
     ++g_bakeCount;
-    std::string where = "NavMesh bake '" + key + "' of '" + root->Path() + "': ";
+    std::string where = Where(root, key);
     Soup soup;
-    CollectGeometry(root, soup);
-    if (soup.tris.empty()) {
-        Debug::LogError(where + "no static colliders to walk on; agents will stay put");
-        return nullptr;
-    }
-    RecastBuild b;
-    rcConfig cfg = MakeConfig(s, soup);
-    std::string error = BuildPolys(b, cfg, s, soup);
-    if (!error.empty()) {
-        Debug::LogError(where + error + "; agents will stay put");
-        return nullptr;
-    }
-    dtNavMesh* mesh = MakeDetourMesh(b, cfg, s, &error);
-    if (!mesh) {
-        Debug::LogError(where + error + "; agents will stay put");
-        return nullptr;
-    }
-    return std::make_shared<NavMeshData>(mesh, s, key);
+    if (!Collect(root, where, &soup)) return nullptr;
+    return Finish(BuildMesh(soup, s), where, s, key);
 }
 } // namespace
 
@@ -309,19 +362,42 @@ std::shared_ptr<NavMeshData> NavMesh::Bake(GameObject* root, const std::string& 
             Debug::LogError("NavMesh '" + key + "' (cached) has no walkable surface; agents will stay put");
         return it->second;
     }
-    auto data = BakeNow(root, key, settings);
+    std::shared_ptr<NavMeshData> data;
+    if (!TakePending(key, settings, &data)) data = BakeNow(root, key, settings);
     Cache()[key] = data;
     return data;
+}
+
+// The geometry is read here, on the calling thread, while the objects exist; only the
+// voxel and polygon work goes to the worker.
+void NavMesh::BakeAhead(GameObject* root, const std::string& key, const NavMeshBuildSettings& settings) {
+    if (!root || key.empty() || Cache().count(key) || Pending().count(key)) return;
+    ++g_bakeCount;
+    std::string where = Where(root, key);
+    auto soup = std::make_shared<Soup>();
+    if (!Collect(root, where, soup.get())) {
+        Cache()[key] = nullptr;
+        return;
+    }
+    Pending()[key] =
+        PendingBake{settings, where,
+                    std::async(std::launch::async, [soup, settings] { return BuildMesh(*soup, settings); })};
 }
 
 int NavMesh::BakeCount() {
     return g_bakeCount;
 }
 void NavMesh::ClearCache(const std::string& key) {
-    if (key.empty())
+    std::shared_ptr<NavMeshData> unused;
+    if (key.empty()) {
         Cache().clear();
-    else
+        while (!Pending().empty())
+            TakePending(Pending().begin()->first, Pending().begin()->second.settings, &unused);
+    } else {
         Cache().erase(key);
+        if (auto it = Pending().find(key); it != Pending().end())
+            TakePending(key, it->second.settings, &unused);
+    }
 }
 
 } // namespace engine

@@ -18,6 +18,8 @@ class dtQueryFilter;
 namespace engine {
 
 class GameObject;
+class Transform;
+struct Template;
 
 // Agent size and cell resolution of a bake.
 struct NavMeshBuildSettings {
@@ -80,6 +82,14 @@ public:
     // Null, with an error naming the key and the root, when nothing is walkable.
     static std::shared_ptr<NavMeshData> Bake(GameObject* root, const std::string& key,
                                              const NavMeshBuildSettings& settings = {});
+    // Starts the bake of a key not baked yet on a worker thread, from the static colliders
+    // under root as they are now; the Bake of that key later waits for it instead of baking.
+    // A level about to be played can be baked while a menu shows.
+    static void BakeAhead(GameObject* root, const std::string& key,
+                          const NavMeshBuildSettings& settings = {});
+    // Instantiates the template, inactive (none of its components wake), under parent, starts
+    // BakeAhead for each of its surfaces, and destroys the copy at the end of the frame.
+    static void BakeAhead(const Template& level, Transform* parent);
     static int BakeCount(); // bakes actually run (not served from the cache)
     // Forgets one key's mesh (the next bake of it runs again), or every mesh when key is empty.
     static void ClearCache(const std::string& key = {});
@@ -134,6 +144,7 @@ public:
     const std::shared_ptr<NavMeshData>& data() const { return _data; }
     // Bakes again (after the level's geometry changed), replacing the cached mesh.
     void Rebake();
+    std::string BakeKey() const; // the cache key: `key`, else the object's name
 
 private:
     std::shared_ptr<NavMeshData> _data;

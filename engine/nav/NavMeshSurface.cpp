@@ -1,6 +1,7 @@
 #include <DetourCrowd.h>
 
 #include "engine/assets/Registry.h"
+#include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -36,11 +37,28 @@ NavMeshBuildSettings SettingsOf(const NavMeshSurface& s) {
 void NavMeshSurface::Awake() {
     if (_baked) return;
     _baked = true;
-    _data = NavMesh::Bake(gameObject(), key.empty() ? gameObject()->name : key, SettingsOf(*this));
+    _data = NavMesh::Bake(gameObject(), BakeKey(), SettingsOf(*this));
+}
+
+void NavMesh::BakeAhead(const Template& level, Transform* parent) {
+    World* world = World::Current();
+    if (!world) return;
+    // The copy sits under an inactive holder: no component wakes, registers or plays, and the
+    // surfaces' colliders still have their template fields and world placement.
+    GameObject* holder = world->CreateGameObject("NavBakeAhead", parent);
+    holder->SetActive(false);
+    if (GameObject* copy = InstantiateTemplate(level, holder->transform()))
+        for (NavMeshSurface* s : copy->GetComponentsInChildren<NavMeshSurface>(true))
+            NavMesh::BakeAhead(s->gameObject(), s->BakeKey(), SettingsOf(*s));
+    Destroy(holder);
+}
+
+std::string NavMeshSurface::BakeKey() const {
+    return key.empty() ? gameObject()->name : key;
 }
 
 void NavMeshSurface::Rebake() {
-    std::string k = key.empty() ? gameObject()->name : key;
+    std::string k = BakeKey();
     NavMesh::ClearCache(k);
     _data = NavMesh::Bake(gameObject(), k, SettingsOf(*this));
     if (_registered) {

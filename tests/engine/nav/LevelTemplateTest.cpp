@@ -88,3 +88,44 @@ TEST_F(LevelTemplateTest, ALevelFromItsFileIsWalkableBeforeItsFirstFrame) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(NavMesh::BakeCount(), bakes + 1); // same level: the cached mesh
 }
+
+// The level about to be played is baked while a menu shows: its copy wakes nothing, is gone
+// after the frame, and the level itself then takes the mesh baked ahead instead of baking.
+TEST_F(LevelTemplateTest, ALevelBakedAheadIsWalkableWithoutASecondBake) {
+    const Template* t = Resources::LoadTemplate("Maps/Test");
+    ASSERT_NE(t, nullptr);
+    int bakes = NavMesh::BakeCount();
+    size_t objects = world.ObjectCount();
+    NavMesh::BakeAhead(*t, nullptr);
+    EXPECT_EQ(NavMesh::BakeCount(), bakes + 1);
+    EXPECT_EQ(NavMesh::Active(), nullptr) << "the copy's surface never registered";
+    EXPECT_TRUE(Physics::OverlapSphere(Vec3(-5, 0.5f, 0), 0.1f).empty()) << "nor did its colliders";
+    world.Frame(1 / 60.f);
+    EXPECT_EQ(world.ObjectCount(), objects);
+
+    NavMesh::BakeAhead(*t, nullptr); // already under way: nothing more
+    world.Frame(1 / 60.f);
+    EXPECT_EQ(NavMesh::BakeCount(), bakes + 1);
+
+    ASSERT_NE(InstantiateTemplate(*t), nullptr);
+    EXPECT_EQ(NavMesh::BakeCount(), bakes + 1);
+    EXPECT_EQ(Debug::ErrorCount(), 0) << (Debug::Lines().empty() ? "" : Debug::Lines().back().text);
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath(Vec3(-8, 0, -8), Vec3(8, 0, 8), &path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    ASSERT_TRUE(NavMesh::CalculatePath(Vec3(0, 0, -5), Vec3(5, 0, 0), &path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial) << "the rock still blocks";
+}
+
+// A bake started ahead and then forgotten (the level changed) is not used.
+TEST_F(LevelTemplateTest, ClearingTheCacheDropsABakeStartedAhead) {
+    const Template* t = Resources::LoadTemplate("Maps/Test");
+    ASSERT_NE(t, nullptr);
+    NavMesh::BakeAhead(*t, nullptr);
+    NavMesh::ClearCache("Maps/Test");
+    int bakes = NavMesh::BakeCount();
+    ASSERT_NE(InstantiateTemplate(*t), nullptr);
+    EXPECT_EQ(NavMesh::BakeCount(), bakes + 1);
+    NavMeshHit hit;
+    EXPECT_TRUE(NavMesh::SamplePosition(Vec3(0, 0, 0), &hit, 1));
+}

@@ -4,6 +4,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/nav/NavMesh.h"
 #include "game/game/Bridges.h"
 #include "game/game/DataManager.h"
 #include "game/game/Map.h"
@@ -86,10 +87,20 @@ void Game::EnterState(States value) {
         HideAllMenus();
         if (menuWin) menuWin->Display();
         if (data && map && map->isBoss) data->SetBossLevel(data->BossLevel() + 1);
+        BakeNextLevel();
         break;
     case States::None:
         break;
     }
+}
+
+// The next level is known from the win on (the level and boss counts are final), unless it is
+// a random one, and its navigation bake is the longest part of building it: it runs on a
+// worker while the win screen shows.
+void Game::BakeNextLevel() {
+    ResourcesManager* rm = resourcesManager();
+    if (const engine::Template* next = rm ? rm->PeekMap() : nullptr)
+        engine::NavMesh::BakeAhead(*next, transform());
 }
 
 void Game::Reset() {

@@ -68,6 +68,7 @@ public:
 private:
     void EnterState(States value);
     void EndGame(const char* sound, States value);
+    void BakeNextLevel();
 
     States _state = States::None;
     engine::Ref<MVBehaviour> _unlock;

@@ -56,29 +56,39 @@ const engine::Template* ResourcesManager::ChooseBossMap(int bossLevel) {
     return t;
 }
 
+// Numbered levels in order with a boss level every BOSS_CYCLE levels; past the series the
+// level is random (Random is left alone when `random` is false: the choice is then null).
+const engine::Template* ResourcesManager::ChooseMap(bool random, bool* boss) {
+    DataManager* data = dataManager();
+    int level = data ? data->GetLevel() : DataManager::DEFAULT_LEVEL;
+    int num = level - 1;
+    int count = int(_maps.size());
+    *boss = false;
+    if (num >= count) return random ? GetMapAt(engine::Random::Range(ignoreFirstMapRandom, count)) : nullptr;
+    if (num >= 1 && num % BOSS_CYCLE == BOSS_CYCLE - 1 && !_useBossMap) {
+        *boss = true;
+        return ChooseBossMap(data ? data->BossLevel() : 0);
+    }
+    return GetMapAt(num);
+}
+
 const engine::Template* ResourcesManager::GetMap() {
     if (mapLast) return mapLast; // a lost level is replayed with the same template
     DataManager* data = dataManager();
     int level = data ? data->GetLevel() : DataManager::DEFAULT_LEVEL;
     int boss = data ? data->BossLevel() : 0;
     engine::Debug::Log("Level : " + std::to_string(level) + " | Boss : " + std::to_string(boss));
-
-    int num = level - 1;
-    int count = int(_maps.size());
-    const engine::Template* choice = nullptr;
-    if (num < count) {
-        if (num >= 1 && num % BOSS_CYCLE == BOSS_CYCLE - 1 && !_useBossMap) {
-            choice = ChooseBossMap(boss);
-            _useBossMap = true;
-        } else {
-            choice = GetMapAt(num);
-            _useBossMap = false;
-        }
-    } else {
-        choice = GetMapAt(engine::Random::Range(ignoreFirstMapRandom, count));
-    }
+    bool isBoss = false;
+    const engine::Template* choice = ChooseMap(true, &isBoss);
+    if (level - 1 < int(_maps.size())) _useBossMap = isBoss;
     mapLast = choice;
     return choice;
+}
+
+const engine::Template* ResourcesManager::PeekMap() {
+    if (mapLast) return mapLast;
+    bool isBoss = false;
+    return ChooseMap(false, &isBoss);
 }
 
 bool ResourcesManager::ReachMapCount() const {

@@ -31,6 +31,9 @@ public:
     void Awake() override;
 
     const engine::Template* GetMap();
+    // The template GetMap will return next, when it is already decided (not a random
+    // level); changes nothing.
+    const engine::Template* PeekMap();
     // The numbered template `num` modulo the count, loaded on first use (GetMap's helper).
     const engine::Template* GetMapAt(int num);
     bool ReachMapCount() const;
@@ -41,6 +44,7 @@ public:
 
 private:
     const engine::Template* ChooseBossMap(int bossLevel);
+    const engine::Template* ChooseMap(bool random, bool* boss);
 
     std::vector<const engine::Template*> _maps;
     bool _useBossMap = false;

@@ -95,6 +95,32 @@ TEST_F(LevelSelectionTest, ABossLevelAskedTwiceInARowAlternatesWithItsNumberedMa
     EXPECT_EQ(PathFor(5), "Maps/Boss0");
 }
 
+// The next level's navigation is baked ahead from PeekMap: it must name the template GetMap
+// then returns, and leave the choice (boss turn, random draws) exactly as it was.
+TEST_F(LevelSelectionTest, PeekingShowsTheNextChoiceWithoutMakingIt) {
+    Build(10, 1);
+    for (int level : {1, 4, 5, 5, 6, 10, 11, 12}) {
+        store.SetInt("LEVEL1", level);
+        rm->mapLast = nullptr;
+        bool bossTurn = rm->useBossMap();
+        engine::Random::InitState(uint64_t(level));
+        const engine::Template* peeked = rm->PeekMap();
+        EXPECT_EQ(rm->mapLast, nullptr) << "level " << level;
+        EXPECT_EQ(rm->useBossMap(), bossTurn) << "level " << level;
+        uint64_t next = engine::Random::NextBits();
+        engine::Random::InitState(uint64_t(level));
+        EXPECT_EQ(engine::Random::NextBits(), next) << "no random draw: level " << level;
+        engine::Random::InitState(uint64_t(level));
+        const engine::Template* chosen = rm->GetMap();
+        if (level > 10) {
+            EXPECT_EQ(peeked, nullptr) << "a random level is not known ahead: level " << level;
+        } else {
+            EXPECT_EQ(peeked, chosen) << "level " << level;
+        }
+        EXPECT_EQ(rm->PeekMap(), chosen) << "once chosen, the choice itself";
+    }
+}
+
 TEST_F(LevelSelectionTest, ReachMapCountHoldsFromTheLastNumberedLevel) {
     Build(4, 1);
     store.SetInt("LEVEL1", 3);

@@ -94,6 +94,11 @@ void SoundManager::PlayEffect(const std::string& song, float volume, float pitch
 }
 
 void SoundManager::DropDestroyedEffects() {
+    // Every actor's footsteps play through here under their own identity, so the map holds
+    // one entry per actor: one sweep a frame, and PlayEffect checks the entry it uses.
+    long frame = engine::Time::frameCount();
+    if (frame == _sweptFrame) return;
+    _sweptFrame = frame;
     std::erase_if(_effects, [](const auto& entry) {
         SoundElement* e = entry.second.get();
         return !e || e->IsDestroyRequested();
@@ -136,6 +141,10 @@ void SoundManager::PlayEffect(const std::string& song, const SoundEffectSetup& s
     std::string identity = song + s.key;
     float now = engine::Time::time();
     auto it = _effects.find(identity);
+    if (it != _effects.end() && (!it->second || it->second->IsDestroyRequested())) {
+        _effects.erase(it);
+        it = _effects.end();
+    }
     if (it != _effects.end() && now < it->second->time) return; // throttled
     SoundElement* element = it != _effects.end() ? it->second.get() : CreateElement(song, identity);
     engine::AudioSource* source = element->audioSource.get();

@@ -82,6 +82,7 @@ private:
 
     engine::Ref<engine::AudioSource> _audioSourceMusics;
     std::map<std::string, engine::Ref<SoundElement>> _effects;
+    long _sweptFrame = -1; // the frame of the last sweep of destroyed effects
     engine::Ref<SoundResourcesManager> _rc;
 };
 

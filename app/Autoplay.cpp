@@ -48,7 +48,8 @@ void Autoplay::BeforeFrame() {
             _level = state["level"].get<int>();
             _map = state["map"].get<std::string>();
         }
-        if (_lastState == "Playing" && (s == "Win" || s == "Lose")) Report(state, s == "Win" ? "win" : "lose");
+        if (_lastState == "Playing" && (s == "Win" || s == "Lose"))
+            Report(state, s == "Win" ? "win" : "lose");
         _lastState = s;
         _stateSince = _app.frame();
         ReleaseStick();
@@ -125,7 +126,8 @@ void Autoplay::OnPlaying(const Json& state) {
     }
     const Json& p = state["player"];
     if (!p.contains("position")) return;
-    engine::Vec3 pos(p["position"][0].get<float>(), p["position"][1].get<float>(), p["position"][2].get<float>());
+    engine::Vec3 pos(p["position"][0].get<float>(), p["position"][1].get<float>(),
+                     p["position"][2].get<float>());
     float dist = 0;
     engine::GameObject* foe = NearestFoe(pos, &dist);
     if (!foe) {
@@ -141,8 +143,10 @@ void Autoplay::OnPlaying(const Json& state) {
     if (dist < CAST_RANGE && _app.frame() - _lastCast >= CAST_INTERVAL) {
         _lastCast = _app.frame();
         // Tapping a button on cooldown does nothing: the bot just tries both.
-        if (!TapButton("bSpell1")) TapButton("bSpell2");
-        else TapButton("bSpell2");
+        if (!TapButton("bSpell1"))
+            TapButton("bSpell2");
+        else
+            TapButton("bSpell2");
     }
 }
 
@@ -173,8 +177,8 @@ void Autoplay::Steer(const engine::Vec3& worldDir) {
         _stickDown = true;
     }
     // Screen pixels grow downwards; the stick's y grows upwards.
-    _app.platform().Pointer(1, _stickOrigin.x + stick.x * STICK_RADIUS, _stickOrigin.y - stick.y * STICK_RADIUS,
-                            STICK_FINGER);
+    _app.platform().Pointer(1, _stickOrigin.x + stick.x * STICK_RADIUS,
+                            _stickOrigin.y - stick.y * STICK_RADIUS, STICK_FINGER);
 }
 
 void Autoplay::ReleaseStick() {

@@ -14,10 +14,16 @@ namespace app {
 using Json = nlohmann::json;
 
 namespace {
-Json Fail(const std::string& error) { return Json{{"ok", false}, {"error", error}}; }
-Json Ok() { return Json{{"ok", true}}; }
+Json Fail(const std::string& error) {
+    return Json{{"ok", false}, {"error", error}};
+}
+Json Ok() {
+    return Json{{"ok", true}};
+}
 
-Json Vec(const engine::Vec3& v) { return Json::array({v.x, v.y, v.z}); }
+Json Vec(const engine::Vec3& v) {
+    return Json::array({v.x, v.y, v.z});
+}
 
 engine::GameObject* ObjectById(engine::World& w, int id) {
     for (engine::GameObject* root : w.roots()) {
@@ -26,7 +32,8 @@ engine::GameObject* ObjectById(engine::World& w, int id) {
             engine::GameObject* go = stack.back();
             stack.pop_back();
             if (go->GetInstanceID() == id) return go;
-            for (engine::Transform* c : go->transform()->children()) stack.push_back(c->gameObject());
+            for (engine::Transform* c : go->transform()->children())
+                stack.push_back(c->gameObject());
         }
     }
     return nullptr;
@@ -115,7 +122,8 @@ Json Driver::Step(const Json& cmd) {
             return Fail("\"frames\" must be a whole number >= 0");
         frames = cmd["frames"].get<int>();
     }
-    for (int i = 0; i < frames && !_app.quitRequested(); ++i) _app.Frame();
+    for (int i = 0; i < frames && !_app.quitRequested(); ++i)
+        _app.Frame();
     return Json{{"ok", true}, {"frame", _app.frame()}, {"time", engine::Time::time()}};
 }
 
@@ -129,7 +137,8 @@ Json Driver::Objects(const Json& cmd) {
         for (engine::Component* c : w.FindObjectsOfType<engine::Component>(true))
             if (t->isInstance(c)) list.push_back(Describe(c->gameObject()));
     } else if (cmd.contains("name") && cmd["name"].is_string()) {
-        for (engine::GameObject* go : w.FindAllByName(cmd["name"].get<std::string>())) list.push_back(Describe(go));
+        for (engine::GameObject* go : w.FindAllByName(cmd["name"].get<std::string>()))
+            list.push_back(Describe(go));
     } else {
         return Fail("\"objects\" needs a \"component\" or a \"name\"");
     }

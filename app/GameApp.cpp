@@ -30,14 +30,16 @@ constexpr const char* GAME_SCENE = "Scenes/Game";
 
 GameApp::GameApp(Options options) : _options(std::move(options)) {}
 
-GameApp::~GameApp() { Shutdown(); }
+GameApp::~GameApp() {
+    Shutdown();
+}
 
 bool GameApp::Boot() {
     std::string content = _options.content.empty() ? DINO_CONTENT_DIR : _options.content;
     engine::Resources::SetRoots({content, DINO_GENERATED_DIR});
-    engine::Random::InitState(_options.seedGiven ? _options.seed : uint64_t(std::chrono::steady_clock::now()
-                                                                                 .time_since_epoch()
-                                                                                 .count()));
+    engine::Random::InitState(_options.seedGiven
+                                  ? _options.seed
+                                  : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
     _platform = std::make_unique<Platform>(_options);
     std::string error;
     if (!_platform->OpenSave(&error)) {

@@ -7,14 +7,16 @@ namespace app {
 bool ParseOptions(int argc, char** argv, Options& o, int& exitCode) {
     CLI::App cli{"Dinoforge: assemble a dinosaur from a head, a body and a tail, and fight."};
     cli.add_flag("--headless", o.headless, "run without window or sound, with a fixed frame time");
-    cli.add_option("--dt", o.dt, "frame time in seconds when headless (default 1/60)")->check(CLI::Range(1e-4, 1.0));
+    cli.add_option("--dt", o.dt, "frame time in seconds when headless (default 1/60)")
+        ->check(CLI::Range(1e-4, 1.0));
     auto* seed = cli.add_option("--seed", o.seed, "seed of the game's random numbers");
     cli.add_option("--data-dir", o.dataDir, "save folder (default: the per-user folder)");
     cli.add_option("--ads", o.ads, "advertising stand-in: real, instant or never")
         ->check(CLI::IsMember({"real", "instant", "never"}));
     cli.add_option("--content", o.content, "content folder");
     cli.add_flag("--driver", o.driver, "read one JSON command per line on stdin, answer one JSON line each");
-    cli.add_option("--autoplay", o.autoplay, "let the bot play until N games have ended")->check(CLI::NonNegativeNumber);
+    cli.add_option("--autoplay", o.autoplay, "let the bot play until N games have ended")
+        ->check(CLI::NonNegativeNumber);
     cli.add_option("--screenshot", o.screenshot, "write a PNG after --frames frames, then quit (windowed)");
     cli.add_option("--frames", o.frames, "frames to run (with --screenshot: before the picture)")
         ->check(CLI::NonNegativeNumber);

@@ -9,13 +9,13 @@ struct Options {
     double dt = 1.0 / 60.0;
     unsigned long long seed = 0;
     bool seedGiven = false;
-    std::string dataDir;   // the save folder; empty = the platform's per-user folder
-    std::string ads;       // real | instant | never; empty = the configuration's
-    std::string content;   // the content folder
+    std::string dataDir; // the save folder; empty = the platform's per-user folder
+    std::string ads;     // real | instant | never; empty = the configuration's
+    std::string content; // the content folder
     bool driver = false;
     int autoplay = 0;
     std::string screenshot;
-    int frames = 0;        // with --screenshot: frames before the picture; else a frame limit
+    int frames = 0; // with --screenshot: frames before the picture; else a frame limit
     int width = 540, height = 1170;
 };
 

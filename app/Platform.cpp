@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -12,7 +13,6 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/platform/Services.h"
-#include "engine/assets/Resources.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderComponents.h"
@@ -36,7 +36,9 @@ namespace {
 class RendererTextures final : public engine::UiTextureProvider {
 public:
     explicit RendererTextures(engine::Renderer& r) : _r(r) {}
-    engine::TextureId CreateTexture(int w, int h, const uint8_t* rgba) override { return _r.CreateTexture(w, h, rgba); }
+    engine::TextureId CreateTexture(int w, int h, const uint8_t* rgba) override {
+        return _r.CreateTexture(w, h, rgba);
+    }
     void UpdateTexture(engine::TextureId id, int w, int h, const uint8_t* rgba) override {
         _r.UpdateTexture(id, w, h, rgba);
     }
@@ -77,7 +79,9 @@ struct Platform::Impl {
 
 Platform::Platform(const Options& options) : _impl(std::make_unique<Impl>()), _options(options) {}
 
-Platform::~Platform() { Stop(); }
+Platform::~Platform() {
+    Stop();
+}
 
 bool Platform::OpenSave(std::string* error) {
     _saveDir = _options.dataDir.empty() ? DefaultSaveDir() : _options.dataDir;
@@ -103,7 +107,8 @@ void Platform::StartServices(engine::World& world) {
         ps.localizationDir = (engine::Resources::Roots().front() / "Localization").string();
     const std::string& mode = Morvane::MVConfig::Current().adsMode;
     if (!engine::ParseAdsMode(mode, &ps.ads.mode))
-        engine::Debug::LogError("unknown advertising mode '" + mode + "' (real, instant or never); real is used");
+        engine::Debug::LogError("unknown advertising mode '" + mode +
+                                "' (real, instant or never); real is used");
     ps.rumble = !_options.headless;
     _impl->services = std::make_unique<engine::LocalPlatform>(ps, _impl->store);
     _impl->services->Attach(world);
@@ -175,7 +180,9 @@ void Platform::Stop() {
     }
 }
 
-bool Platform::windowed() const { return _impl->window != nullptr; }
+bool Platform::windowed() const {
+    return _impl->window != nullptr;
+}
 
 bool Platform::PumpEvents() {
     if (!_impl->window) return true;

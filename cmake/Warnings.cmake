@@ -2,13 +2,15 @@
 function(dino_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
     -Wnon-virtual-dtor -Wno-unused-parameter -Wno-missing-field-initializers)
+  # GCC 12 reports some std::string concatenations as an overlapping memcpy of impossible
+  # size once they are inlined (GCC bug 105651): a false positive, silenced.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
 endfunction()
 
 if(DINO_SANITIZE)
-  # GCC 12 reports std::string concatenation as overlapping memcpy once the sanitizers'
-  # instrumentation is inlined (GCC bug 105651): a false positive, silenced in this build only.
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
-    $<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict>)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

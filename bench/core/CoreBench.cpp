@@ -37,7 +37,8 @@ void BM_CreateUpdateDestroy10k(benchmark::State& state) {
         World w;
         Populate(w);
         w.Frame(1 / 60.f);
-        for (GameObject* go : std::vector<GameObject*>(w.roots())) w.Destroy(go);
+        for (GameObject* go : std::vector<GameObject*>(w.roots()))
+            w.Destroy(go);
         w.Frame(1 / 60.f);
         benchmark::DoNotOptimize(w.ObjectCount());
     }
@@ -49,7 +50,8 @@ void BM_EmptyFrame10kLive(benchmark::State& state) {
     World w;
     Populate(w);
     w.Frame(1 / 60.f); // creation and start steps out of the way
-    for (auto _ : state) w.Frame(1 / 60.f);
+    for (auto _ : state)
+        w.Frame(1 / 60.f);
 }
 BENCHMARK(BM_EmptyFrame10kLive)->Unit(benchmark::kMicrosecond);
 

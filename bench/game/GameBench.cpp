@@ -29,7 +29,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Json = nlohmann::json;
 
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+double Ms(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -49,12 +51,15 @@ app::Options BenchOptions() {
     o.seed = 11;
     o.seedGiven = true;
     o.ads = "instant";
-    o.dataDir = (std::filesystem::temp_directory_path() / ("dino_bench_" + std::to_string(::getpid()))).string();
+    o.dataDir =
+        (std::filesystem::temp_directory_path() / ("dino_bench_" + std::to_string(::getpid()))).string();
     std::filesystem::remove_all(o.dataDir);
     return o;
 }
 
-std::string State() { return Morvane::DescribeGameState()["state"].get<std::string>(); }
+std::string State() {
+    return Morvane::DescribeGameState()["state"].get<std::string>();
+}
 
 bool FramesUntil(app::GameApp& game, const std::string& state, int maxFrames) {
     for (int i = 0; i < maxFrames; ++i) {
@@ -72,7 +77,8 @@ bool Tap(app::GameApp& game, const char* name) {
 bool StartPlaying(app::GameApp& game) {
     if (!FramesUntil(game, "Home", 120)) return false;
     for (int attempt = 0; attempt < 10 && State() != "Playing"; ++attempt) {
-        for (int i = 0; i < 10; ++i) game.Frame();
+        for (int i = 0; i < 10; ++i)
+            game.Frame();
         // A bonus offer covers the home screen from the second level on: decline it first.
         if (Tap(game, "bNoThanks")) continue;
         Tap(game, "bPlay");
@@ -82,7 +88,8 @@ bool StartPlaying(app::GameApp& game) {
 }
 
 engine::GameObject* CurrentMap(app::GameApp& game) {
-    for (engine::Component* c : game.world().FindComponentsByTypeName("Map")) return c->gameObject();
+    for (engine::Component* c : game.world().FindComponentsByTypeName("Map"))
+        return c->gameObject();
     return nullptr;
 }
 
@@ -111,7 +118,8 @@ int Sim(int n, int frames) {
     }
     int dinos = Spawn(game, "Dinos/EnemyRaptor", n - n / 3) + Spawn(game, "Dinos/EnemyHatchling", n / 3);
     int humans = Spawn(game, "Humans/Human", n / 10);
-    for (int i = 0; i < 60; ++i) game.Frame(); // agents settle, sight volumes fill
+    for (int i = 0; i < 60; ++i)
+        game.Frame(); // agents settle, sight volumes fill
     std::vector<double> ms;
     ms.reserve(size_t(frames));
     for (int i = 0; i < frames; ++i) {
@@ -119,7 +127,8 @@ int Sim(int n, int frames) {
         game.Frame();
         ms.push_back(Ms(a, Clock::now()));
     }
-    Json out{{"dinos", dinos}, {"humans", humans}, {"ms_per_frame", Median(ms)}, {"p95", Percentile(ms, 0.95)}};
+    Json out{
+        {"dinos", dinos}, {"humans", humans}, {"ms_per_frame", Median(ms)}, {"p95", Percentile(ms, 0.95)}};
     std::printf("%s\n", out.dump().c_str());
     return 0;
 }
@@ -150,7 +159,9 @@ int Switch(int rounds) {
         game.Frame(); // the next level's first home frame
         ms.push_back(Ms(a, Clock::now()));
     }
-    if (stop) std::fprintf(stderr, "bench: round %zu stopped: %s (state %s)\n", ms.size() + 1, stop, State().c_str());
+    if (stop)
+        std::fprintf(stderr, "bench: round %zu stopped: %s (state %s)\n", ms.size() + 1, stop,
+                     State().c_str());
     if (ms.empty()) {
         std::fprintf(stderr, "bench: no level switch completed\n");
         return 1;

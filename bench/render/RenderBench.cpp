@@ -122,7 +122,8 @@ BENCHMARK(BM_Frame50FightersHeadless)->Unit(benchmark::kMillisecond);
 void BM_Plan300FightersHeadless(benchmark::State& state) {
     NullRenderer renderer;
     Arena arena(300);
-    for (auto _ : state) renderer.Render(arena.world, nullptr);
+    for (auto _ : state)
+        renderer.Render(arena.world, nullptr);
     state.counters["drawCalls"] = renderer.stats().drawCalls;
     state.counters["instances"] = renderer.stats().instances;
 }

@@ -13,8 +13,8 @@ namespace engine {
 
 namespace {
 
-constexpr const char* NODE_KEYS[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                     "components", "children", "template", "$schema"};
+constexpr const char* NODE_KEYS[] = {"name",  "tag",        "layer",    "active",   "position", "rotation",
+                                     "scale", "components", "children", "template", "$schema"};
 constexpr int MAX_NESTING = 16;
 
 class Builder {
@@ -41,7 +41,8 @@ public:
             Object* target = nullptr;
             if (p.value.is_string()) {
                 std::string path = p.value.get<std::string>();
-                Transform* t = (path == "." || path.empty()) ? scope->transform() : scope->transform()->Find(path);
+                Transform* t =
+                    (path == "." || path.empty()) ? scope->transform() : scope->transform()->Find(path);
                 if (!t) {
                     p.ctx->Error(p.pointer, "reference '" + path + "' names no object of the template");
                     continue;
@@ -112,7 +113,8 @@ private:
         }
         for (auto& [key, value] : node.items()) {
             bool known = false;
-            for (const char* k : NODE_KEYS) known = known || key == k;
+            for (const char* k : NODE_KEYS)
+                known = known || key == k;
             if (!known) ctx.Error(pointer + "/" + key, "unknown key '" + key + "' in an object node");
         }
     }
@@ -136,8 +138,8 @@ private:
             }
         };
         Transform* t = go->transform();
-        Header h{&go->name, &go->tag, &go->layer, go->activeSelf(), t->localPosition(), t->localScale(),
-                 t->localRotation()};
+        Header h{&go->name,          &go->tag,        &go->layer,        go->activeSelf(),
+                 t->localPosition(), t->localScale(), t->localRotation()};
         JsonReadVisitor v(node, pointer, ctx, nullptr, nullptr, "object '" + go->name + "'");
         h.Describe(v);
         t->SetLocalPosition(h.position);
@@ -179,7 +181,8 @@ private:
     std::vector<std::unique_ptr<LoadContext>> _contexts;
 };
 
-GameObject* BuildRoot(const Json& root, LoadContext& ctx, Transform* parent, const Vec3* pos, const Quat* rot) {
+GameObject* BuildRoot(const Json& root, LoadContext& ctx, Transform* parent, const Vec3* pos,
+                      const Quat* rot) {
     World* w = World::Current();
     if (!w) {
         Debug::LogError("Instantiate: no world");
@@ -221,7 +224,8 @@ Json WriteNode(GameObject* go, GameObject* cloneRoot) {
     node["components"] = std::move(comps);
     Json children = Json::array();
     for (Transform* ct : t->children())
-        if (!ct->gameObject()->IsDestroyRequested()) children.push_back(WriteNode(ct->gameObject(), cloneRoot));
+        if (!ct->gameObject()->IsDestroyRequested())
+            children.push_back(WriteNode(ct->gameObject(), cloneRoot));
     node["children"] = std::move(children);
     return node;
 }
@@ -233,7 +237,8 @@ GameObject* InstantiateTemplate(const Template& t, Transform* parent) {
     return BuildRoot(t.root, ctx, parent, nullptr, nullptr);
 }
 
-GameObject* InstantiateTemplate(const Template& t, const Vec3& position, const Quat& rotation, Transform* parent) {
+GameObject* InstantiateTemplate(const Template& t, const Vec3& position, const Quat& rotation,
+                                Transform* parent) {
     LoadContext ctx{t.file, &t.text};
     return BuildRoot(t.root, ctx, parent, &position, &rotation);
 }
@@ -257,7 +262,9 @@ GameObject* CloneImpl(GameObject* original, Transform* parent, const Vec3* pos, 
 }
 } // namespace
 
-GameObject* Clone(GameObject* original, Transform* parent) { return CloneImpl(original, parent, nullptr, nullptr); }
+GameObject* Clone(GameObject* original, Transform* parent) {
+    return CloneImpl(original, parent, nullptr, nullptr);
+}
 
 GameObject* Clone(GameObject* original, const Vec3& position, const Quat& rotation, Transform* parent) {
     return CloneImpl(original, parent, &position, &rotation);

@@ -36,7 +36,8 @@ private:
             return true;
         }
         // Nearest ancestor so far.
-        if (_want.substr(0, p.size()) == p && (_want.size() == p.size() || _want[p.size()] == '/')) _best = _line;
+        if (_want.substr(0, p.size()) == p && (_want.size() == p.size() || _want[p.size()] == '/'))
+            _best = _line;
         return false;
     }
     std::string String() {
@@ -100,7 +101,8 @@ private:
         } else if (c == '"') {
             String();
         } else {
-            while (_i < _t.size() && _t[_i] != ',' && _t[_i] != '}' && _t[_i] != ']' && _t[_i] != '\n') ++_i;
+            while (_i < _t.size() && _t[_i] != ',' && _t[_i] != '}' && _t[_i] != ']' && _t[_i] != '\n')
+                ++_i;
         }
     }
 
@@ -114,7 +116,9 @@ private:
 
 } // namespace
 
-int LineOfPointer(std::string_view text, std::string_view pointer) { return Walker(text, pointer).Run(); }
+int LineOfPointer(std::string_view text, std::string_view pointer) {
+    return Walker(text, pointer).Run();
+}
 
 int LineOfOffset(std::string_view text, size_t offset) {
     int line = 1;

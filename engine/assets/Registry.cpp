@@ -55,7 +55,8 @@ const MethodFn* ComponentRegistry::FindMethod(std::string_view typeName, std::st
 
 std::vector<std::string> ComponentRegistry::TypeNames() {
     std::vector<std::string> out;
-    for (auto& [k, v] : S().types) out.push_back(k);
+    for (auto& [k, v] : S().types)
+        out.push_back(k);
     return out;
 }
 

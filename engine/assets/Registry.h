@@ -32,8 +32,7 @@ class ComponentRegistry {
 public:
     // Registers T under T::TYPE_NAME. Abstract bases register with create = nullptr so
     // their methods can still be called by type name ("IADino").
-    template <class T>
-    static void Register(int executionOrder = 0) {
+    template <class T> static void Register(int executionOrder = 0) {
         ComponentType t;
         t.name = T::TYPE_NAME;
         if constexpr (!std::is_abstract_v<T>)
@@ -48,9 +47,8 @@ public:
     }
     template <class T>
     static void AddMethod(std::string_view method, std::function<Json(T&, const Json&)> fn) {
-        AddMethodRaw(T::TYPE_NAME, method, [fn = std::move(fn)](Component& c, const Json& a) {
-            return fn(static_cast<T&>(c), a);
-        });
+        AddMethodRaw(T::TYPE_NAME, method,
+                     [fn = std::move(fn)](Component& c, const Json& a) { return fn(static_cast<T&>(c), a); });
     }
 
     static const ComponentType* Find(std::string_view name);

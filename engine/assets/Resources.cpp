@@ -47,9 +47,12 @@ void Resources::SetRoots(std::vector<fs::path> roots) {
     ClearCache();
 }
 
-const std::vector<fs::path>& Resources::Roots() { return S().roots; }
+const std::vector<fs::path>& Resources::Roots() {
+    return S().roots;
+}
 
-std::optional<fs::path> Resources::FindFile(std::string_view path, std::initializer_list<const char*> extensions) {
+std::optional<fs::path> Resources::FindFile(std::string_view path,
+                                            std::initializer_list<const char*> extensions) {
     if (!SafeResourcePath(path)) return std::nullopt;
     for (const fs::path& root : S().roots)
         for (const char* ext : extensions) {
@@ -60,7 +63,8 @@ std::optional<fs::path> Resources::FindFile(std::string_view path, std::initiali
     return std::nullopt;
 }
 
-std::vector<std::string> Resources::ListFolder(std::string_view folder, std::initializer_list<const char*> extensions) {
+std::vector<std::string> Resources::ListFolder(std::string_view folder,
+                                               std::initializer_list<const char*> extensions) {
     std::set<std::string> names;
     if (!folder.empty() && !SafeResourcePath(folder)) return {};
     for (const fs::path& root : S().roots) {
@@ -70,7 +74,8 @@ std::vector<std::string> Resources::ListFolder(std::string_view folder, std::ini
         for (auto& entry : fs::directory_iterator(dir, ec)) {
             if (!entry.is_regular_file()) continue;
             std::string ext = entry.path().extension().string();
-            if (std::none_of(extensions.begin(), extensions.end(), [&](const char* e) { return ext == e; })) continue;
+            if (std::none_of(extensions.begin(), extensions.end(), [&](const char* e) { return ext == e; }))
+                continue;
             std::string base = entry.path().stem().string();
             names.insert(folder.empty() ? base : std::string(folder) + "/" + base);
         }

@@ -18,9 +18,9 @@ namespace engine {
 
 // A parsed object template (or data asset), cached by path.
 struct Template {
-    std::string path;        // resource path, "Maps/Map3"
-    std::string file;        // file on disk, for messages
-    std::string text;        // raw text, to find line numbers for messages
+    std::string path; // resource path, "Maps/Map3"
+    std::string file; // file on disk, for messages
+    std::string text; // raw text, to find line numbers for messages
     nlohmann::json root;
 };
 
@@ -41,8 +41,7 @@ public:
     // line) when the file is missing or is not valid JSON.
     static const Template* LoadTemplate(std::string_view path);
     // Loads a data asset (a JSON object) into any Describable record. False on error.
-    template <class T>
-    static bool LoadData(std::string_view path, T& out) {
+    template <class T> static bool LoadData(std::string_view path, T& out) {
         StructAdapterOf<T> a(out);
         return LoadDataInto(path, a);
     }
@@ -60,7 +59,8 @@ GameObject* InstantiateTemplate(const Template& t, const Vec3& position, const Q
 // Copies a live object tree: every component's fields; references to objects inside the
 // tree point to their copies, references outside keep their target.
 GameObject* Clone(GameObject* original, Transform* parent = nullptr);
-GameObject* Clone(GameObject* original, const Vec3& position, const Quat& rotation, Transform* parent = nullptr);
+GameObject* Clone(GameObject* original, const Vec3& position, const Quat& rotation,
+                  Transform* parent = nullptr);
 
 // Field values as JSON (the inspector and the driver's get/set).
 nlohmann::json ReadField(Component& c, std::string_view field, bool* found);

@@ -56,8 +56,7 @@ public:
     // the physics step skips the rest. Found where the concrete type is known (AddComponent<T>,
     // the registry's factories); a component made elsewhere gets every step.
     static constexpr uint8_t TRIGGER_ENTER = 1, TRIGGER_STAY = 2, TRIGGER_EXIT = 4, TRIGGER_ALL = 7;
-    template <class T>
-    static constexpr uint8_t TriggerCallsOf();
+    template <class T> static constexpr uint8_t TriggerCallsOf();
     uint8_t triggerCalls() const { return _triggerCalls; }
     void SetTriggerCalls(uint8_t bits) { _triggerCalls = bits; }
 
@@ -81,8 +80,7 @@ private:
 
 // Each bit is clear only when &T::OnTrigger... still names Component's own step; an override
 // the check cannot see (hidden, overloaded) counts as listening.
-template <class T>
-constexpr uint8_t Component::TriggerCallsOf() {
+template <class T> constexpr uint8_t Component::TriggerCallsOf() {
     using Step = void (Component::*)(Collider&);
     uint8_t bits = TRIGGER_ALL;
     if constexpr (requires { requires std::is_same_v<decltype(&T::OnTriggerEnter), Step>; })

@@ -10,8 +10,7 @@ namespace engine {
 
 using ListenerId = uint64_t;
 
-template <class... Args>
-class Event {
+template <class... Args> class Event {
 public:
     using Fn = std::function<void(Args...)>;
 

@@ -46,10 +46,11 @@ struct StructAdapter {
 };
 
 template <class T>
-concept Describable = requires(T& t, FieldVisitor& v) { t.Describe(v); };
+concept Describable = requires(T& t, FieldVisitor& v) {
+    t.Describe(v);
+};
 
-template <class T>
-const RefType& RefTypeOf();
+template <class T> const RefType& RefTypeOf();
 
 // Names of an enumeration's values, in value order from 0 unless `values` is given.
 struct EnumNames {
@@ -76,26 +77,23 @@ public:
     virtual void List(std::string_view name, ListAdapter& list) = 0;
     virtual void Struct(std::string_view name, StructAdapter& s) = 0;
 
-    template <class T>
-    void Field(std::string_view name, Ref<T>& r) {
+    template <class T> void Field(std::string_view name, Ref<T>& r) {
         Field(name, static_cast<RefBase&>(r), RefTypeOf<T>());
     }
     template <class E>
-        requires std::is_enum_v<E>
+    requires std::is_enum_v<E>
     void Field(std::string_view name, E& e, const EnumNames& names) {
         int v = int(e);
         Enum(name, v, names);
         e = E(v);
     }
+    template <class T> void Field(std::string_view name, std::vector<T>& vec);
     template <class T>
-    void Field(std::string_view name, std::vector<T>& vec);
-    template <class T>
-        requires Describable<T>
+    requires Describable<T>
     void Field(std::string_view name, T& s);
 };
 
-template <class T>
-struct VectorAdapter final : ListAdapter {
+template <class T> struct VectorAdapter final : ListAdapter {
     std::vector<T>& vec;
     explicit VectorAdapter(std::vector<T>& v) : vec(v) {}
     size_t Size() const override { return vec.size(); }
@@ -103,21 +101,19 @@ struct VectorAdapter final : ListAdapter {
     void VisitElement(size_t i, FieldVisitor& v) override { v.Field("", vec[i]); }
 };
 
-template <class T>
-struct StructAdapterOf final : StructAdapter {
+template <class T> struct StructAdapterOf final : StructAdapter {
     T& s;
     explicit StructAdapterOf(T& x) : s(x) {}
     void Describe(FieldVisitor& v) override { s.Describe(v); }
 };
 
-template <class T>
-void FieldVisitor::Field(std::string_view name, std::vector<T>& vec) {
+template <class T> void FieldVisitor::Field(std::string_view name, std::vector<T>& vec) {
     VectorAdapter<T> a(vec);
     List(name, a);
 }
 
 template <class T>
-    requires Describable<T>
+requires Describable<T>
 void FieldVisitor::Field(std::string_view name, T& s) {
     StructAdapterOf<T> a(s);
     Struct(name, a);

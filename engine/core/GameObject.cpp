@@ -38,7 +38,8 @@ void GameObject::RefreshActive(bool parentActive) {
     _activeInHierarchy = now;
     // Children first on deactivation, self first on activation, like the editor engine.
     if (now && _world) _world->OnActivated(this);
-    for (Transform* c : _transform->children()) c->gameObject()->RefreshActive(now);
+    for (Transform* c : _transform->children())
+        c->gameObject()->RefreshActive(now);
     if (!now && _world) _world->OnDeactivated(this);
 }
 
@@ -50,7 +51,8 @@ Component* GameObject::GetComponentByTypeName(std::string_view typeName) const {
 
 std::string GameObject::Path() const {
     std::string p = name;
-    for (Transform* t = _transform->parent(); t; t = t->parent()) p = t->gameObject()->name + "/" + p;
+    for (Transform* t = _transform->parent(); t; t = t->parent())
+        p = t->gameObject()->name + "/" + p;
     return p;
 }
 

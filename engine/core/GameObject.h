@@ -31,8 +31,7 @@ public:
     // Survives World::UnloadScene (the service hub).
     bool dontDestroyOnLoad = false;
 
-    template <class T, class... A>
-    T* AddComponent(A&&... args) {
+    template <class T, class... A> T* AddComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
         c->SetTriggerCalls(Component::TriggerCallsOf<T>());
         T* raw = c.get();
@@ -41,25 +40,20 @@ public:
     }
     Component* AddComponent(std::unique_ptr<Component> c) { return Attach(std::move(c)); }
 
-    template <class T>
-    T* GetComponent() const {
+    template <class T> T* GetComponent() const {
         for (auto& c : _components)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested()) return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> GetComponents() const {
+    template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : _components)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested()) out.push_back(t);
         return out;
     }
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const;
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
-    template <class T>
-    T* GetComponentInParent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent() const;
 
     Component* GetComponentByTypeName(std::string_view typeName) const;
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
@@ -81,8 +75,7 @@ private:
     bool _activeInHierarchy = true;
 };
 
-template <class T>
-T* GameObject::GetComponentInChildren(bool includeInactive) const {
+template <class T> T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !_activeInHierarchy) return nullptr;
     if (T* t = GetComponent<T>()) return t;
     for (Transform* c : _transform->children())
@@ -90,11 +83,11 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
     return nullptr;
 }
 
-template <class T>
-std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     if (!includeInactive && !_activeInHierarchy) return out;
-    for (T* t : GetComponents<T>()) out.push_back(t);
+    for (T* t : GetComponents<T>())
+        out.push_back(t);
     for (Transform* c : _transform->children()) {
         auto sub = c->gameObject()->GetComponentsInChildren<T>(includeInactive);
         out.insert(out.end(), sub.begin(), sub.end());
@@ -102,32 +95,29 @@ std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const 
     return out;
 }
 
-template <class T>
-T* GameObject::GetComponentInParent() const {
+template <class T> T* GameObject::GetComponentInParent() const {
     for (Transform* t = _transform; t; t = t->parent())
         if (T* c = t->gameObject()->GetComponent<T>()) return c;
     return nullptr;
 }
 
-template <class T>
-const RefType& RefTypeOf() {
-    static const RefType type{
-        [] {
-            if constexpr (std::is_same_v<T, GameObject>)
-                return "GameObject";
-            else if constexpr (requires { T::TYPE_NAME; })
-                return T::TYPE_NAME;
-            else
-                return "Component";
-        }(),
-        [](GameObject* go) -> Object* {
-            if (!go) return nullptr;
-            if constexpr (std::is_same_v<T, GameObject>)
-                return go;
-            else
-                return go->GetComponent<T>();
-        },
-        [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }};
+template <class T> const RefType& RefTypeOf() {
+    static const RefType type{[] {
+                                  if constexpr (std::is_same_v<T, GameObject>)
+                                      return "GameObject";
+                                  else if constexpr (requires { T::TYPE_NAME; })
+                                      return T::TYPE_NAME;
+                                  else
+                                      return "Component";
+                              }(),
+                              [](GameObject* go) -> Object* {
+                                  if (!go) return nullptr;
+                                  if constexpr (std::is_same_v<T, GameObject>)
+                                      return go;
+                                  else
+                                      return go->GetComponent<T>();
+                              },
+                              [](Object* o) { return dynamic_cast<T*>(o) != nullptr; }};
     return type;
 }
 

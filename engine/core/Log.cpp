@@ -19,9 +19,15 @@ Capture& State() {
 constexpr size_t MAX_LINES = 20000;
 } // namespace
 
-void Debug::Log(std::string_view text) { Write(LogLevel::Log, text); }
-void Debug::LogWarning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Debug::LogError(std::string_view text) { Write(LogLevel::Error, text); }
+void Debug::Log(std::string_view text) {
+    Write(LogLevel::Log, text);
+}
+void Debug::LogWarning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Debug::LogError(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Debug::Write(LogLevel level, std::string_view text) {
     Capture& c = State();
@@ -45,7 +51,9 @@ std::vector<LogLine> Debug::TakeNewLines() {
     return out;
 }
 
-const std::vector<LogLine>& Debug::Lines() { return State().lines; }
+const std::vector<LogLine>& Debug::Lines() {
+    return State().lines;
+}
 
 void Debug::ClearCapture() {
     Capture& c = State();
@@ -54,9 +62,15 @@ void Debug::ClearCapture() {
     c.errors = 0;
 }
 
-int Debug::ErrorCount() { return State().errors; }
-void Debug::SetPrintLevel(LogLevel level) { State().printLevel = level; }
-void Debug::SetPrinting(bool on) { State().printing = on; }
+int Debug::ErrorCount() {
+    return State().errors;
+}
+void Debug::SetPrintLevel(LogLevel level) {
+    State().printLevel = level;
+}
+void Debug::SetPrinting(bool on) {
+    State().printing = on;
+}
 
 bool Debug::Contains(std::string_view fragment) {
     for (const LogLine& l : State().lines)

@@ -49,7 +49,9 @@ Quat LookRotation(const Vec3& forward, const Vec3& up) {
     return glm::normalize(glm::quat_cast(m));
 }
 
-float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+float Clamp01(float v) {
+    return std::clamp(v, 0.f, 1.f);
+}
 
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::abs(target - current) <= maxDelta) return target;
@@ -63,7 +65,9 @@ Vec3 MoveTowards(const Vec3& current, const Vec3& target, float maxDelta) {
     return current + d / len * maxDelta;
 }
 
-float Distance(const Vec3& a, const Vec3& b) { return glm::length(a - b); }
+float Distance(const Vec3& a, const Vec3& b) {
+    return glm::length(a - b);
+}
 
 } // namespace engine
 
@@ -73,8 +77,12 @@ namespace engine {
 namespace {
 int g_screenW = Screen::REFERENCE_WIDTH, g_screenH = Screen::REFERENCE_HEIGHT;
 }
-int Screen::width() { return g_screenW; }
-int Screen::height() { return g_screenH; }
+int Screen::width() {
+    return g_screenW;
+}
+int Screen::height() {
+    return g_screenH;
+}
 void Screen::SetSize(int w, int h) {
     g_screenW = w > 0 ? w : 1;
     g_screenH = h > 0 ? h : 1;

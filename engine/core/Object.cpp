@@ -21,9 +21,13 @@ Table& T() {
 
 Object::Object() : _slot(ObjectTable::Allocate(this)), _instanceId(T().nextId++) {}
 
-Object::~Object() { ObjectTable::Release(_slot); }
+Object::~Object() {
+    ObjectTable::Release(_slot);
+}
 
-uint32_t Object::SlotGeneration() const { return T().slots[_slot].generation; }
+uint32_t Object::SlotGeneration() const {
+    return T().slots[_slot].generation;
+}
 
 uint32_t ObjectTable::Allocate(Object* obj) {
     Table& t = T();
@@ -60,6 +64,8 @@ uint32_t ObjectTable::Generation(uint32_t index) {
     return index < t.slots.size() ? t.slots[index].generation : 0;
 }
 
-size_t ObjectTable::LiveCount() { return T().live; }
+size_t ObjectTable::LiveCount() {
+    return T().live;
+}
 
 } // namespace engine

@@ -40,12 +40,20 @@ Xoshiro& Gen() {
 }
 } // namespace
 
-void Random::InitState(uint64_t seed) { Gen().Seed(seed); }
-uint64_t Random::NextBits() { return Gen().Next(); }
+void Random::InitState(uint64_t seed) {
+    Gen().Seed(seed);
+}
+uint64_t Random::NextBits() {
+    return Gen().Next();
+}
 
-float Random::value() { return float(Gen().Next() >> 40) / float((1u << 24) - 1); }
+float Random::value() {
+    return float(Gen().Next() >> 40) / float((1u << 24) - 1);
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;

@@ -24,14 +24,12 @@ struct RefBase {
     bool operator==(const RefBase& o) const { return index == o.index && generation == o.generation; }
 };
 
-template <class T>
-class Ref : public RefBase {
+template <class T> class Ref : public RefBase {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) { SetObject(static_cast<Object*>(target)); }
-    template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>>
-    Ref(const Ref<U>& other) {
+    template <class U, class = std::enable_if_t<std::is_base_of_v<T, U>>> Ref(const Ref<U>& other) {
         index = other.index;
         generation = other.generation;
     }

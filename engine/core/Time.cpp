@@ -17,18 +17,40 @@ State& S() {
 }
 } // namespace
 
-float Time::deltaTime() { return S().inFixed ? FIXED_DELTA : S().dt; }
-float Time::unscaledDeltaTime() { return S().unscaledDt; }
-float Time::time() { return S().inFixed ? float(S().fixedTime) : S().time; }
-float Time::unscaledTime() { return S().unscaledTime; }
-float Time::realtimeSinceStartup() { return S().unscaledTime; }
-float Time::timeScale() { return S().scale; }
-void Time::SetTimeScale(float s) { S().scale = std::max(0.f, s); }
-long Time::frameCount() { return S().frame; }
-double Time::fixedTime() { return S().fixedTime; }
-bool Time::inFixedTimeStep() { return S().inFixed; }
+float Time::deltaTime() {
+    return S().inFixed ? FIXED_DELTA : S().dt;
+}
+float Time::unscaledDeltaTime() {
+    return S().unscaledDt;
+}
+float Time::time() {
+    return S().inFixed ? float(S().fixedTime) : S().time;
+}
+float Time::unscaledTime() {
+    return S().unscaledTime;
+}
+float Time::realtimeSinceStartup() {
+    return S().unscaledTime;
+}
+float Time::timeScale() {
+    return S().scale;
+}
+void Time::SetTimeScale(float s) {
+    S().scale = std::max(0.f, s);
+}
+long Time::frameCount() {
+    return S().frame;
+}
+double Time::fixedTime() {
+    return S().fixedTime;
+}
+bool Time::inFixedTimeStep() {
+    return S().inFixed;
+}
 
-void Time::Reset() { S() = State{}; }
+void Time::Reset() {
+    S() = State{};
+}
 
 void Time::BeginFrame(float realDt) {
     State& s = S();
@@ -41,7 +63,11 @@ void Time::BeginFrame(float realDt) {
     ++s.frame;
 }
 
-void Time::SetInFixedStep(bool on) { S().inFixed = on; }
-void Time::AdvanceFixed() { S().fixedTime += FIXED_DELTA; }
+void Time::SetInFixedStep(bool on) {
+    S().inFixed = on;
+}
+void Time::AdvanceFixed() {
+    S().fixedTime += FIXED_DELTA;
+}
 
 } // namespace engine

@@ -13,7 +13,8 @@ void Transform::MarkDirty() {
     ++_version;
     if (_dirty) return;
     _dirty = true;
-    for (Transform* c : _children) c->MarkDirty();
+    for (Transform* c : _children)
+        c->MarkDirty();
 }
 
 void Transform::Recompute() const {
@@ -34,9 +35,13 @@ const Mat4& Transform::localToWorldMatrix() const {
     return _world;
 }
 
-uint32_t Transform::version() const { return _version; }
+uint32_t Transform::version() const {
+    return _version;
+}
 
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+Vec3 Transform::position() const {
+    return Vec3(localToWorldMatrix()[3]);
+}
 
 Quat Transform::rotation() const {
     if (_dirty) Recompute();
@@ -45,7 +50,8 @@ Quat Transform::rotation() const {
 
 Vec3 Transform::lossyScale() const {
     Vec3 s = _localScale;
-    for (Transform* p = _parent; p; p = p->_parent) s *= p->_localScale;
+    for (Transform* p = _parent; p; p = p->_parent)
+        s *= p->_localScale;
     return s;
 }
 
@@ -83,9 +89,15 @@ void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
     SetPosition(p);
 }
 
-Vec3 Transform::forward() const { return rotation() * VEC3_FORWARD; }
-Vec3 Transform::right() const { return rotation() * VEC3_RIGHT; }
-Vec3 Transform::up() const { return rotation() * VEC3_UP; }
+Vec3 Transform::forward() const {
+    return rotation() * VEC3_FORWARD;
+}
+Vec3 Transform::right() const {
+    return rotation() * VEC3_RIGHT;
+}
+Vec3 Transform::up() const {
+    return rotation() * VEC3_UP;
+}
 
 void Transform::LookAt(const Vec3& worldPoint, const Vec3& worldUp) {
     Vec3 d = worldPoint - position();
@@ -93,17 +105,25 @@ void Transform::LookAt(const Vec3& worldPoint, const Vec3& worldUp) {
     SetRotation(LookRotation(d, worldUp));
 }
 
-void Transform::Rotate(const Vec3& eulerDegrees) { SetLocalRotation(_localRotation * QuatFromEuler(eulerDegrees)); }
+void Transform::Rotate(const Vec3& eulerDegrees) {
+    SetLocalRotation(_localRotation * QuatFromEuler(eulerDegrees));
+}
 
-void Transform::Translate(const Vec3& delta) { SetPosition(position() + delta); }
+void Transform::Translate(const Vec3& delta) {
+    SetPosition(position() + delta);
+}
 
-Vec3 Transform::TransformPoint(const Vec3& p) const { return Vec3(localToWorldMatrix() * Vec4(p, 1)); }
+Vec3 Transform::TransformPoint(const Vec3& p) const {
+    return Vec3(localToWorldMatrix() * Vec4(p, 1));
+}
 
 Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
     return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(p, 1));
 }
 
-Vec3 Transform::TransformDirection(const Vec3& d) const { return rotation() * d; }
+Vec3 Transform::TransformDirection(const Vec3& d) const {
+    return rotation() * d;
+}
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (newParent == _parent || newParent == this) return;
@@ -124,7 +144,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     MarkDirty();
     GameObject* go = gameObject();
-    if (World* w = go->world(); w && wasRoot != (_parent == nullptr)) w->OnRootChanged(go, _parent == nullptr);
+    if (World* w = go->world(); w && wasRoot != (_parent == nullptr))
+        w->OnRootChanged(go, _parent == nullptr);
     go->RefreshActive(_parent ? _parent->gameObject()->activeInHierarchy() : true);
 }
 
@@ -142,7 +163,9 @@ void Transform::SetSiblingIndex(int index) {
     s.insert(s.begin() + index, this);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 Transform* Transform::Find(std::string_view path) const {
     const Transform* cur = this;
@@ -169,7 +192,8 @@ Transform* Transform::Find(std::string_view path) const {
 
 Transform* Transform::root() {
     Transform* t = this;
-    while (t->_parent) t = t->_parent;
+    while (t->_parent)
+        t = t->_parent;
     return t;
 }
 

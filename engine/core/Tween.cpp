@@ -47,20 +47,30 @@ float FlashEase(float t, float overshoot, float period) {
 float Evaluate(Ease ease, float t, float duration, float overshoot, float period) {
     t = std::clamp(t, 0.f, 1.f);
     switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return -t * (t - 2);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-    case Ease::InCubic: return t * t * t;
+    case Ease::Linear:
+        return t;
+    case Ease::InQuad:
+        return t * t;
+    case Ease::OutQuad:
+        return -t * (t - 2);
+    case Ease::InOutQuad:
+        return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+    case Ease::InCubic:
+        return t * t * t;
     case Ease::OutCubic: {
         float u = t - 1;
         return u * u * u + 1;
     }
-    case Ease::InOutCubic: return t < 0.5f ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1;
-    case Ease::InSine: return 1 - std::cos(t * PI / 2);
-    case Ease::OutSine: return std::sin(t * PI / 2);
-    case Ease::InOutSine: return -0.5f * (std::cos(PI * t) - 1);
-    case Ease::InBack: return t * t * ((overshoot + 1) * t - overshoot);
+    case Ease::InOutCubic:
+        return t < 0.5f ? 4 * t * t * t : (t - 1) * (2 * t - 2) * (2 * t - 2) + 1;
+    case Ease::InSine:
+        return 1 - std::cos(t * PI / 2);
+    case Ease::OutSine:
+        return std::sin(t * PI / 2);
+    case Ease::InOutSine:
+        return -0.5f * (std::cos(PI * t) - 1);
+    case Ease::InBack:
+        return t * t * ((overshoot + 1) * t - overshoot);
     case Ease::OutBack: {
         float u = t - 1;
         return u * u * ((overshoot + 1) * u + overshoot) + 1;
@@ -72,7 +82,8 @@ float Evaluate(Ease ease, float t, float duration, float overshoot, float period
         u -= 2;
         return 0.5f * (u * u * ((s + 1) * u + s) + 2);
     }
-    case Ease::OutBounce: return OutBounce(t);
+    case Ease::OutBounce:
+        return OutBounce(t);
     case Ease::OutElastic: {
         if (t == 0 || t == 1) return t;
         float p = period > 0 ? period : 0.3f;
@@ -81,7 +92,8 @@ float Evaluate(Ease ease, float t, float duration, float overshoot, float period
     case Ease::Flash:
     case Ease::InFlash:
     case Ease::OutFlash:
-    case Ease::InOutFlash: return FlashEase(t, overshoot, period);
+    case Ease::InOutFlash:
+        return FlashEase(t, overshoot, period);
     }
     (void)duration;
     return t;
@@ -265,8 +277,12 @@ void TweenManager::Tick(long frame, float dt, float unscaledDt) {
 namespace tween {
 
 namespace {
-TweenManager& M() { return World::Current()->tweens(); }
-Vec3 LerpV(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
+TweenManager& M() {
+    return World::Current()->tweens();
+}
+Vec3 LerpV(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * t;
+}
 } // namespace
 
 Tween& Float(Object* target, float from, float to, float duration, std::function<void(float)> set) {
@@ -299,7 +315,8 @@ Tween& ColorTo(Object* target, std::function<Color()> get, Color to, float durat
 }
 
 Tween& Move(Transform* t, Vec3 to, float duration) {
-    return Vector(t, [t] { return t->position(); }, to, duration, [t](Vec3 v) { t->SetPosition(v); });
+    return Vector(
+        t, [t] { return t->position(); }, to, duration, [t](Vec3 v) { t->SetPosition(v); });
 }
 
 Tween& LocalMove(Transform* t, Vec3 to, float duration) {
@@ -333,10 +350,13 @@ Tween& LocalRotate(Transform* t, Vec3 eulerTo, float duration) {
 }
 
 Tween& Scale(Transform* t, Vec3 to, float duration) {
-    return Vector(t, [t] { return t->localScale(); }, to, duration, [t](Vec3 v) { t->SetLocalScale(v); });
+    return Vector(
+        t, [t] { return t->localScale(); }, to, duration, [t](Vec3 v) { t->SetLocalScale(v); });
 }
 
-Tween& Scale(Transform* t, float to, float duration) { return Scale(t, Vec3(to), duration); }
+Tween& Scale(Transform* t, float to, float duration) {
+    return Scale(t, Vec3(to), duration);
+}
 
 Tween& PunchScale(Transform* t, Vec3 punch, float duration) {
     auto from = std::make_shared<Vec3>();
@@ -370,7 +390,9 @@ Tween& Delay(Object* target, float duration) {
     return M().Create(target, duration, nullptr, nullptr).SetEase(Ease::Linear);
 }
 
-int Kill(Object* target, bool complete) { return M().Kill(target, complete); }
+int Kill(Object* target, bool complete) {
+    return M().Kill(target, complete);
+}
 
 } // namespace tween
 

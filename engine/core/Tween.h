@@ -86,8 +86,8 @@ private:
     bool _complete = false;
     bool _killed = false;
     long _createdFrame = 0;
-    std::function<void()> _prepare;              // captures start values
-    std::function<void(float, int)> _apply;      // eased 0..1, loop index
+    std::function<void()> _prepare;         // captures start values
+    std::function<void(float, int)> _apply; // eased 0..1, loop index
     std::function<void()> _onStart, _onUpdate, _onComplete, _onKill;
 };
 

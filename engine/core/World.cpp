@@ -28,9 +28,13 @@ World::~World() {
     if (g_current == this) g_current = _previous;
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() {
+    return g_current;
+}
 
-void World::SetExecutionOrder(const char* typeName, int order) { Orders()[typeName] = order; }
+void World::SetExecutionOrder(const char* typeName, int order) {
+    Orders()[typeName] = order;
+}
 
 int World::ExecutionOrder(const char* typeName) {
     auto it = Orders().find(std::string_view(typeName));
@@ -104,7 +108,9 @@ void World::QueueStart(Component* c) {
     _startQueue.push_back(r);
 }
 
-void World::BeginBatch() { ++_batchDepth; }
+void World::BeginBatch() {
+    ++_batchDepth;
+}
 
 void World::EndBatch() {
     if (--_batchDepth > 0) return;
@@ -181,7 +187,8 @@ void World::RunUpdates(std::vector<Component*>& list, void (Component::*step)())
 void World::Frame(float dt) {
     Time::BeginFrame(dt);
     long frame = Time::frameCount();
-    for (size_t i = 0; i < _subsystems.size(); ++i) _subsystems[i]->PreFrame();
+    for (size_t i = 0; i < _subsystems.size(); ++i)
+        _subsystems[i]->PreFrame();
     FlushStarts();
 
     int steps = 0;
@@ -190,18 +197,21 @@ void World::Frame(float dt) {
         Time::AdvanceFixed();
         Time::SetInFixedStep(true);
         RunUpdates(_fixedUpdates, &Component::FixedUpdate);
-        for (size_t i = 0; i < _subsystems.size(); ++i) _subsystems[i]->FixedStep();
+        for (size_t i = 0; i < _subsystems.size(); ++i)
+            _subsystems[i]->FixedStep();
         Time::SetInFixedStep(false);
         FlushStarts();
         ++steps;
     }
 
-    for (size_t i = 0; i < _subsystems.size(); ++i) _subsystems[i]->PreUpdate();
+    for (size_t i = 0; i < _subsystems.size(); ++i)
+        _subsystems[i]->PreUpdate();
     RunUpdates(_updates, &Component::Update);
     _scheduler.Tick(frame);
     _tweens.Tick(frame, Time::deltaTime(), Time::unscaledDeltaTime());
     RunUpdates(_lateUpdates, &Component::LateUpdate);
-    for (size_t i = 0; i < _subsystems.size(); ++i) _subsystems[i]->PostLate();
+    for (size_t i = 0; i < _subsystems.size(); ++i)
+        _subsystems[i]->PostLate();
     FlushDestroys();
 }
 
@@ -254,7 +264,8 @@ void World::FlushDestroys() {
 }
 
 void World::ForgetComponent(Component* c) {
-    for (Subsystem* s : _subsystems) s->OnComponentDestroyed(c);
+    for (Subsystem* s : _subsystems)
+        s->OnComponentDestroyed(c);
     std::vector<Component*>* lists[] = {&_all, &_updates, &_fixedUpdates, &_lateUpdates};
     for (int i = 0; i < 4; ++i) {
         int32_t slot = c->_listSlot[i];
@@ -296,7 +307,8 @@ void World::DestroyNow(GameObject* go) {
         Component* c = go->_components[i].get();
         if (c->_awoken && !dynamic_cast<Transform*>(c)) c->OnDestroy();
     }
-    for (auto& c : go->_components) ForgetComponent(c.get());
+    for (auto& c : go->_components)
+        ForgetComponent(c.get());
     _scheduler.CancelAll(go);
     Transform* t = go->transform();
     if (t->parent()) {
@@ -313,7 +325,8 @@ void World::Compact() {
     std::vector<Component*>* lists[] = {&_all, &_updates, &_fixedUpdates, &_lateUpdates};
     for (int i = 0; i < 4; ++i) {
         std::erase(*lists[i], nullptr);
-        for (size_t k = 0; k < lists[i]->size(); ++k) (*lists[i])[k]->_listSlot[i] = int32_t(k);
+        for (size_t k = 0; k < lists[i]->size(); ++k)
+            (*lists[i])[k]->_listSlot[i] = int32_t(k);
     }
     _needsCompact = false;
 }
@@ -323,7 +336,8 @@ void World::Quit() {
     size_t n = _all.size();
     for (size_t i = 0; i < n; ++i)
         if (_all[i] && _all[i]->_awoken) _all[i]->OnApplicationQuit();
-    while (!_roots.empty()) DestroyNow(_roots.back());
+    while (!_roots.empty())
+        DestroyNow(_roots.back());
     Compact();
     _scheduler.Clear();
     _tweens.Clear();
@@ -333,12 +347,17 @@ void World::UnloadScene() {
     std::vector<GameObject*> doomed;
     for (GameObject* go : _roots)
         if (!go->dontDestroyOnLoad) doomed.push_back(go);
-    for (GameObject* go : doomed) DestroyNow(go);
+    for (GameObject* go : doomed)
+        DestroyNow(go);
     Compact();
 }
 
-void World::AddSubsystem(Subsystem* s) { _subsystems.push_back(s); }
-void World::RemoveSubsystem(Subsystem* s) { std::erase(_subsystems, s); }
+void World::AddSubsystem(Subsystem* s) {
+    _subsystems.push_back(s);
+}
+void World::RemoveSubsystem(Subsystem* s) {
+    std::erase(_subsystems, s);
+}
 
 std::vector<Component*> World::FindComponentsByTypeName(std::string_view name) const {
     std::vector<Component*> out;
@@ -362,20 +381,26 @@ namespace {
 void CollectByName(GameObject* go, std::string_view name, std::vector<GameObject*>& out) {
     if (go->IsDestroyRequested()) return;
     if (go->name == name) out.push_back(go);
-    for (Transform* c : go->transform()->children()) CollectByName(c->gameObject(), name, out);
+    for (Transform* c : go->transform()->children())
+        CollectByName(c->gameObject(), name, out);
 }
 } // namespace
 
 std::vector<GameObject*> World::FindAllByName(std::string_view name) const {
     std::vector<GameObject*> out;
-    for (GameObject* go : _roots) CollectByName(go, name, out);
+    for (GameObject* go : _roots)
+        CollectByName(go, name, out);
     return out;
 }
 
 GameObject* Instantiate(std::string name, Transform* parent) {
     return World::Current()->CreateGameObject(std::move(name), parent);
 }
-void Destroy(Object* obj, float delay) { World::Current()->Destroy(obj, delay); }
-void DestroyImmediate(Object* obj) { World::Current()->DestroyImmediate(obj); }
+void Destroy(Object* obj, float delay) {
+    World::Current()->Destroy(obj, delay);
+}
+void DestroyImmediate(Object* obj) {
+    World::Current()->DestroyImmediate(obj);
+}
 
 } // namespace engine

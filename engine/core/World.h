@@ -65,15 +65,14 @@ public:
     const std::vector<GameObject*>& roots() const { return _roots; }
     size_t ObjectCount() const { return _objectCount; }
 
-    template <class T>
-    T* FindObjectOfType(bool includeInactive = false) const {
+    template <class T> T* FindObjectOfType(bool includeInactive = false) const {
         for (Component* c : _all)
             if (c && !c->IsDestroyRequested())
-                if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->isActiveAndEnabled())) return t;
+                if (auto* t = dynamic_cast<T*>(c); t && (includeInactive || c->isActiveAndEnabled()))
+                    return t;
         return nullptr;
     }
-    template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (Component* c : _all)
             if (c && !c->IsDestroyRequested())

@@ -47,8 +47,7 @@ public:
 
     // Text that is not valid JSON for T is logged and the default text is read instead:
     // a damaged entry must not take the whole game down.
-    template <class T>
-    T GetObject(const std::string& key, const std::string& value) const {
+    template <class T> T GetObject(const std::string& key, const std::string& value) const {
         std::string text = GetString(key, value);
         T out{};
         if (ParseInto(text, out)) return out;
@@ -57,22 +56,19 @@ public:
         ParseInto(value, out);
         return out;
     }
-    template <class T>
-    void SetObject(const std::string& key, const T& value) {
+    template <class T> void SetObject(const std::string& key, const T& value) {
         SetString(key, nlohmann::json(value).dump());
     }
     template <class T>
     std::vector<T> GetArray(const std::string& key, const std::string& value = "[]") const {
         return GetObject<std::vector<T>>(key, value);
     }
-    template <class T>
-    void SetArray(const std::string& key, const std::vector<T>& value) {
+    template <class T> void SetArray(const std::string& key, const std::vector<T>& value) {
         SetObject(key, value);
     }
 
 protected:
-    template <class T>
-    static bool ParseInto(const std::string& text, T& out) {
+    template <class T> static bool ParseInto(const std::string& text, T& out) {
         try {
             out = nlohmann::json::parse(text).get<T>();
             return true;
@@ -88,13 +84,11 @@ protected:
 // Bare arrays through a one-field wrapper record, as the plain-record serialiser wants.
 class JsonUtilityArray {
 public:
-    template <class T>
-    static std::string ToJson(const std::vector<T>& data) {
+    template <class T> static std::string ToJson(const std::vector<T>& data) {
         std::string wrapped = nlohmann::json{{"data", data}}.dump(); // {"data":[...]}
         return wrapped.substr(8, wrapped.size() - 9);
     }
-    template <class T>
-    static std::vector<T> FromJson(const std::string& str) {
+    template <class T> static std::vector<T> FromJson(const std::string& str) {
         return nlohmann::json::parse("{\"data\":" + str + "}").at("data").get<std::vector<T>>();
     }
 };

@@ -12,10 +12,7 @@ class MVManager;
 class BaseManager : public engine::Component {
 public:
     static engine::Ref<MVManager> MVMANAGER;
-    template <class T = MVManager>
-    T* mvManager() const {
-        return static_cast<T*>(MVMANAGER.GetObject());
-    }
+    template <class T = MVManager> T* mvManager() const { return static_cast<T*>(MVMANAGER.GetObject()); }
 
     void OnApplicationQuit() override { isQuitting = true; }
     void OnDestroy() override {

@@ -21,7 +21,9 @@ void MVBehaviour::Awake() {
     if (!MVMANAGER) MVMANAGER = MVManager::instance.get();
 }
 
-void MVBehaviour::OnApplicationQuit() { isQuitting = true; }
+void MVBehaviour::OnApplicationQuit() {
+    isQuitting = true;
+}
 
 void MVBehaviour::OnDestroy() {
     if (!isQuitting) OnDestroyNotQuitting();
@@ -31,8 +33,12 @@ void MVBehaviour::InvokeCallback(float delay, std::function<void()> lambda, bool
     gameObject()->world()->scheduler().Invoke(this, delay, std::move(lambda), unscaleTIme);
 }
 
-float MVBehaviour::ScreenScaleW() { return float(engine::Screen::width()) / 1248.f; }
-float MVBehaviour::ScreenScaleH() { return float(engine::Screen::height()) / 2688.f; }
+float MVBehaviour::ScreenScaleW() {
+    return float(engine::Screen::width()) / 1248.f;
+}
+float MVBehaviour::ScreenScaleH() {
+    return float(engine::Screen::height()) / 2688.f;
+}
 
 void MVBehaviour::OpenKeyboard(std::function<void(std::string)> action, const std::string& text,
                                engine::KeyboardType type, bool autocorrection, bool multiline, bool secure,

@@ -33,29 +33,22 @@ public:
 
     // The properties are templates so that this header needs no game type: they are
     // instantiated where the caller sees the full type.
-    template <class T = Game>
-    T* game() const { return static_cast<T*>(GAME.GetObject()); }
-    template <class T = Game>
-    void setGame(T* g) { GAME = g; }
-    template <class T = DataManager>
-    T* dataManager() const { return static_cast<T*>(DATAMANAGER.GetObject()); }
-    template <class T = DataManager>
-    void setDataManager(T* d) { DATAMANAGER = d; }
-    template <class T = ResourcesManager>
-    T* resourcesManager() const { return static_cast<T*>(RESOURCESMANAGER.GetObject()); }
-    template <class T = ResourcesManager>
-    void setResourcesManager(T* r) { RESOURCESMANAGER = r; }
-    template <class T = MVManager>
-    T* mvManager() const { return static_cast<T*>(MVMANAGER.GetObject()); }
+    template <class T = Game> T* game() const { return static_cast<T*>(GAME.GetObject()); }
+    template <class T = Game> void setGame(T* g) { GAME = g; }
+    template <class T = DataManager> T* dataManager() const {
+        return static_cast<T*>(DATAMANAGER.GetObject());
+    }
+    template <class T = DataManager> void setDataManager(T* d) { DATAMANAGER = d; }
+    template <class T = ResourcesManager> T* resourcesManager() const {
+        return static_cast<T*>(RESOURCESMANAGER.GetObject());
+    }
+    template <class T = ResourcesManager> void setResourcesManager(T* r) { RESOURCESMANAGER = r; }
+    template <class T = MVManager> T* mvManager() const { return static_cast<T*>(MVMANAGER.GetObject()); }
     void setMvManager(MVManager*) {} // the hub registers itself; callers cannot replace it
-    template <class T = Player>
-    T* player() const { return static_cast<T*>(PLAYER.GetObject()); }
-    template <class T = Player>
-    void setPlayer(T* p) { PLAYER = p; }
-    template <class T = Cam>
-    T* cam() const { return static_cast<T*>(CAM.GetObject()); }
-    template <class T = Cam>
-    void setCam(T* c) { CAM = c; }
+    template <class T = Player> T* player() const { return static_cast<T*>(PLAYER.GetObject()); }
+    template <class T = Player> void setPlayer(T* p) { PLAYER = p; }
+    template <class T = Cam> T* cam() const { return static_cast<T*>(CAM.GetObject()); }
+    template <class T = Cam> void setCam(T* c) { CAM = c; }
 
     bool IsInit() const;
 

@@ -21,8 +21,12 @@ namespace {
 bool g_testBuild = true;
 }
 
-bool MVManager::IsTestBuild() { return g_testBuild; }
-void MVManager::SetTestBuild(bool on) { g_testBuild = on; }
+bool MVManager::IsTestBuild() {
+    return g_testBuild;
+}
+void MVManager::SetTestBuild(bool on) {
+    g_testBuild = on;
+}
 
 void MVManager::Awake() {
     BaseManager::Awake();
@@ -40,14 +44,28 @@ void MVManager::Awake() {
     engine::Debug::Log("[GameUtils] MVManager : Initialize !");
 }
 
-SoundManager* MVManager::GetSoundManager() const { return Get<SoundManager>(soundManager); }
-VibrationManager* MVManager::GetVibrationManager() const { return Get<VibrationManager>(vibrationManager); }
-AdsManager* MVManager::GetAdsManager() const { return Get<AdsManager>(adsManager); }
-SettingManager* MVManager::GetSettingManager() const { return Get<SettingManager>(settingManager); }
-MVDataManager* MVManager::GetDataManager() const { return Get<MVDataManager>(dataManager); }
+SoundManager* MVManager::GetSoundManager() const {
+    return Get<SoundManager>(soundManager);
+}
+VibrationManager* MVManager::GetVibrationManager() const {
+    return Get<VibrationManager>(vibrationManager);
+}
+AdsManager* MVManager::GetAdsManager() const {
+    return Get<AdsManager>(adsManager);
+}
+SettingManager* MVManager::GetSettingManager() const {
+    return Get<SettingManager>(settingManager);
+}
+MVDataManager* MVManager::GetDataManager() const {
+    return Get<MVDataManager>(dataManager);
+}
 
-void MVManager::GameStart(int level) { OnGameStarted(level); }
-void MVManager::GameFinish(int, bool won) { OnGameFinished(won, 0.f); }
+void MVManager::GameStart(int level) {
+    OnGameStarted(level);
+}
+void MVManager::GameFinish(int, bool won) {
+    OnGameFinished(won, 0.f);
+}
 
 void MVManager::Start() {
     BaseManager::Start();

@@ -22,10 +22,7 @@ public:
 
     // Service managers, filled by each manager's own creation step.
     engine::RefBase soundManager, vibrationManager, adsManager, settingManager, dataManager;
-    template <class T>
-    T* Get(const engine::RefBase& r) const {
-        return static_cast<T*>(r.GetObject());
-    }
+    template <class T> T* Get(const engine::RefBase& r) const { return static_cast<T*>(r.GetObject()); }
 
     // Typed views of the service managers (null while a manager is missing).
     SoundManager* GetSoundManager() const;
@@ -35,8 +32,8 @@ public:
     MVDataManager* GetDataManager() const;
 
     // The game's hooks: the services listen to these (counters, analytics, ads pacing).
-    engine::Event<int> onGameStart;           // level
-    engine::Event<int, bool> onGameFinish;    // level, won
+    engine::Event<int> onGameStart;        // level
+    engine::Event<int, bool> onGameFinish; // level, won
     void GameStart(int level);
     void GameFinish(int level, bool won);
 

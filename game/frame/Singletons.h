@@ -13,8 +13,7 @@
 
 namespace Morvane {
 
-template <class T>
-class MVSingleton : public MVBehaviour {
+template <class T> class MVSingleton : public MVBehaviour {
 public:
     static engine::Ref<T>& InstanceRef() {
         static engine::Ref<T> instance;
@@ -43,11 +42,12 @@ public:
     std::string GetString(const std::string& name, const std::string& def) const {
         return engine::Prefs::GetString(name, def);
     }
-    void SetString(const std::string& name, const std::string& value) { engine::Prefs::SetString(name, value); }
+    void SetString(const std::string& name, const std::string& value) {
+        engine::Prefs::SetString(name, value);
+    }
 };
 
-template <class T>
-class ISingleton : public Module {
+template <class T> class ISingleton : public Module {
 public:
     static engine::Ref<T>& InstanceRef() {
         static engine::Ref<T> instance;

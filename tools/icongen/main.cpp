@@ -44,19 +44,26 @@ struct Image {
 
 uint32_t Hash(const std::string& s) {
     uint32_t h = 2166136261u;
-    for (unsigned char c : s) h = (h ^ c) * 16777619u;
+    for (unsigned char c : s)
+        h = (h ^ c) * 16777619u;
     return h;
 }
 
 Rgb Hsv(float h, float s, float v) {
     float c = v * s, x = c * (1 - std::fabs(std::fmod(h / 60.f, 2.f) - 1)), m = v - c;
     Rgb r{0, 0, 0};
-    if (h < 60) r = {c, x, 0};
-    else if (h < 120) r = {x, c, 0};
-    else if (h < 180) r = {0, c, x};
-    else if (h < 240) r = {0, x, c};
-    else if (h < 300) r = {x, 0, c};
-    else r = {c, 0, x};
+    if (h < 60)
+        r = {c, x, 0};
+    else if (h < 120)
+        r = {x, c, 0};
+    else if (h < 180)
+        r = {0, c, x};
+    else if (h < 240)
+        r = {0, x, c};
+    else if (h < 300)
+        r = {x, 0, c};
+    else
+        r = {c, 0, x};
     return {r.r + m, r.g + m, r.b + m};
 }
 
@@ -74,7 +81,8 @@ void DrawBadge(Image& img, int shape, Rgb top, Rgb bottom, Rgb rim) {
         for (int x = 0; x < SIZE; ++x) {
             float d = Distance(shape, x + 0.5f, y + 0.5f);
             float t = float(y) / SIZE;
-            Rgb fill{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t, top.b + (bottom.b - top.b) * t};
+            Rgb fill{top.r + (bottom.r - top.r) * t, top.g + (bottom.g - top.g) * t,
+                     top.b + (bottom.b - top.b) * t};
             img.Blend(x, y + 3, {0, 0, 0}, std::clamp(0.5f - d, 0.f, 1.f) * 0.35f); // drop shadow
             float inside = std::clamp(0.5f - d, 0.f, 1.f);
             img.Blend(x, y, rim, inside);
@@ -111,19 +119,21 @@ int GlyphFor(const std::string& path) {
         int cp;
     };
     static const Rule rules[] = {
-        {"Boss", 0x2620}, {"Lock", 0x2716},   {"Settings", 0x2699}, {"Back", 0x25C0}, {"Play", 0x25B6},
-        {"Next", 0x25B6}, {"Retry", 0x21BB},  {"Video", 0x25B6},    {"Ad", 0x25B6},   {"Heal", 0x2665},
-        {"Heart", 0x2665}, {"Star", 0x2605},  {"Fire", 0x2668},     {"Giant", 0x2191}, {"Bab", 0x2740},
-        {"Explo", 0x2739}, {"Music", 0x266B}, {"Sound", 0x266A},    {"Vibr", 0x2248}, {"Language", 0x2691},
-        {"Privacy", 0x2637}, {"Check", 0x2714}, {"Fill", 0x25CF},   {"Default", 0x25CB}, {"Pack", 0x2756},
-        {"Meteor", 0x2604}, {"Thunder", 0x26A1}, {"Tornado", 0x2742}, {"Shield", 0x26E8},
+        {"Boss", 0x2620},    {"Lock", 0x2716},   {"Settings", 0x2699}, {"Back", 0x25C0},
+        {"Play", 0x25B6},    {"Next", 0x25B6},   {"Retry", 0x21BB},    {"Video", 0x25B6},
+        {"Ad", 0x25B6},      {"Heal", 0x2665},   {"Heart", 0x2665},    {"Star", 0x2605},
+        {"Fire", 0x2668},    {"Giant", 0x2191},  {"Bab", 0x2740},      {"Explo", 0x2739},
+        {"Music", 0x266B},   {"Sound", 0x266A},  {"Vibr", 0x2248},     {"Language", 0x2691},
+        {"Privacy", 0x2637}, {"Check", 0x2714},  {"Fill", 0x25CF},     {"Default", 0x25CB},
+        {"Pack", 0x2756},    {"Meteor", 0x2604}, {"Thunder", 0x26A1},  {"Tornado", 0x2742},
+        {"Shield", 0x26E8},
     };
     std::string last = path.substr(path.rfind('/') + 1);
     for (const Rule& r : rules)
         if (last.find(r.word) != std::string::npos) return r.cp;
-    static const int spells[] = {0x2739, 0x2604, 0x27A4, 0x2744, 0x2600, 0x26A1, 0x2742, 0x2668,
-                                 0x273A, 0x2620, 0x2605, 0x2748, 0x2726, 0x2735, 0x2747, 0x2734,
-                                 0x27B9, 0x2732, 0x2665};
+    static const int spells[] = {0x2739, 0x2604, 0x27A4, 0x2744, 0x2600, 0x26A1, 0x2742,
+                                 0x2668, 0x273A, 0x2620, 0x2605, 0x2748, 0x2726, 0x2735,
+                                 0x2747, 0x2734, 0x27B9, 0x2732, 0x2665};
     if (last.rfind("Spell", 0) == 0) return spells[Hash(last) % (sizeof(spells) / sizeof(spells[0]))];
     // Parts: the first letter after the kind ("HeadSnout" -> S).
     for (const char* kind : {"Head", "Body", "Tail"})
@@ -145,7 +155,8 @@ void Generate(const std::string& path, const fs::path& out, const stbtt_fontinfo
     DrawBadge(img, shape, Hsv(hue, 0.55f, 0.98f), Hsv(hue, 0.8f, 0.7f), Hsv(hue, 0.6f, 0.35f));
     if (font) DrawGlyph(img, *font, GlyphFor(path), part ? 70.f : 64.f);
     std::vector<unsigned char> rgba(img.px.size());
-    for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = (unsigned char)std::lround(std::clamp(img.px[i], 0.f, 1.f) * 255);
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = (unsigned char)std::lround(std::clamp(img.px[i], 0.f, 1.f) * 255);
     fs::create_directories(out.parent_path());
     stbi_write_png(out.string().c_str(), SIZE, SIZE, 4, rgba.data(), SIZE * 4);
 }
@@ -160,10 +171,12 @@ std::set<std::string> ReferencedIcons(const fs::path& content) {
         std::stringstream ss;
         ss << in.rdbuf();
         std::string text = ss.str();
-        for (std::sregex_iterator it(text.begin(), text.end(), ref), end; it != end; ++it) names.insert((*it)[1]);
+        for (std::sregex_iterator it(text.begin(), text.end(), ref), end; it != end; ++it)
+            names.insert((*it)[1]);
     }
     // Every spell of the catalogue, even before its template exists.
-    for (int i = 1; i <= 19; ++i) names.insert("Icons/Spell" + std::to_string(i));
+    for (int i = 1; i <= 19; ++i)
+        names.insert("Icons/Spell" + std::to_string(i));
     return names;
 }
 

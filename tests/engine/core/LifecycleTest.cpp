@@ -126,9 +126,11 @@ TEST_F(LifecycleTest, ImmediateAndDelayedDestruction) {
     GameObject* b = world.CreateGameObject("b");
     Ref<GameObject> rb(b);
     world.Destroy(b, 0.5f);
-    for (int i = 0; i < 20; ++i) world.Frame(0.02f); // 0.4 s
+    for (int i = 0; i < 20; ++i)
+        world.Frame(0.02f); // 0.4 s
     EXPECT_TRUE(rb);
-    for (int i = 0; i < 10; ++i) world.Frame(0.02f);
+    for (int i = 0; i < 10; ++i)
+        world.Frame(0.02f);
     EXPECT_FALSE(rb);
     world.Destroy(b); // destroying a dead object through a stale pointer is never done: use refs
 }

@@ -170,7 +170,8 @@ TEST_F(TemplateTest, LoadErrorsNameFileLineAndFieldAndNeverCrash) {
     };
     const Case cases[] = {
         {"{\n\"name\": \"X\",\n\"children\": [\n}", "Bad.json:4: broken JSON", false},
-        {"{\"name\": \"X\",\n \"components\": [{\"type\": \"Nope\"}]}", "Bad.json:2: unknown component type 'Nope'", true},
+        {"{\"name\": \"X\",\n \"components\": [{\"type\": \"Nope\"}]}",
+         "Bad.json:2: unknown component type 'Nope'", true},
         {"{\"name\": \"X\",\n \"components\": [{\"type\": \"Holder\",\n \"cuont\": 1}]}",
          "Bad.json:3: unknown field 'cuont' in component 'Holder'", true},
         {"{\"name\": \"X\",\n \"components\": [{\"type\": \"Holder\",\n\n \"count\": \"three\"}]}",

@@ -16,7 +16,8 @@ struct Dummy : Component {
 class TimerTest : public ::testing::Test {
 protected:
     void Run(float seconds, float dt = 0.02f) {
-        for (float t = 0; t < seconds - 1e-4f; t += dt) world.Frame(dt);
+        for (float t = 0; t < seconds - 1e-4f; t += dt)
+            world.Frame(dt);
     }
     World world;
     GameObject* go = world.CreateGameObject("owner");
@@ -27,8 +28,10 @@ protected:
 TEST_F(TimerTest, GameTimeWaitStopsWhileTimeScaleIsZeroRealTimeDoesNot) {
     int scaled = 0, unscaled = 0;
     Time::SetTimeScale(0);
-    world.scheduler().Invoke(owner, 0.5f, [&] { ++scaled; }, false);
-    world.scheduler().Invoke(owner, 0.5f, [&] { ++unscaled; }, true);
+    world.scheduler().Invoke(
+        owner, 0.5f, [&] { ++scaled; }, false);
+    world.scheduler().Invoke(
+        owner, 0.5f, [&] { ++unscaled; }, true);
     Run(0.4f);
     EXPECT_EQ(unscaled, 0);
     Run(0.2f);

@@ -42,7 +42,6 @@ class BossFixture : public HeadlessGameTest {
 protected:
     BossFixture() : HeadlessGameTest(7) {}
 
-
     // The state machine, playing, with a bare level as its current map.
     void MakePlayingLevel() {
         game = world->CreateGameObject("Game")->AddComponent<Morvane::Game>();

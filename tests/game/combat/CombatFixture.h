@@ -38,7 +38,6 @@ class CombatFixture : public HeadlessGameTest {
 protected:
     CombatFixture() : HeadlessGameTest(11) {}
 
-
     // A state machine without screens or levels, moved on to the playing state.
     Morvane::Game* MakePlayingGame() {
         auto* g = world->CreateGameObject("Game")->AddComponent<Morvane::Game>();
@@ -73,7 +72,6 @@ protected:
         for (int i = 0; i < n; ++i)
             world->Frame(DT);
     }
-
 };
 
 } // namespace combattest

@@ -60,7 +60,8 @@ nlohmann::json Root(const fs::path& root, const std::string& path) {
 std::vector<std::string> LoadErrors() {
     std::vector<std::string> out;
     for (const engine::LogLine& l : engine::Debug::Lines())
-        if (l.level == engine::LogLevel::Error && l.text.find(".json:") != std::string::npos) out.push_back(l.text);
+        if (l.level == engine::LogLevel::Error && l.text.find(".json:") != std::string::npos)
+            out.push_back(l.text);
     return out;
 }
 
@@ -128,7 +129,8 @@ TEST_F(ContentTest, TheConfigurationReadsWithoutErrors) {
 TEST_F(ContentTest, TheGameSceneRunsItsFirstFramesWithoutErrors) {
     ASSERT_NE(engine::InstantiateTemplate("MVManager"), nullptr);
     ASSERT_NE(engine::InstantiateTemplate("Scenes/Game"), nullptr);
-    for (int i = 0; i < 30; ++i) world.Frame(1 / 60.f);
+    for (int i = 0; i < 30; ++i)
+        world.Frame(1 / 60.f);
     std::vector<std::string> errors;
     for (const engine::LogLine& l : engine::Debug::Lines())
         if (l.level == engine::LogLevel::Error) errors.push_back(l.text);

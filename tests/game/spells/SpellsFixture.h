@@ -40,7 +40,6 @@ class SpellsFixture : public HeadlessGameTest {
 protected:
     SpellsFixture() : HeadlessGameTest(5) {}
 
-
     engine::GameObject* Spawn(const std::string& path, engine::Vec3 position = engine::Vec3(0)) {
         engine::GameObject* go = engine::InstantiateTemplate(path);
         EXPECT_NE(go, nullptr) << path;
@@ -108,7 +107,6 @@ protected:
         return out;
     }
     size_t CountNamed(const char* name) const { return world->FindAllByName(name).size(); }
-
 };
 
 } // namespace spelltest

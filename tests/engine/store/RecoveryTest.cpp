@@ -190,6 +190,10 @@ TEST_F(KilledWriter, ValueWrittenJustBeforeTheKillIsReadable) {
             s.SetFloat("VOLUME1", 0.25f);
             s.SetString("UNLOCK1", "[3,7]");
             (void)!write(fd, "x", 1);
+            // Wait for the kill here: leaving this scope would close the store and fold the
+            // journal before the parent's kill lands.
+            for (;;)
+                pause();
         },
         1);
     EXPECT_TRUE(fs::exists(path + "-wal")) << "the values live in the journal, not yet folded";

@@ -197,7 +197,10 @@ void Animator::Dispatch(const std::string& function) {
             handled = true;
             continue;
         }
-        if (const MethodFn* m = FindOperation(c, function)) {
+        auto key = std::make_pair(c->TypeName(), function);
+        auto it = _operations.find(key);
+        if (it == _operations.end()) it = _operations.emplace(key, FindOperation(c, function)).first;
+        if (const MethodFn* m = it->second) {
             (*m)(*c, Json::array());
             handled = true;
         }

@@ -4,12 +4,14 @@
 // uses it. Clip events reach the object's components three ways, in this order: the
 // `onEvent` listeners, every component implementing AnimationEventReceiver, and otherwise a
 // registered operation of that name (ComponentRegistry::AddMethod) on the object's components.
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/anim/AnimatorController.h"
+#include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 
@@ -85,6 +87,9 @@ private:
     std::vector<HeldValue> _fadeFrom;
     float _fadeTime = 0, _fadeDuration = 0;
     std::set<std::string, std::less<>> _unhandledReported;
+    // Event receivers by component type and event: finding one walks the whole registry, and
+    // every step of every walking actor fires an event.
+    std::map<std::pair<const char*, std::string>, const MethodFn*> _operations;
 };
 
 void RegisterAnimComponents();

@@ -196,8 +196,12 @@ GameObject* BuildRoot(const Json& root, LoadContext& ctx, Transform* parent, con
         if (pos) go->transform()->SetPosition(*pos);
         if (rot) go->transform()->SetRotation(*rot);
     }
+    RefBase alive;
+    if (go) alive.SetObject(go);
     w->EndBatch();
-    return go;
+    // A creation step may destroy the new object at once (a second single instance does):
+    // the caller then gets nothing rather than a freed object.
+    return static_cast<GameObject*>(alive.GetObject());
 }
 
 Json WriteNode(GameObject* go, GameObject* cloneRoot) {

@@ -16,7 +16,8 @@ void LoadContext::Error(const std::string& pointer, const std::string& message) 
 
 JsonReadVisitor::JsonReadVisitor(const Json& obj, std::string pointer, LoadContext& ctx,
                                  std::vector<PendingRef>* refs, void* scope, std::string owner)
-    : _json(obj), _pointer(std::move(pointer)), _ctx(ctx), _refs(refs), _scope(scope), _owner(std::move(owner)) {}
+    : _json(obj), _pointer(std::move(pointer)), _ctx(ctx), _refs(refs), _scope(scope),
+      _owner(std::move(owner)) {}
 
 const Json* JsonReadVisitor::Get(std::string_view name, std::string& pointer) {
     if (name.empty()) { // list element: the value itself
@@ -40,7 +41,8 @@ void JsonReadVisitor::ReportUnused(std::initializer_list<const char*> ignored) {
     if (!_json.is_object()) return;
     for (auto& [key, value] : _json.items()) {
         if (std::find(_used.begin(), _used.end(), key) != _used.end()) continue;
-        if (std::any_of(ignored.begin(), ignored.end(), [&](const char* k) { return key == k; })) continue;
+        if (std::any_of(ignored.begin(), ignored.end(), [&key = key](const char* k) { return key == k; }))
+            continue;
         _ctx.Error(_pointer + "/" + key, "unknown field '" + key + "' in " + _owner);
     }
 }
@@ -210,7 +212,8 @@ void JsonReadVisitor::Enum(std::string_view name, int& v, const EnumNames& names
         }
     }
     std::string expected = "one of";
-    for (const char* n : names.names) expected += std::string(" ") + n;
+    for (const char* n : names.names)
+        expected += std::string(" ") + n;
     TypeError(p, name, expected.c_str());
 }
 

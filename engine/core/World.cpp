@@ -127,7 +127,9 @@ void World::EndBatch() {
         auto* c = static_cast<Component*>(r.GetObject());
         if (!c || !c->gameObject()->activeInHierarchy()) continue;
         Awaken(c);
-        EnableIfActive(c);
+        // Its creation step may have destroyed it at once (a second single instance does).
+        c = static_cast<Component*>(r.GetObject());
+        if (c) EnableIfActive(c);
     }
 }
 

@@ -241,8 +241,9 @@ std::vector<std::string> KeyValueStore::Keys() const {
 
 nlohmann::json KeyValueStore::AllAsJson() const {
     nlohmann::json out = nlohmann::json::object();
+    // Captured by name: clang 14 cannot capture a structured binding.
     for (auto& [k, v] : _entries)
-        std::visit([&](const auto& x) { out[k] = x; }, v.value);
+        std::visit([&out, &k = k](const auto& x) { out[k] = x; }, v.value);
     return out;
 }
 

@@ -2,6 +2,7 @@
 // ADataManager: base of every persistent store. A logical key K is stored as
 // prefix + K + version, and values are typed reads and writes over the key-value store;
 // records and arrays are stored as compact JSON text.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -70,11 +71,26 @@ public:
 protected:
     template <class T> static bool ParseInto(const std::string& text, T& out) {
         try {
-            out = nlohmann::json::parse(text).get<T>();
+            nlohmann::json j = nlohmann::json::parse(text);
+            if (!NumbersFit(j)) return false;
+            out = j.get<T>();
             return true;
         } catch (const nlohmann::json::exception&) {
             return false;
         }
+    }
+    // Stored numbers are 32-bit: a larger one is damage, and converting it to an int would
+    // give garbage (or, from a float, be undefined).
+    static bool NumbersFit(const nlohmann::json& j) {
+        constexpr double LIMIT = 2147483648.0;
+        if (j.is_number_float()) return j.get<double>() > -LIMIT && j.get<double>() < LIMIT;
+        if (j.is_number_unsigned()) return j.get<uint64_t>() < uint64_t(LIMIT);
+        if (j.is_number_integer())
+            return j.get<int64_t>() >= -int64_t(LIMIT) && j.get<int64_t>() < int64_t(LIMIT);
+        if (j.is_array() || j.is_object())
+            for (const nlohmann::json& child : j)
+                if (!NumbersFit(child)) return false;
+        return true;
     }
 
     int _version = 1;

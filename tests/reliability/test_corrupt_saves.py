@@ -95,6 +95,8 @@ WRONG_KINDS = [
      "UNLOCKEDLIST1", "not valid"),
     ("a JSON array of texts under UNLOCKEDLIST1", raw_sql(set_entry("UNLOCKEDLIST1", STRING, '["a",2]')),
      "UNLOCKEDLIST1", "not valid"),
+    ("a number beyond 32 bits under UNLOCKEDLIST1",
+     raw_sql(set_entry("UNLOCKEDLIST1", STRING, "[1000,99999999999,1e300]")), "UNLOCKEDLIST1", "not valid"),
     ("an integer under UNLOCKEDLIST1", raw_sql(set_entry("UNLOCKEDLIST1", INT, 5)), "UNLOCKEDLIST1", "integer"),
     ("a string under a bonus", raw_sql(set_entry("BONUSGIANT", STRING, "forever")), "BONUSGIANT", "string"),
 ]

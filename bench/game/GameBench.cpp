@@ -4,13 +4,14 @@
 // medians into BENCH lines.
 //
 //   dino_game_bench sim N FRAMES   -> {"ms_per_frame": ..., "p95": ...}
-//   dino_game_bench switch ROUNDS  -> {"level_switch_ms": ...}
+//   dino_game_bench switch ROUNDS [WIN_SCREEN_MS] -> {"level_switch_ms": ...}
 //   dino_game_bench startup        -> {"startup_ms": ...}
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -133,7 +134,9 @@ int Sim(int n, int frames) {
     return 0;
 }
 
-int Switch(int rounds) {
+// winScreenMs: how long (real time) the win screen shows before the tap, as a player would
+// see it; 0 taps as soon as a button shows.
+int Switch(int rounds, int winScreenMs) {
     app::GameApp game(BenchOptions());
     if (!game.Boot()) return 1;
     std::vector<double> ms;
@@ -145,6 +148,10 @@ int Switch(int rounds) {
             if (win) (*win)(*g, Json::array());
         }
         if (!FramesUntil(game, "Win", 10) && (stop = "no win")) break;
+        for (auto shown = Clock::now(); Ms(shown, Clock::now()) < winScreenMs;) {
+            game.Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
         // The win screen's buttons show after its animations: the switch starts at the tap.
         Clock::time_point a;
         bool tapped = false;
@@ -186,8 +193,8 @@ int main(int argc, char** argv) {
     engine::Debug::SetPrintLevel(engine::LogLevel::Error);
     std::string mode = argc > 1 ? argv[1] : "sim";
     if (mode == "sim") return Sim(argc > 2 ? std::atoi(argv[2]) : 100, argc > 3 ? std::atoi(argv[3]) : 300);
-    if (mode == "switch") return Switch(argc > 2 ? std::atoi(argv[2]) : 5);
+    if (mode == "switch") return Switch(argc > 2 ? std::atoi(argv[2]) : 5, argc > 3 ? std::atoi(argv[3]) : 0);
     if (mode == "startup") return Startup();
-    std::fprintf(stderr, "usage: dino_game_bench sim N FRAMES | switch ROUNDS | startup\n");
+    std::fprintf(stderr, "usage: dino_game_bench sim N FRAMES | switch ROUNDS [WIN_SCREEN_MS] | startup\n");
     return 2;
 }

@@ -60,11 +60,17 @@ TEST_F(DataManagerTest, UnlockListKeepsOrderWithoutDuplicates) {
 }
 
 TEST_F(DataManagerTest, DamagedUnlockListReadsEmptyAndIsRewrittenOnTheNextUnlock) {
-    store.SetString("UNLOCKEDLIST1", "{not json");
-    EXPECT_TRUE(data->GetUnlocks().empty());
-    EXPECT_TRUE(engine::Debug::Contains("UNLOCKEDLIST1"));
-    data->AddUnlock(9);
-    EXPECT_EQ(store.GetString("UNLOCKEDLIST1"), "[9]");
+    // Not JSON, not an array, and numbers no 32-bit key can be (one would wrap, one is undefined).
+    for (const char* damaged : {"{not json", "{\"a\":1}", "[1000,99999999999]", "[1e300]"}) {
+        store.SetString("UNLOCKEDLIST1", damaged);
+        engine::Debug::ClearCapture();
+        EXPECT_TRUE(data->GetUnlocks().empty()) << damaged;
+        EXPECT_TRUE(engine::Debug::Contains("UNLOCKEDLIST1")) << damaged;
+        data->AddUnlock(9);
+        EXPECT_EQ(store.GetString("UNLOCKEDLIST1"), "[9]") << damaged;
+    }
+    store.SetString("UNLOCKEDLIST1", "[-2147483648,2147483647]");
+    EXPECT_EQ(data->GetUnlocks(), (std::vector<int>{INT32_MIN, INT32_MAX}));
 }
 
 TEST_F(DataManagerTest, FlagsAndCountersUseTheirStoredEncodings) {

@@ -132,7 +132,7 @@ TEST_F(LifecycleTest, ImmediateAndDelayedDestruction) {
     for (int i = 0; i < 10; ++i)
         world.Frame(0.02f);
     EXPECT_FALSE(rb);
-    world.Destroy(b); // destroying a dead object through a stale pointer is never done: use refs
+    if (GameObject* gone = rb.get()) world.Destroy(gone); // through the ref: nothing left to destroy
 }
 
 TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {

@@ -4,6 +4,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/assets/Resources.h"
 #include "BossFixture.h"
 #include "engine/render/Effects.h"
 #include "game/combat/Egg.h"
@@ -156,13 +157,17 @@ TEST_F(BossSpellTest, MarkedRunTramplesHumansOnlyAndLeavesItsMarker) {
     engine::Ref<engine::GameObject> marker(spell->GetComponent<Morvane::SpellBoss4>()->previsu());
     Step(1.1f);
     EXPECT_EQ(boss->animator->currentStateName(), "Run");
-    auto* human = Spawn("Humans/Human", {0, 0, 10})->GetComponent<Morvane::EnemyHuman>();
+    engine::Ref<Morvane::EnemyHuman> human(
+        Spawn("Humans/Human", {0, 0, 10})->GetComponent<Morvane::EnemyHuman>());
     human->SetEnabled(false);
-    const float humanHp = human->Hp();
+    std::string error;
+    // Sturdy enough to survive one trample, so the hit can be read.
+    ASSERT_TRUE(engine::WriteField(*human, "_hp", 100, &error)) << error;
     auto* raptor = Spawn("Dinos/EnemyRaptor", {1, 0, 16})->GetComponent<Morvane::EnemyDino>();
     raptor->SetEnabled(false);
     Step(0.1f);
-    EXPECT_FLOAT_EQ(human->Hp(), humanHp - 40);
+    ASSERT_TRUE(human);
+    EXPECT_FLOAT_EQ(human->Hp(), 100 - 40);
     EXPECT_FLOAT_EQ(raptor->CurrentHp(), raptor->MaxHp());
     EXPECT_FLOAT_EQ(player->CurrentHp(), player->MaxHp());
     Step(10.f);

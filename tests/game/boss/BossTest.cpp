@@ -94,9 +94,15 @@ TEST_F(BossTest, HealingStopsAtFullHealthAndDamageOverTimeStopsAtDeath) {
     boss->TakeDamage(boss->MaxHp() - 30);
     // Through the registered entry point, as the user's spells reach bosses.
     Morvane::links::DamageBossOverTime(boss, 5, 10);
-    Step(0.5f);
-    EXPECT_EQ(boss->gameObject()->GetComponent<Boss>(), nullptr) << "six ticks of 5 killed it";
-    EXPECT_FLOAT_EQ(boss->CurrentHp(), 0) << "and no seventh tick came";
+    // The dead boss removes its component at the end of that frame: watch it through a ref.
+    engine::Ref<Boss> alive(boss);
+    float lastHp = boss->CurrentHp();
+    for (int i = 0; i < 30 && alive; ++i) {
+        Step(1.f / 60.f);
+        if (alive) lastHp = alive->CurrentHp();
+    }
+    EXPECT_FALSE(alive) << "six ticks of 5 killed it";
+    EXPECT_FLOAT_EQ(lastHp, 5) << "five ticks left 5; the sixth killed it and the boss went";
 }
 
 TEST_F(BossTest, DeathCountsTheKillAndRemovesTheBodyAfterItsDeathTime) {

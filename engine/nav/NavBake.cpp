@@ -389,14 +389,20 @@ int NavMesh::BakeCount() {
 }
 void NavMesh::ClearCache(const std::string& key) {
     std::shared_ptr<NavMeshData> unused;
+    // TakePending erases the entry it waits for: pass it copies, never references into the map.
     if (key.empty()) {
         Cache().clear();
-        while (!Pending().empty())
-            TakePending(Pending().begin()->first, Pending().begin()->second.settings, &unused);
+        while (!Pending().empty()) {
+            std::string first = Pending().begin()->first;
+            NavMeshBuildSettings settings = Pending().begin()->second.settings;
+            TakePending(first, settings, &unused);
+        }
     } else {
         Cache().erase(key);
-        if (auto it = Pending().find(key); it != Pending().end())
-            TakePending(key, it->second.settings, &unused);
+        if (auto it = Pending().find(key); it != Pending().end()) {
+            NavMeshBuildSettings settings = it->second.settings;
+            TakePending(key, settings, &unused);
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The home menu: the stats a body gives, the delayed start that copies the stand dinosaur
 // into the level, the stand at the level's spawn point and the play button's state, on the
 // real game scene.
+#include <functional>
 #include <fstream>
 
 #include "CustomFixture.h"
@@ -167,23 +168,23 @@ TEST_F(HomeMenuTest, ThePlayButtonFollowsTheLockOfTheChosenParts) {
     EXPECT_TRUE(PlayInteractable());
     struct Case {
         int slot;
-        void (UICustomisation::*change)(int);
+        std::function<void(UICustomisation*, int)> change;
         int key;
-    } cases[] = {{UICustomisation::SLOT_HEAD, &UICustomisation::ChangeHead, 2004},
-                 {UICustomisation::SLOT_BODY, &UICustomisation::ChangeBody, 1002},
-                 {UICustomisation::SLOT_TAIL, &UICustomisation::ChangeTail, 3002}};
+    } cases[] = {{UICustomisation::SLOT_HEAD, [](UICustomisation* u, int d) { u->ChangeHead(d); }, 2004},
+                 {UICustomisation::SLOT_BODY, [](UICustomisation* u, int d) { u->ChangeBody(d); }, 1002},
+                 {UICustomisation::SLOT_TAIL, [](UICustomisation* u, int d) { u->ChangeTail(d); }, 3002}};
     for (const Case& c : cases) {
         // Forward from the first part to the first offered one, then back.
         int steps = 0;
         while (custom->ChosenPart(c.slot)->Key() != c.key && steps < 10) {
-            (custom->*c.change)(1);
+            c.change(custom, 1);
             ++steps;
         }
         ASSERT_EQ(custom->ChosenPart(c.slot)->Key(), c.key);
         EXPECT_TRUE(custom->uiUnlock(c.slot)->activeSelf()) << c.key;
         EXPECT_FALSE(PlayInteractable()) << c.key;
         for (int i = 0; i < steps; ++i)
-            (custom->*c.change)(-1);
+            c.change(custom, -1);
         EXPECT_FALSE(custom->uiUnlock(c.slot)->activeSelf()) << c.key;
         EXPECT_TRUE(PlayInteractable()) << c.key;
         Step();

@@ -1,5 +1,6 @@
 // The state machine on the real game scene: start-up, the cycle's transitions and their
 // order, the level instance's contract, the screens' buttons and the kill counter.
+#include <functional>
 #include <set>
 
 #include "FlowFixture.h"
@@ -286,11 +287,11 @@ TEST_F(GameFlowTest, EveryReturnButtonGoesHomeAtOnceWithoutAdvertising) {
     Boot();
     struct Case {
         const char* button;
-        void (Game::*end)();
-    } cases[] = {{"bBack", nullptr}, {"bRetry", &Game::Lose}, {"bNext", &Game::Win}};
+        std::function<void(Game*)> end;
+    } cases[] = {{"bBack", nullptr}, {"bRetry", [](Game* g) { g->Lose(); }}, {"bNext", [](Game* g) { g->Win(); }}};
     for (const Case& c : cases) {
         game->SetState(States::Playing);
-        if (c.end) (game->*c.end)();
+        if (c.end) c.end(game);
         // The screen's start step wires its button; the win screen may first animate its
         // unlock progress before it offers the button.
         engine::Button* b = nullptr;
@@ -298,7 +299,7 @@ TEST_F(GameFlowTest, EveryReturnButtonGoesHomeAtOnceWithoutAdvertising) {
             Step();
             for (engine::Button* candidate : world->FindObjectsOfType<engine::Button>())
                 if (candidate->gameObject()->name == c.button ||
-                    (c.end == &Game::Win &&
+                    (std::string_view(c.button) == "bNext" &&
                      (candidate->gameObject()->name == "bLose" || candidate->gameObject()->name == "bClaim")))
                     b = candidate; // the unlock screen offers "leave it" or "claim" instead of next
         }

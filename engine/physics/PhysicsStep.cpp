@@ -117,6 +117,9 @@ void PhysicsWorld::Impl::BuildGrid() {
     layerBucket.fill(-1);
     for (auto& l : large)
         l.clear();
+    // Rebuilt every step like the lists that index it; kept, it grew by every large collider
+    // at every physics step for the life of the process.
+    largeEntries.clear();
     Vec3 lo(1e30f), hi(-1e30f);
     int usedLayers = 0;
     for (const Slot& s : slots) {

@@ -4,8 +4,8 @@
 #include <set>
 #include <vector>
 
-#include "engine/assets/Resources.h"
 #include "BossFixture.h"
+#include "engine/assets/Resources.h"
 #include "engine/render/Effects.h"
 #include "game/combat/Egg.h"
 #include "game/combat/EnemyHuman.h"

@@ -1,8 +1,8 @@
 // The home menu: the stats a body gives, the delayed start that copies the stand dinosaur
 // into the level, the stand at the level's spawn point and the play button's state, on the
 // real game scene.
-#include <functional>
 #include <fstream>
+#include <functional>
 
 #include "CustomFixture.h"
 #include "engine/ui/Selectable.h"

@@ -288,7 +288,8 @@ TEST_F(GameFlowTest, EveryReturnButtonGoesHomeAtOnceWithoutAdvertising) {
     struct Case {
         const char* button;
         std::function<void(Game*)> end;
-    } cases[] = {{"bBack", nullptr}, {"bRetry", [](Game* g) { g->Lose(); }}, {"bNext", [](Game* g) { g->Win(); }}};
+    } cases[] = {
+        {"bBack", nullptr}, {"bRetry", [](Game* g) { g->Lose(); }}, {"bNext", [](Game* g) { g->Win(); }}};
     for (const Case& c : cases) {
         game->SetState(States::Playing);
         if (c.end) c.end(game);

@@ -153,40 +153,9 @@ void SpellBoss4::OnTriggerEnter(engine::Collider& other) {
 
 // ---- volley ----
 
-void SpellBoss5::Describe(engine::FieldVisitor& v) {
-    Spell::Describe(v);
-    v.Field("_timerAttackFX", _timerAttackFX);
-    v.Field("_prefabProjectiles", _prefabProjectiles);
-    v.Field("_nbProjectiles", _nbProjectiles);
-    v.Field("_muzzleFlash", _muzzleFlash);
-}
-
 void SpellBoss5::Awake() {
-    Spell::Awake();
-    if (transform()->childCount() > 0)
-        _muzzleFlash = transform()->GetChild(0)->gameObject()->GetComponent<engine::ParticleSystem>();
+    Spell6::Awake();
     TriggerBossOf(gameObject(), "attack1");
-}
-
-void SpellBoss5::Update() {
-    Spell::Update();
-    if (_timerAttackFX <= 0) return;
-    _timerAttackFX -= engine::Time::deltaTime();
-    if (_timerAttackFX <= 0) Fire();
-}
-
-void SpellBoss5::Fire() {
-    if (_muzzleFlash) _muzzleFlash->Play();
-    engine::GameObject* shot = engine::InstantiateTemplate(_prefabProjectiles.path);
-    links::PlayEffect("ExplosionChargeup2", 1.f, engine::Random::Range(0.9f, 1.1f), "", 0.03f);
-    if (shot) {
-        shot->transform()->SetPositionAndRotation(transform()->position(), transform()->rotation());
-        if (auto* projectile = shot->GetComponent<BaseProjectile>()) projectile->SetDamage(currentDamage);
-    }
-    if (--_nbProjectiles <= 0)
-        engine::Destroy(gameObject());
-    else
-        _timerAttackFX = SHOT_INTERVAL;
 }
 
 } // namespace Morvane

@@ -11,6 +11,7 @@
 #include "engine/core/Ref.h"
 #include "game/spells/BossSpellWithPrevisu.h"
 #include "game/spells/Spell.h"
+#include "game/spells/Spell6.h"
 
 namespace engine {
 class ParticleSystem;
@@ -95,26 +96,13 @@ private:
     int _damageEnemy = 40;
 };
 
-class SpellBoss5 final : public Spell {
+// The boss's volley is the user's volley (Spell6), cast with the boss's attack animation.
+class SpellBoss5 final : public Spell6 {
 public:
     static constexpr const char* TYPE_NAME = "SpellBoss5";
     const char* TypeName() const override { return TYPE_NAME; }
-    void Describe(engine::FieldVisitor& v) override;
-
-    static constexpr float SHOT_INTERVAL = 0.5f;
 
     void Awake() override;
-    void Update() override;
-
-    int NbProjectiles() const { return _nbProjectiles; }
-
-private:
-    void Fire();
-
-    float _timerAttackFX = 0.35f;
-    engine::AssetPath _prefabProjectiles;
-    int _nbProjectiles = 3;
-    engine::Ref<engine::ParticleSystem> _muzzleFlash;
 };
 
 } // namespace Morvane

@@ -9,7 +9,7 @@
 
 namespace Morvane {
 
-class Spell6 final : public Spell {
+class Spell6 : public Spell {
 public:
     static constexpr const char* TYPE_NAME = "Spell6";
     const char* TypeName() const override { return TYPE_NAME; }
@@ -26,6 +26,7 @@ public:
 private:
     void Fire();
 
+protected:
     float _timerAttackFX = 0.35f;
     engine::AssetPath _prefabProjectiles;
     int _nbProjectiles = 3;

@@ -48,7 +48,9 @@ public:
         float time = 0;
         bool paused = false;
     };
-    // Every start, in order.
+    // The latest starts, in order (the oldest are dropped past MAX_PLAY_RECORDS, so a long
+    // headless run does not keep every sound it ever played).
+    static constexpr size_t MAX_PLAY_RECORDS = 1024;
     struct PlayRecord {
         std::string clip; // resource path
         VoiceParams params;

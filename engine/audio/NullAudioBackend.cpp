@@ -15,20 +15,21 @@ VoiceId NullAudioBackend::Play(const std::shared_ptr<AudioClip>& clip, const Voi
     if (!clip) return 0;
     VoiceId id = NextVoiceId();
     _voices.push_back(Voice{id, clip, p, std::clamp(startTime, 0.f, clip->length()), false});
+    if (plays.size() >= 2 * MAX_PLAY_RECORDS)
+        plays.erase(plays.begin(), plays.begin() + std::ptrdiff_t(plays.size() - MAX_PLAY_RECORDS));
     plays.push_back(PlayRecord{clip->path, p, startTime});
     return id;
 }
 
+// Voices are appended with rising ids and removed in place, so the list stays sorted by id.
 NullAudioBackend::Voice* NullAudioBackend::Find(VoiceId v) {
-    for (Voice& x : _voices)
-        if (x.id == v) return &x;
-    return nullptr;
+    auto it = std::lower_bound(_voices.begin(), _voices.end(), v,
+                               [](const Voice& x, VoiceId id) { return x.id < id; });
+    return it != _voices.end() && it->id == v ? &*it : nullptr;
 }
 
 const NullAudioBackend::Voice* NullAudioBackend::Find(VoiceId v) const {
-    for (const Voice& x : _voices)
-        if (x.id == v) return &x;
-    return nullptr;
+    return const_cast<NullAudioBackend*>(this)->Find(v);
 }
 
 void NullAudioBackend::Update(VoiceId v, const VoiceParams& p) {
@@ -36,7 +37,7 @@ void NullAudioBackend::Update(VoiceId v, const VoiceParams& p) {
 }
 
 void NullAudioBackend::Stop(VoiceId v) {
-    std::erase_if(_voices, [v](const Voice& x) { return x.id == v; });
+    if (Voice* x = Find(v)) _voices.erase(_voices.begin() + (x - _voices.data()));
 }
 
 void NullAudioBackend::SetPaused(VoiceId v, bool paused) {

@@ -208,10 +208,12 @@ std::string BuildPolys(RecastBuild& b, const rcConfig& cfg, const NavMeshBuildSe
         return "the compact heightfield could not be built";
     MarkVolumes(b, cfg, s, soup);
     if (!rcErodeWalkableArea(&b.ctx, cfg.walkableRadius, *b.chf)) return "erosion failed";
-    // Monotone partitioning: no distance field and no watershed, which were a third of a
-    // level's bake; the polygons come out longer and thinner, which Detour's corridors and
-    // string pulling turn into the same paths on open arenas.
-    if (!rcBuildRegionsMonotone(&b.ctx, *b.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+    // Watershed partitioning: the slowest of Recast's three, but its regions are compact, so
+    // paths cross few polygons. Monotone regions (long thin strips) made every agent's corner
+    // search walk several times as many portals each frame, which in a crowded arena cost
+    // more than the bake saved.
+    if (!rcBuildDistanceField(&b.ctx, *b.chf)) return "the distance field could not be built";
+    if (!rcBuildRegions(&b.ctx, *b.chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
         return "regions could not be built";
     b.cset = rcAllocContourSet();
     if (!rcBuildContours(&b.ctx, *b.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.cset))

@@ -20,6 +20,9 @@ namespace {
 constexpr int FIRST_CAPACITY = 256;
 constexpr float MAX_AGENT_RADIUS = 2.f; // also sets how far from the mesh an agent is placed
 constexpr int FAR_GROUPS = 3;
+// At most this many agents (the nearest to the focus) steer in full; in a crowd around the
+// focus the others steer cheaply like the far ones.
+constexpr size_t MAX_DETAILED = 48;
 // How far from its object an agent being placed looks for the mesh.
 constexpr float PLACE_REACH_SIDE = 4.f;
 constexpr float PLACE_REACH_UP = 6.f;
@@ -147,7 +150,7 @@ void NavWorld::ApplyParams(NavMeshAgent* a, bool force) {
     bool detailed = true;
     if (g_focusRadius > 0) {
         Vec3 d = a->transform()->position() - g_focus;
-        detailed = d.x * d.x + d.z * d.z <= g_focusRadius * g_focusRadius;
+        detailed = d.x * d.x + d.z * d.z <= std::min(_detailReachSq, g_focusRadius * g_focusRadius);
     }
     a->_lod = detailed ? 1 : 0;
     float key[8] = {a->radius,
@@ -239,10 +242,28 @@ void NavWorld::WriteAgentOut(NavMeshAgent* a, float dt) {
     }
 }
 
+// How far (squared, on the ground plane) full steering reaches this frame: the focus radius,
+// or less when more than MAX_DETAILED agents stand within it.
+float NavWorld::DetailReachSq() {
+    float reach = g_focusRadius * g_focusRadius;
+    _nearFocus.clear();
+    for (NavMeshAgent* a : _agents) {
+        if (a->_crowdIndex < 0) continue;
+        Vec3 d = a->transform()->position() - g_focus;
+        float d2 = d.x * d.x + d.z * d.z;
+        if (d2 <= reach) _nearFocus.push_back(d2);
+    }
+    if (_nearFocus.size() <= MAX_DETAILED) return reach;
+    auto kth = _nearFocus.begin() + std::ptrdiff_t(MAX_DETAILED - 1);
+    std::nth_element(_nearFocus.begin(), kth, _nearFocus.end());
+    return *kth;
+}
+
 void NavWorld::PreUpdate() {
     if (!_crowd) return;
     ++_busy;
     float dt = Time::deltaTime();
+    _detailReachSq = g_focusRadius > 0 ? DetailReachSq() : INFINITY;
     bool grouped = false;
     for (size_t i = 0; i < _agents.size(); ++i) {
         NavMeshAgent* a = _agents[i];

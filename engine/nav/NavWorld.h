@@ -2,6 +2,7 @@
 // NavWorld: a world's navigation state: the enabled surfaces (the newest one's mesh is the
 // active mesh) and the DetourCrowd that moves the enabled agents, updated once per frame in
 // the PreUpdate hook. It exists while a surface or an agent is enabled.
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,7 @@ private:
     void StepAll(float dt);
     void StepGrouped(float dt);
     void Glide(NavMeshAgent* a, float dt);
+    float DetailReachSq();
 
     World& _world;
     std::vector<NavMeshSurface*> _surfaces;
@@ -57,6 +59,8 @@ private:
     dtCrowd* _crowd = nullptr;
     int _capacity = 0;
     long _frame = 0;
+    float _detailReachSq = INFINITY;
+    std::vector<float> _nearFocus; // scratch of DetailReachSq
     int _users = 0;
     int _busy = 0;
     bool _doomed = false;

@@ -120,11 +120,16 @@ void PhysicsWorld::Impl::BuildGrid() {
     // Rebuilt every step like the lists that index it; kept, it grew by every large collider
     // at every physics step for the life of the process.
     largeEntries.clear();
+    // Only layers some trigger meets are candidates: sight volumes, say, which nothing but
+    // bodies meet, stay out of the grid (each would fill a dozen cells for nobody).
+    uint32_t queried = 0;
+    for (const Slot& s : slots)
+        if (s.collider && s.trigger) queried |= Physics::CollisionMask(s.layer);
+    auto candidate = [queried](const Slot& s) { return s.collider && ((queried >> s.layer) & 1u); };
     Vec3 lo(1e30f), hi(-1e30f);
     int usedLayers = 0;
     for (const Slot& s : slots) {
-        if (!s.collider) continue;
-        if (IsLarge(s)) continue;
+        if (!candidate(s) || IsLarge(s)) continue;
         lo = glm::min(lo, s.lo);
         hi = glm::max(hi, s.hi);
         if (layerBucket[size_t(s.layer)] < 0) layerBucket[size_t(s.layer)] = usedLayers++;
@@ -150,7 +155,7 @@ void PhysicsWorld::Impl::BuildGrid() {
     };
     for (size_t i = 0; i < slots.size(); ++i) {
         const Slot& s = slots[i];
-        if (!s.collider) continue;
+        if (!candidate(s)) continue;
         if (IsLarge(s)) {
             large[size_t(s.layer)].push_back(int(largeEntries.size()));
             largeEntries.push_back(MakeHot(s, int(i)));
@@ -165,7 +170,7 @@ void PhysicsWorld::Impl::BuildGrid() {
     fill.assign(bucketStart.begin(), bucketStart.end() - 1);
     for (size_t i = 0; i < slots.size(); ++i) {
         const Slot& s = slots[i];
-        if (!s.collider || IsLarge(s)) continue;
+        if (!candidate(s) || IsLarge(s)) continue;
         HotSlot h = MakeHot(s, int(i));
         forCells(s, [&](size_t b) { entries[size_t(fill[b]++)] = h; });
     }

@@ -2,15 +2,11 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "game/combat/CombatLayers.h"
 #include "game/combat/IADino.h"
 #include "game/combat/Player.h"
 
 namespace Morvane {
-
-void EnemyVision::SetupLayers() {
-    for (int layer = 0; layer < engine::Physics::LAYER_COUNT; ++layer)
-        engine::Physics::IgnoreLayerCollision(SIGHT_LAYER, layer, layer != FIGHTER_LAYER);
-}
 
 void EnemyVision::Describe(engine::FieldVisitor& v) {
     MVBehaviour::Describe(v);
@@ -19,7 +15,7 @@ void EnemyVision::Describe(engine::FieldVisitor& v) {
 
 void EnemyVision::Awake() {
     MVBehaviour::Awake();
-    SetupLayers();
+    layers::Setup();
     _iaDino = gameObject()->GetComponentInParent<IADino>();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // EnemyVision: a computer dinosaur's sight. It sits on a child object with a trigger volume
-// on the sight layer (which meets only fighters' bodies) and points its dinosaur at the
-// foes that walk in: enemies see the user's dinosaur and allies, allies see enemy dinosaurs.
+// and points its dinosaur at the foes that walk in: enemies see the user's dinosaur and
+// allies, allies see enemy dinosaurs. Its object sits on its side's sight layer
+// (CombatLayers.h).
 #include "engine/core/Ref.h"
 #include "game/frame/MVBehaviour.h"
 
@@ -17,12 +18,6 @@ public:
     void Awake() override;
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;
-
-    // Physics layers: fighters' bodies (the user's dinosaur, computer dinosaurs) and sight
-    // volumes, which meet nothing but fighters' bodies.
-    static constexpr int FIGHTER_LAYER = 8;
-    static constexpr int SIGHT_LAYER = 9;
-    static void SetupLayers();
 
     // How far an ally looks for another enemy dinosaur when its target walks out of sight.
     static constexpr float RETARGET_RADIUS = 5.f;

@@ -6,7 +6,9 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Tween.h"
+#include "engine/physics/Collider.h"
 #include "game/combat/AgentOps.h"
+#include "game/combat/CombatLayers.h"
 #include "game/combat/CombatLinks.h"
 #include "game/combat/EnemyVision.h"
 #include "game/combat/HitFeedback.h"
@@ -70,6 +72,7 @@ void IADino::Awake() {
     _animator = gameObject()->GetComponentInChildren<engine::Animator>();
     _agent = agents::Find(gameObject());
     currentState = StateIA::WANDER;
+    layers::Setup();
     SetHP();
     dinoName = std::to_string(engine::Random::value());
 }
@@ -170,6 +173,10 @@ void IADino::AttackTarget() {
     engine::GameObject* spellObject = engine::InstantiateTemplate(_prefabAttacks[size_t(p)].path, at);
     _currentSpell = spellObject;
     if (!spellObject) return;
+    // An enemy's spell never acts on enemy dinosaurs: its volumes need not meet them.
+    if (_isEnemy)
+        for (engine::Collider* c : spellObject->GetComponentsInChildren<engine::Collider>(true))
+            if (c->gameObject()->layer == 0) c->gameObject()->layer = layers::ENEMY_STRIKE;
     if (auto* spell = spellObject->GetComponent<Spell>()) {
         spell->isEnemySpell = _isEnemy;
         spell->SetEnemyDinoName(dinoName);
@@ -209,9 +216,17 @@ void IADino::TakeDamageOverTime(float damage, int tickNumber) {
 
 // ---- sides ----
 
+// The body and sight layers of a side (the side is known from Start on).
+void IADino::ApplySideLayers() {
+    gameObject()->layer = layers::BodyOf(_isEnemy);
+    for (EnemyVision* v : gameObject()->GetComponentsInChildren<EnemyVision>(true))
+        v->gameObject()->layer = layers::SightOf(_isEnemy);
+}
+
 void EnemyDino::Start() {
     IADino::Start();
     _isEnemy = true;
+    ApplySideLayers();
     if (!isAnInvocation) links::AddAnEnemy();
 }
 
@@ -223,6 +238,7 @@ void AllyDino::Describe(engine::FieldVisitor& v) {
 void AllyDino::Start() {
     IADino::Start();
     _isEnemy = false;
+    ApplySideLayers();
 }
 
 void AllyDino::SetDino(std::vector<engine::AssetPath> spells, engine::GameObject* dino) {

@@ -54,6 +54,8 @@ public:
     StateIA currentState = StateIA::NONE;
 
 protected:
+    // Puts the body and its sight volumes on the layers of its side.
+    void ApplySideLayers();
     // The multiplier handed to this dinosaur's spells.
     float SpellDamageMul() const;
     void Die();

@@ -2,6 +2,7 @@
 
 #include "engine/assets/Registry.h"
 #include "game/combat/AgentController.h"
+#include "game/combat/CombatLayers.h"
 #include "game/combat/EnemyVision.h"
 #include "game/combat/HitFeedback.h"
 #include "game/combat/IADino.h"
@@ -67,7 +68,7 @@ void RegisterCombatComponents() {
     AddDinoMethods<IADino>();
     AddDinoMethods<EnemyDino>();
     AddDinoMethods<AllyDino>();
-    EnemyVision::SetupLayers();
+    layers::Setup();
     RegisterSpellsComponents();
 }
 

@@ -106,6 +106,12 @@ int Spawn(app::GameApp& game, const char* templatePath, int count) {
     return made;
 }
 
+// The timed frames go through here, so an instruction profiler can count them alone
+// (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredFrame*').
+[[gnu::noinline]] void MeasuredFrame(app::GameApp& game) {
+    game.Frame();
+}
+
 int Sim(int n, int frames) {
     app::GameApp game(BenchOptions());
     if (!game.Boot() || !StartPlaying(game)) {
@@ -125,7 +131,7 @@ int Sim(int n, int frames) {
     ms.reserve(size_t(frames));
     for (int i = 0; i < frames; ++i) {
         auto a = Clock::now();
-        game.Frame();
+        MeasuredFrame(game);
         ms.push_back(Ms(a, Clock::now()));
     }
     Json out{

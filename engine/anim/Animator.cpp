@@ -1,6 +1,8 @@
 #include "engine/anim/Animator.h"
 
 #include <cmath>
+#include <map>
+#include <string_view>
 
 #include "engine/assets/Registry.h"
 #include "engine/core/GameObject.h"
@@ -181,6 +183,22 @@ const MethodFn* FindOperation(Component* c, const std::string& function) {
     }
     return nullptr;
 }
+
+// Event receivers by component type and event, shared by every animator: finding one walks
+// the whole registry, and every step of every walking actor fires an event.
+const MethodFn* CachedOperation(Component* c, const std::string& function) {
+    using Key = std::pair<std::string_view, std::string>;
+    static std::map<Key, const MethodFn*, std::less<>> cache;
+    static unsigned version = 0;
+    if (version != ComponentRegistry::Version()) {
+        cache.clear();
+        version = ComponentRegistry::Version();
+    }
+    Key key{c->TypeName(), function};
+    auto it = cache.find(key);
+    if (it == cache.end()) it = cache.emplace(std::move(key), FindOperation(c, function)).first;
+    return it->second;
+}
 } // namespace
 
 void Animator::Dispatch(const std::string& function) {
@@ -197,11 +215,9 @@ void Animator::Dispatch(const std::string& function) {
             handled = true;
             continue;
         }
-        auto key = std::make_pair(c->TypeName(), function);
-        auto it = _operations.find(key);
-        if (it == _operations.end()) it = _operations.emplace(key, FindOperation(c, function)).first;
-        if (const MethodFn* m = it->second) {
-            (*m)(*c, Json::array());
+        if (const MethodFn* m = CachedOperation(c, function)) {
+            static const Json NO_ARGS = Json::array();
+            (*m)(*c, NO_ARGS);
             handled = true;
         }
     }

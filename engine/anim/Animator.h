@@ -87,9 +87,6 @@ private:
     std::vector<HeldValue> _fadeFrom;
     float _fadeTime = 0, _fadeDuration = 0;
     std::set<std::string, std::less<>> _unhandledReported;
-    // Event receivers by component type and event: finding one walks the whole registry, and
-    // every step of every walking actor fires an event.
-    std::map<std::pair<const char*, std::string>, const MethodFn*> _operations;
 };
 
 void RegisterAnimComponents();

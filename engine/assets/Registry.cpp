@@ -17,12 +17,22 @@ State& S() {
 }
 } // namespace
 
+namespace {
+unsigned g_registryVersion = 1;
+} // namespace
+
+unsigned ComponentRegistry::Version() {
+    return g_registryVersion;
+}
+
 void ComponentRegistry::Add(ComponentType t) {
+    ++g_registryVersion;
     std::string name = t.name;
     S().types[name] = std::move(t);
 }
 
 void ComponentRegistry::AddMethodRaw(std::string_view type, std::string_view method, MethodFn fn) {
+    ++g_registryVersion;
     S().methods[std::string(type) + "." + std::string(method)] = std::move(fn);
 }
 

@@ -58,6 +58,8 @@ public:
     // Looks the method up on the named type; the component must be an instance of it.
     static const MethodFn* FindMethod(std::string_view typeName, std::string_view method);
     static std::vector<std::string> TypeNames();
+    // Changes whenever a type or a method is registered (lookups cached elsewhere renew then).
+    static unsigned Version();
 
 private:
     static void Add(ComponentType t);

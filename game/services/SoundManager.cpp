@@ -1,5 +1,6 @@
 #include "game/services/SoundManager.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -111,6 +112,16 @@ bool SoundManager::EffectsEnabled(const BaseManager&) {
     return !data || data->GetSoundEffect();
 }
 
+// A positional one-shot whose source is beyond its fade-out distance from the listener is
+// silent from its first sample to its last: nothing is started (nor an element made) for it.
+// A crowd's footsteps across the arena would otherwise keep an element per walker.
+bool SoundManager::OutOfEarshot(const SoundEffectSetup& s) {
+    if (!s.spacialParent || s.loop) return false;
+    engine::AudioListener* ear = engine::AudioListener::Active();
+    if (!ear) return false;
+    return engine::Distance(s.spacialParent->position(), ear->transform()->position()) > s.spacialMaxDistance;
+}
+
 SoundElement* SoundManager::CreateElement(const std::string& song, const std::string& identity) {
     engine::GameObject* go =
         pfSoundElement.empty() ? nullptr : engine::InstantiateTemplate(pfSoundElement.path, transform());
@@ -138,6 +149,7 @@ void SoundManager::PlayEffect(const std::string& song, const SoundEffectSetup& s
         LogMissing("EFFECT NOT FOUND", song);
         return;
     }
+    if (OutOfEarshot(s)) return;
     std::string identity = song + s.key;
     float now = engine::Time::time();
     auto it = _effects.find(identity);

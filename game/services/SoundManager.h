@@ -79,6 +79,7 @@ private:
     void DropDestroyedEffects();
     static bool EffectsEnabled(const BaseManager& self);
     SoundElement* CreateElement(const std::string& song, const std::string& identity);
+    static bool OutOfEarshot(const SoundEffectSetup& s);
 
     engine::Ref<engine::AudioSource> _audioSourceMusics;
     std::map<std::string, engine::Ref<SoundElement>> _effects;

@@ -1,6 +1,7 @@
 // Sound effects throttled per identity, the switches and settings, missing clips, music.
 #include "ServicesFixture.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/store/Prefs.h"
 #include "game/frame/MVConfig.h"
@@ -72,6 +73,26 @@ TEST_F(SoundTest, SetupReachesTheSourceAndSpatialSoundsFollowTheirParent) {
     EXPECT_EQ(sound->GetElement("Hitd"), nullptr);
     sound->PlayEffect("Hit", 1.f, "d", 0.1f);
     EXPECT_NE(sound->GetElement("Hitd"), nullptr);
+}
+
+TEST_F(SoundTest, PositionalOneShotsOutOfEarshotStartNothing) {
+    engine::GameObject* ear = world->CreateGameObject("Ear");
+    ear->AddComponent<engine::AudioListener>();
+    struct Case {
+        float distance;
+        bool loop;
+        bool plays;
+    } cases[] = {{40, false, true}, {60, false, false}, {60, true, true}};
+    for (const Case& c : cases) {
+        engine::GameObject* dino = world->CreateGameObject("Dino");
+        dino->transform()->SetPosition({c.distance, 0, 0});
+        const int before = Plays("Sounds/Effects/Hit");
+        const size_t elements = sound->EffectCount();
+        sound->PlayEffect("Hit", 1.f, 1.f, dino->transform(), 50.f, c.loop,
+                          std::to_string(dino->GetInstanceID()), 0.03f);
+        EXPECT_EQ(Plays("Sounds/Effects/Hit") - before, c.plays ? 1 : 0) << c.distance << " loop " << c.loop;
+        EXPECT_EQ(sound->EffectCount() - elements, c.plays ? 1u : 0u) << c.distance << " loop " << c.loop;
+    }
 }
 
 TEST_F(SoundTest, LoopingEffectsPauseResumeAndStop) {

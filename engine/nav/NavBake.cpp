@@ -1,5 +1,6 @@
 // The bake: static colliders under a level root become triangles, Recast voxelises them
-// and builds polygons, Detour turns those into a single-tile navigation mesh.
+// and builds polygons, Detour turns those into a single-tile navigation mesh. A mesh shipped
+// for the key and baked from the same triangles and settings replaces the Recast work.
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
@@ -8,135 +9,18 @@
 #include <cmath>
 #include <future>
 #include <map>
-#include <numbers>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
-#include "engine/nav/NavMeshAgent.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Rigidbody.h"
+#include "engine/nav/NavMeshFile.h"
+#include "engine/nav/NavSoup.h"
 
 namespace engine {
 
 namespace {
 constexpr int VERTS_PER_POLY = 6;
 constexpr unsigned short WALK_FLAG = 1;
-
-// A solid collider's footprint: spans inside it are not floor (its inside is never a pocket
-// of walkable ground, and an obstacle blocks the ground it stands on).
-struct Volume {
-    std::vector<float> hull; // x, y, z per point, convex, on the XZ plane
-    float ymin, ymax;
-    bool obstacle;
-};
-
-struct Soup {
-    std::vector<Volume> volumes;
-    std::vector<float> verts;
-    std::vector<int> tris;
-    std::vector<unsigned char> blocked; // per triangle: from an obstacle
-    void Add(const Vec3& a, const Vec3& b, const Vec3& c, bool obstacle) {
-        int base = int(verts.size() / 3);
-        for (const Vec3& p : {a, b, c})
-            verts.insert(verts.end(), {p.x, p.y, p.z});
-        tris.insert(tris.end(), {base, base + 1, base + 2});
-        blocked.push_back(obstacle);
-    }
-};
-
-void AddLocal(Soup& s, const std::vector<Vec3>& local, const Mat4& m, bool obstacle) {
-    for (size_t i = 0; i + 2 < local.size(); i += 3)
-        s.Add(Vec3(m * Vec4(local[i], 1)), Vec3(m * Vec4(local[i + 1], 1)), Vec3(m * Vec4(local[i + 2], 1)),
-              obstacle);
-}
-
-// A capsule (or a sphere, with a == b) as a closed prism of eight sides, tall enough to
-// block and wide enough to cover the round ends.
-void AddRound(Soup& s, const Vec3& a, const Vec3& b, float r, bool obstacle) {
-    Vec3 axis = b - a;
-    float len = glm::length(axis);
-    Vec3 dir = len > 1e-5f ? axis / len : VEC3_UP;
-    Vec3 lo = a - dir * r, hi = b + dir * r;
-    Vec3 side = std::fabs(dir.y) < 0.9f ? glm::normalize(glm::cross(dir, VEC3_UP)) : VEC3_RIGHT;
-    Vec3 other = glm::cross(dir, side);
-    constexpr int N = 8;
-    Vec3 ring[N];
-    for (int i = 0; i < N; ++i) {
-        float t = float(i) * 2.f * std::numbers::pi_v<float> / N;
-        ring[i] = (side * std::cos(t) + other * std::sin(t)) * r;
-    }
-    for (int i = 0; i < N; ++i) {
-        Vec3 p = ring[i], q = ring[(i + 1) % N];
-        s.Add(lo + p, hi + q, hi + p, obstacle);
-        s.Add(lo + p, lo + q, hi + q, obstacle);
-        s.Add(hi, hi + p, hi + q, obstacle); // caps, wound to face outwards along the axis
-        s.Add(lo, lo + q, lo + p, obstacle);
-    }
-}
-
-bool IsStaticGeometry(Collider* c) {
-    if (c->isTrigger) return false;
-    GameObject* go = c->gameObject();
-    if (go->GetComponentInParent<NavMeshAgent>()) return false; // actors are not ground
-    if (go->GetComponentInParent<Rigidbody>()) return false;    // bodies move
-    return true;
-}
-
-// Convex hull (monotone chain) on XZ of the vertices added since `first`.
-void AddVolume(Soup& s, size_t first, bool obstacle) {
-    std::vector<Vec2> pts;
-    float ymin = 1e30f, ymax = -1e30f;
-    for (size_t i = first; i + 2 < s.verts.size(); i += 3) {
-        pts.emplace_back(s.verts[i], s.verts[i + 2]);
-        ymin = std::min(ymin, s.verts[i + 1]);
-        ymax = std::max(ymax, s.verts[i + 1]);
-    }
-    if (pts.size() < 3) return;
-    std::sort(pts.begin(), pts.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    auto cross = [](Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); };
-    std::vector<Vec2> h(pts.size() * 2);
-    size_t k = 0;
-    for (size_t i = 0; i < pts.size(); ++i) {
-        while (k >= 2 && cross(h[k - 2], h[k - 1], pts[i]) <= 0)
-            --k;
-        h[k++] = pts[i];
-    }
-    for (size_t i = pts.size() - 1, t = k + 1; i-- > 0;) {
-        while (k >= t && cross(h[k - 2], h[k - 1], pts[i]) <= 0)
-            --k;
-        h[k++] = pts[i];
-    }
-    h.resize(k > 0 ? k - 1 : 0);
-    if (h.size() < 3) return;
-    Volume v{{}, ymin, ymax, obstacle};
-    for (Vec2 p : h)
-        v.hull.insert(v.hull.end(), {p.x, 0, p.y});
-    s.volumes.push_back(std::move(v));
-}
-
-void CollectGeometry(GameObject* root, Soup& soup) {
-    for (Collider* c : root->GetComponentsInChildren<Collider>(true)) {
-        if (!IsStaticGeometry(c)) continue;
-        bool obstacle = c->gameObject()->GetComponentInParent<NavMeshObstacle>() != nullptr;
-        size_t first = soup.verts.size();
-        bool solid = dynamic_cast<MeshCollider*>(c) == nullptr;
-        const Mat4& m = c->transform()->localToWorldMatrix();
-        if (auto* box = dynamic_cast<BoxCollider*>(c)) {
-            std::vector<Vec3> local = BoxTriangles(box->size);
-            for (Vec3& p : local)
-                p += box->center;
-            AddLocal(soup, local, m, obstacle);
-        } else if (auto* mesh = dynamic_cast<MeshCollider*>(c)) {
-            AddLocal(soup, mesh->triangles(), m, obstacle);
-        } else {
-            WorldShape w = c->ComputeWorldShape();
-            if (w.kind == WorldShape::Sphere) AddRound(soup, w.center, w.center, w.radius, obstacle);
-            if (w.kind == WorldShape::Capsule) AddRound(soup, w.segA, w.segB, w.radius, obstacle);
-        }
-        if (solid) AddVolume(soup, first, obstacle);
-    }
-}
 
 struct RecastBuild {
     rcContext ctx{false};
@@ -154,8 +38,8 @@ struct RecastBuild {
     }
 };
 
-void MarkVolumes(RecastBuild& b, const rcConfig& cfg, const NavMeshBuildSettings& s, const Soup& soup) {
-    for (const Volume& v : soup.volumes) {
+void MarkVolumes(RecastBuild& b, const rcConfig& cfg, const NavMeshBuildSettings& s, const NavSoup& soup) {
+    for (const NavVolume& v : soup.volumes) {
         float lo = v.ymin - s.agentClimb;
         // An obstacle clears everything it covers; another solid only its inside, not its top.
         float hi = v.obstacle ? v.ymax + cfg.ch : v.ymax - std::max(2 * cfg.ch, s.agentClimb);
@@ -164,7 +48,7 @@ void MarkVolumes(RecastBuild& b, const rcConfig& cfg, const NavMeshBuildSettings
     }
 }
 
-rcConfig MakeConfig(const NavMeshBuildSettings& s, const Soup& soup) {
+rcConfig MakeConfig(const NavMeshBuildSettings& s, const NavSoup& soup) {
     rcConfig cfg{};
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
@@ -186,7 +70,8 @@ rcConfig MakeConfig(const NavMeshBuildSettings& s, const Soup& soup) {
 }
 
 // The Recast pipeline; a message on failure.
-std::string BuildPolys(RecastBuild& b, const rcConfig& cfg, const NavMeshBuildSettings& s, const Soup& soup) {
+std::string BuildPolys(RecastBuild& b, const rcConfig& cfg, const NavMeshBuildSettings& s,
+                       const NavSoup& soup) {
     int nverts = int(soup.verts.size() / 3), ntris = int(soup.tris.size() / 3);
     std::vector<unsigned char> areas(size_t(ntris), 0);
     rcMarkWalkableTriangles(&b.ctx, cfg.walkableSlopeAngle, soup.verts.data(), nverts, soup.tris.data(),
@@ -275,15 +160,17 @@ std::map<std::string, std::shared_ptr<NavMeshData>>& Cache() {
     return c;
 }
 int g_bakeCount = 0;
+int g_loadCount = 0;
 
 // The Recast and Detour half of a bake: it reads only its inputs, so it may run on a
-// worker thread. Errors come back as text; the caller logs them.
+// worker thread. Errors come back as text; the caller logs them. A change here that changes
+// the mesh for the same inputs raises NAV_BAKE_CODE_VERSION (NavSoup.h).
 struct BuildResult {
     dtNavMesh* mesh = nullptr;
     std::string error;
 };
 
-BuildResult BuildMesh(const Soup& soup, const NavMeshBuildSettings& s) {
+BuildResult BuildMesh(const NavSoup& soup, const NavMeshBuildSettings& s) {
     BuildResult r;
     RecastBuild b;
     rcConfig cfg = MakeConfig(s, soup);
@@ -337,19 +224,32 @@ std::string Where(GameObject* root, const std::string& key) {
     return "NavMesh bake '" + key + "' of '" + root->Path() + "': ";
 }
 
-bool Collect(GameObject* root, const std::string& where, Soup* soup) {
-    CollectGeometry(root, *soup);
+bool Collect(GameObject* root, const std::string& where, NavSoup* soup) {
+    CollectNavGeometry(root, *soup);
     if (!soup->tris.empty()) return true;
     Debug::LogError(where + "no static colliders to walk on; agents will stay put");
     return false;
 }
 
+// The shipped mesh of the key when it was baked from this very soup and these settings.
+std::shared_ptr<NavMeshData> LoadShipped(const std::string& key, const NavSoup& soup,
+                                         const NavMeshBuildSettings& s) {
+    if (key.empty()) return nullptr;
+    dtNavMesh* mesh = NavMeshFile::LoadShipped(key, HashNavInputs(soup, s));
+    if (!mesh) return nullptr;
+    ++g_loadCount;
+    return std::make_shared<NavMeshData>(mesh, s, key);
+}
+
 std::shared_ptr<NavMeshData> BakeNow(GameObject* root, const std::string& key,
                                      const NavMeshBuildSettings& s) {
-    ++g_bakeCount;
     std::string where = Where(root, key);
-    Soup soup;
-    if (!Collect(root, where, &soup)) return nullptr;
+    NavSoup soup;
+    bool collected = Collect(root, where, &soup);
+    if (collected)
+        if (auto shipped = LoadShipped(key, soup, s)) return shipped;
+    ++g_bakeCount;
+    if (!collected) return nullptr;
     return Finish(BuildMesh(soup, s), where, s, key);
 }
 } // namespace
@@ -374,10 +274,16 @@ std::shared_ptr<NavMeshData> NavMesh::Bake(GameObject* root, const std::string& 
 // voxel and polygon work goes to the worker.
 void NavMesh::BakeAhead(GameObject* root, const std::string& key, const NavMeshBuildSettings& settings) {
     if (!root || key.empty() || Cache().count(key) || Pending().count(key)) return;
-    ++g_bakeCount;
     std::string where = Where(root, key);
-    auto soup = std::make_shared<Soup>();
-    if (!Collect(root, where, soup.get())) {
+    auto soup = std::make_shared<NavSoup>();
+    bool collected = Collect(root, where, soup.get());
+    if (collected)
+        if (auto shipped = LoadShipped(key, *soup, settings)) {
+            Cache()[key] = std::move(shipped);
+            return;
+        }
+    ++g_bakeCount;
+    if (!collected) {
         Cache()[key] = nullptr;
         return;
     }
@@ -386,8 +292,36 @@ void NavMesh::BakeAhead(GameObject* root, const std::string& key, const NavMeshB
                     std::async(std::launch::async, [soup, settings] { return BuildMesh(*soup, settings); })};
 }
 
+bool NavMesh::WriteShipped(GameObject* root, const std::string& key, const NavMeshBuildSettings& settings,
+                           const std::filesystem::path& resourceRoot, std::string* error) {
+    std::string path = NavMeshFile::ResourcePath(key);
+    if (!root || path.empty()) {
+        *error = "NavMesh '" + key + "': not a key a shipped mesh can be named after";
+        return false;
+    }
+    NavSoup soup;
+    CollectNavGeometry(root, soup);
+    if (soup.tris.empty()) {
+        *error = Where(root, key) + "no static colliders to walk on";
+        return false;
+    }
+    BuildResult r = BuildMesh(soup, settings);
+    if (!r.mesh) {
+        *error = Where(root, key) + r.error;
+        return false;
+    }
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(r.mesh)->getTile(0);
+    bool ok = NavMeshFile::Write(resourceRoot / (path + NavMeshFile::EXTENSION),
+                                 HashNavInputs(soup, settings), tile->data, size_t(tile->dataSize), error);
+    dtFreeNavMesh(r.mesh);
+    return ok;
+}
+
 int NavMesh::BakeCount() {
     return g_bakeCount;
+}
+int NavMesh::ShippedCount() {
+    return g_loadCount;
 }
 void NavMesh::ClearCache(const std::string& key) {
     std::shared_ptr<NavMeshData> unused;

@@ -2,8 +2,11 @@
 // Navigation meshes: baked with Recast from a level's static colliders, queried with Detour.
 //
 // A level bakes once per key (its template path): a second instance of the same level reuses
-// the cached mesh. The mesh of the newest enabled NavMeshSurface in a world is the one the
+// the cached mesh. A mesh shipped with the game for the key (tools/navbake writes them at
+// build time, see NavMeshFile.h) is loaded instead of baked when it was made from the same
+// geometry and settings. The mesh of the newest enabled NavMeshSurface in a world is the one the
 // static queries below and the world's agents use.
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -90,7 +93,13 @@ public:
     // Instantiates the template, inactive (none of its components wake), under parent, starts
     // BakeAhead for each of its surfaces, and destroys the copy at the end of the frame.
     static void BakeAhead(const Template& level, Transform* parent);
-    static int BakeCount(); // bakes actually run (not served from the cache)
+    static int BakeCount();    // bakes actually run (not served from the cache or a shipped file)
+    static int ShippedCount(); // meshes loaded from shipped files
+    // Bakes the static colliders under root now and writes the mesh, with the hash of what it
+    // was baked from, as the key's shipped file under resourceRoot ("NavMeshes/<key>.nav").
+    // False, with a message, when the key cannot name a file or nothing is walkable.
+    static bool WriteShipped(GameObject* root, const std::string& key, const NavMeshBuildSettings& settings,
+                             const std::filesystem::path& resourceRoot, std::string* error);
     // Forgets one key's mesh (the next bake of it runs again), or every mesh when key is empty.
     static void ClearCache(const std::string& key = {});
 
@@ -145,6 +154,7 @@ public:
     // Bakes again (after the level's geometry changed), replacing the cached mesh.
     void Rebake();
     std::string BakeKey() const; // the cache key: `key`, else the object's name
+    NavMeshBuildSettings BuildSettings() const;
 
 private:
     std::shared_ptr<NavMeshData> _data;

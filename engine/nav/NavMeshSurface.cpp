@@ -19,25 +19,23 @@ void NavMeshSurface::Describe(FieldVisitor& v) {
     v.Field("cellSize", cellSize);
 }
 
-namespace {
-NavMeshBuildSettings SettingsOf(const NavMeshSurface& s) {
+NavMeshBuildSettings NavMeshSurface::BuildSettings() const {
     NavMeshBuildSettings b;
-    b.agentRadius = s.agentRadius;
-    b.agentHeight = s.agentHeight;
-    b.agentClimb = s.agentClimb;
-    b.agentSlope = s.agentSlope;
-    b.cellSize = s.cellSize > 0.05f ? s.cellSize : 0.05f;
+    b.agentRadius = agentRadius;
+    b.agentHeight = agentHeight;
+    b.agentClimb = agentClimb;
+    b.agentSlope = agentSlope;
+    b.cellSize = cellSize > 0.05f ? cellSize : 0.05f;
     b.cellHeight = b.cellSize * 2 / 3;
     return b;
 }
-} // namespace
 
 // Bakes at creation: inside a template instantiation every collider of the level exists
 // and has its fields by then, and the level's first frame is still to come.
 void NavMeshSurface::Awake() {
     if (_baked) return;
     _baked = true;
-    _data = NavMesh::Bake(gameObject(), BakeKey(), SettingsOf(*this));
+    _data = NavMesh::Bake(gameObject(), BakeKey(), BuildSettings());
 }
 
 void NavMesh::BakeAhead(const Template& level, Transform* parent) {
@@ -49,7 +47,7 @@ void NavMesh::BakeAhead(const Template& level, Transform* parent) {
     holder->SetActive(false);
     if (GameObject* copy = InstantiateTemplate(level, holder->transform()))
         for (NavMeshSurface* s : copy->GetComponentsInChildren<NavMeshSurface>(true))
-            NavMesh::BakeAhead(s->gameObject(), s->BakeKey(), SettingsOf(*s));
+            NavMesh::BakeAhead(s->gameObject(), s->BakeKey(), s->BuildSettings());
     Destroy(holder);
 }
 
@@ -60,7 +58,7 @@ std::string NavMeshSurface::BakeKey() const {
 void NavMeshSurface::Rebake() {
     std::string k = BakeKey();
     NavMesh::ClearCache(k);
-    _data = NavMesh::Bake(gameObject(), k, SettingsOf(*this));
+    _data = NavMesh::Bake(gameObject(), k, BuildSettings());
     if (_registered) {
         NavWorld* w = NavWorld::Of(gameObject()->world());
         w->RemoveSurface(this);

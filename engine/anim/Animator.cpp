@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/assets/Registry.h"
+#include "engine/core/DetailFocus.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -147,7 +148,16 @@ void Animator::Step(float dt) {
     _fadeTime += advance;
     FireEvents(from, _time, _justEntered);
     _justEntered = false;
-    if (State() == &s) ApplyPose(); // an event may have switched state
+    if (State() == &s && PoseDue()) ApplyPose(); // an event may have switched state
+}
+
+// Far from the detail focus the pose is written every FAR_POSE_INTERVAL frames (animators
+// take turns by instance), while time, transitions and events still advance every frame.
+bool Animator::PoseDue() {
+    const bool far = DetailFocus::IsFar(transform()->position());
+    const bool due = !far || !_poseFar || (Time::frameCount() + GetInstanceID()) % FAR_POSE_INTERVAL == 0;
+    _poseFar = far;
+    return due;
 }
 
 // Events whose time lies in (from, to] (or [from, to] on a state's first step), unrolling

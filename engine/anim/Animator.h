@@ -60,6 +60,10 @@ public:
     bool WantsUpdate() const override { return false; }
     bool WantsFixedUpdate() const override { return false; }
 
+    // Far from the detail focus (engine/core/DetailFocus.h) the pose is written once in this
+    // many frames.
+    static constexpr int FAR_POSE_INTERVAL = 4;
+
 private:
     void LoadIfChanged();
     const AnimState* State() const;
@@ -70,6 +74,7 @@ private:
     void FireEvents(float from, float to, bool includeFrom);
     void Dispatch(const std::string& function);
     void ApplyPose();
+    bool PoseDue();
     Transform* Target(size_t curve);
 
     const AnimatorController* _controller = nullptr;
@@ -77,6 +82,7 @@ private:
     int _state = -1;
     float _time = 0;
     bool _justEntered = false;
+    bool _poseFar = false; // far from the detail focus at the last step
     std::set<std::string, std::less<>> _triggers;
     std::vector<Ref<Transform>> _targets; // per curve of the current state
     // Cross-fade: the local value each curve's target held when the transition fired.

@@ -17,9 +17,17 @@ void Transform::MarkDirty() {
         c->MarkDirty();
 }
 
+namespace {
+// translate(t) * rotate(q) * scale(s), written out: the rotation's columns scaled, then the
+// translation (two full matrix products less for every moved transform).
+Mat4 ComposeTrs(const Vec3& t, const Quat& q, const Vec3& s) {
+    const glm::mat3 r = glm::mat3_cast(q);
+    return Mat4(Vec4(r[0] * s.x, 0), Vec4(r[1] * s.y, 0), Vec4(r[2] * s.z, 0), Vec4(t, 1));
+}
+} // namespace
+
 void Transform::Recompute() const {
-    Mat4 local = glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) *
-                 glm::scale(Mat4(1), _localScale);
+    Mat4 local = ComposeTrs(_localPosition, _localRotation, _localScale);
     if (_parent) {
         _world = _parent->localToWorldMatrix() * local;
         _worldRotation = _parent->rotation() * _localRotation;

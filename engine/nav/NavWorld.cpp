@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/DetailFocus.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -26,9 +27,6 @@ constexpr size_t MAX_DETAILED = 48;
 // How far from its object an agent being placed looks for the mesh.
 constexpr float PLACE_REACH_SIDE = 4.f;
 constexpr float PLACE_REACH_UP = 6.f;
-
-Vec3 g_focus{0};
-float g_focusRadius = 0;
 
 // Obstacle avoidance sampling per quality (adaptive divisions, rings, depth).
 void SetupAvoidance(dtCrowd* crowd) {
@@ -59,8 +57,7 @@ NavWorld::~NavWorld() {
 }
 
 void NavWorld::SetDetailFocus(const Vec3& point, float radius) {
-    g_focus = point;
-    g_focusRadius = radius;
+    DetailFocus::Set(point, radius);
 }
 
 void NavWorld::AddSurface(NavMeshSurface* s) {
@@ -148,9 +145,9 @@ static dtCrowdAgentParams ParamsFor(const NavMeshAgent* a, bool detailed) {
 void NavWorld::ApplyParams(NavMeshAgent* a, bool force) {
     if (!_crowd || a->_crowdIndex < 0) return;
     bool detailed = true;
-    if (g_focusRadius > 0) {
-        Vec3 d = a->transform()->position() - g_focus;
-        detailed = d.x * d.x + d.z * d.z <= std::min(_detailReachSq, g_focusRadius * g_focusRadius);
+    if (DetailFocus::Radius() > 0) {
+        Vec3 d = a->transform()->position() - DetailFocus::Point();
+        detailed = d.x * d.x + d.z * d.z <= _detailReachSq;
     }
     a->_lod = detailed ? 1 : 0;
     float key[8] = {a->radius,
@@ -245,11 +242,11 @@ void NavWorld::WriteAgentOut(NavMeshAgent* a, float dt) {
 // How far (squared, on the ground plane) full steering reaches this frame: the focus radius,
 // or less when more than MAX_DETAILED agents stand within it.
 float NavWorld::DetailReachSq() {
-    float reach = g_focusRadius * g_focusRadius;
+    float reach = DetailFocus::Radius() * DetailFocus::Radius();
     _nearFocus.clear();
     for (NavMeshAgent* a : _agents) {
         if (a->_crowdIndex < 0) continue;
-        Vec3 d = a->transform()->position() - g_focus;
+        Vec3 d = a->transform()->position() - DetailFocus::Point();
         float d2 = d.x * d.x + d.z * d.z;
         if (d2 <= reach) _nearFocus.push_back(d2);
     }
@@ -263,7 +260,7 @@ void NavWorld::PreUpdate() {
     if (!_crowd) return;
     ++_busy;
     float dt = Time::deltaTime();
-    _detailReachSq = g_focusRadius > 0 ? DetailReachSq() : INFINITY;
+    _detailReachSq = DetailFocus::Radius() > 0 ? DetailReachSq() : INFINITY;
     bool grouped = false;
     for (size_t i = 0; i < _agents.size(); ++i) {
         NavMeshAgent* a = _agents[i];

@@ -4,6 +4,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/DetailFocus.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -190,19 +191,20 @@ engine::GameObject* Player::UseSpell(const engine::AssetPath& spellPrefab) {
 }
 
 namespace {
-// Enemies farther than this from the user's dinosaur are off screen or nearly so: their crowd
-// steering runs cheaply and in turns, which keeps a crowded arena within its frame budget.
-constexpr float NAV_DETAIL_RADIUS = 30.f;
+// Actors farther than this from the user's dinosaur are off screen or nearly so: their crowd
+// steering and their animation poses run cheaply and in turns, which keeps a crowded arena
+// within its frame budget.
+constexpr float DETAIL_RADIUS = 30.f;
 } // namespace
 
 void Player::OnDisable() {
     MVBehaviour::OnDisable();
-    engine::NavMesh::SetDetailFocus(transform()->position(), 0); // every agent detailed again
+    engine::DetailFocus::Set(transform()->position(), 0); // every actor detailed again
 }
 
 void Player::Update() {
     MVBehaviour::Update();
-    engine::NavMesh::SetDetailFocus(transform()->position(), NAV_DETAIL_RADIUS);
+    engine::DetailFocus::Set(transform()->position(), DETAIL_RADIUS);
     if (_currentTimerAttack <= 0) return;
     _currentTimerAttack -= engine::Time::deltaTime();
     if (_currentTimerAttack > 0) return;

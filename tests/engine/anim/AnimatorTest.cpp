@@ -5,6 +5,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/assets/Registry.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/DetailFocus.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -241,6 +242,33 @@ TEST_F(AnimatorTest, UpdatesInGameTimeInsideTheWorldFrame) {
     animator->SetEnabled(false); // disabled controllers hold their pose
     world.Frame(0.05f);
     EXPECT_NEAR(animator->stateTime(), 0.5f, 1e-3f);
+}
+
+TEST_F(AnimatorTest, FarFromTheDetailFocusPosesAreWrittenInTurnsWhileEventsKeepTime) {
+    animator->Play("walk");
+    DetailFocus::Set(Vec3(100, 0, 0), 30);
+    int writes = 0;
+    float lastX = leg->transform()->localPosition().x;
+    for (int i = 0; i < 40; ++i) {
+        world.Frame(0.025f);
+        const float x = leg->transform()->localPosition().x;
+        if (x != lastX) ++writes;
+        lastX = x;
+    }
+    EXPECT_EQ(Count("Step"), 2) << "one second of walking fires both steps, near or far";
+    EXPECT_GE(writes, 40 / Animator::FAR_POSE_INTERVAL - 1);
+    EXPECT_LE(writes, 40 / Animator::FAR_POSE_INTERVAL + 2);
+
+    DetailFocus::Set(Vec3(0), 30); // near again: every frame
+    writes = 0;
+    for (int i = 0; i < 10; ++i) {
+        world.Frame(0.025f);
+        const float x = leg->transform()->localPosition().x;
+        if (x != lastX) ++writes;
+        lastX = x;
+    }
+    EXPECT_EQ(writes, 10);
+    DetailFocus::Set(Vec3(0), 0);
 }
 
 TEST(AnimatorControllerParse, BrokenPartsAreReportedWithFileAndLine) {

@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/components/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
@@ -55,14 +56,6 @@ std::string DefaultSaveDir() {
     return dir.empty() ? std::string("./save") : dir;
 }
 
-void RegisterEngineComponents() {
-    engine::RegisterPhysicsComponents();
-    engine::RegisterRenderComponents();
-    engine::RegisterAnimComponents();
-    engine::RegisterUiComponents();
-    engine::RegisterNavComponents();
-    engine::RegisterAudioComponents();
-}
 } // namespace
 
 struct Platform::Impl {
@@ -116,7 +109,7 @@ void Platform::StartServices(engine::World& world) {
 
 bool Platform::Start(engine::World& world, std::string* error) {
     _impl->world = &world;
-    RegisterEngineComponents();
+    engine::RegisterEngineComponents();
     bool wantWindow = !_options.headless;
     if (wantWindow) {
         engine::WindowOptions wo;

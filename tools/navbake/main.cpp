@@ -15,6 +15,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/components/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
@@ -30,12 +31,7 @@ namespace {
 constexpr const char* LEVEL_FOLDER = "Maps";
 
 void RegisterEverything() {
-    engine::RegisterPhysicsComponents();
-    engine::RegisterRenderComponents();
-    engine::RegisterAnimComponents();
-    engine::RegisterUiComponents();
-    engine::RegisterNavComponents();
-    engine::RegisterAudioComponents();
+    engine::RegisterEngineComponents();
     Morvane::RegisterGameComponents();
 }
 

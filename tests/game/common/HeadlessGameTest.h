@@ -11,6 +11,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/assets/Resources.h"
+#include "engine/components/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -42,11 +43,7 @@ protected:
         engine::Prefs::SetStore(&store);
         engine::Physics::ResetLayerCollisions();
         world = std::make_unique<engine::World>();
-        engine::RegisterUiComponents();
-        engine::RegisterRenderComponents();
-        engine::RegisterPhysicsComponents();
-        engine::RegisterAnimComponents();
-        engine::RegisterNavComponents();
+        engine::RegisterEngineComponents();
         Morvane::RegisterGameComponents();
         engine::Resources::SetRoots({DINO_CONTENT_DIR, DINO_GENERATED_DIR});
         engine::Resources::ClearCache();

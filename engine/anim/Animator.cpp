@@ -1,5 +1,6 @@
 #include "engine/anim/Animator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string_view>
@@ -45,16 +46,21 @@ void Animator::SetController(const AnimatorController* c) {
     if (c) Enter(c->defaultState, 0);
 }
 
+// A handful of triggers are set at a time, and actors set and reset theirs every frame: a
+// short list beats a tree (no node made and freed per call).
 void Animator::SetTrigger(std::string_view name) {
-    _triggers.emplace(name);
+    if (!IsTriggerSet(name)) _triggers.emplace_back(name);
 }
 
 void Animator::ResetTrigger(std::string_view name) {
-    if (auto it = _triggers.find(name); it != _triggers.end()) _triggers.erase(it);
+    auto it = std::find(_triggers.begin(), _triggers.end(), name);
+    if (it == _triggers.end()) return;
+    *it = std::move(_triggers.back());
+    _triggers.pop_back();
 }
 
 bool Animator::IsTriggerSet(std::string_view name) const {
-    return _triggers.contains(name);
+    return std::find(_triggers.begin(), _triggers.end(), name) != _triggers.end();
 }
 
 void Animator::Play(std::string_view stateName, float normalizedTime) {
@@ -120,7 +126,7 @@ Transform* Animator::Target(size_t curve) {
 
 bool Animator::Allowed(const AnimTransition& t) const {
     if (t.toIndex == _state && !t.canTransitionToSelf) return false;
-    if (!t.trigger.empty() && !_triggers.contains(t.trigger)) return false;
+    if (!t.trigger.empty() && !IsTriggerSet(t.trigger)) return false;
     if (t.exitTime >= 0 && normalizedTime() < t.exitTime) return false;
     return true;
 }

@@ -83,7 +83,7 @@ private:
     float _time = 0;
     bool _justEntered = false;
     bool _poseFar = false; // far from the detail focus at the last step
-    std::set<std::string, std::less<>> _triggers;
+    std::vector<std::string> _triggers;
     std::vector<Ref<Transform>> _targets; // per curve of the current state
     // Cross-fade: the local value each curve's target held when the transition fired.
     struct HeldValue {

@@ -125,8 +125,10 @@ Vec3 Transform::TransformPoint(const Vec3& p) const {
     return Vec3(localToWorldMatrix() * Vec4(p, 1));
 }
 
+// World matrices are affine: undoing one needs only its 3x3 part inverted.
 Vec3 Transform::InverseTransformPoint(const Vec3& p) const {
-    return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(p, 1));
+    const Mat4& m = localToWorldMatrix();
+    return glm::inverse(glm::mat3(m)) * (p - Vec3(m[3]));
 }
 
 Vec3 Transform::TransformDirection(const Vec3& d) const {

@@ -20,7 +20,7 @@ namespace engine {
 namespace {
 constexpr int FIRST_CAPACITY = 256;
 constexpr float MAX_AGENT_RADIUS = 2.f; // also sets how far from the mesh an agent is placed
-constexpr int FAR_GROUPS = 3;
+constexpr int FAR_GROUPS = 4;
 // At most this many agents (the nearest to the focus) steer in full; in a crowd around the
 // focus the others steer cheaply like the far ones.
 constexpr size_t MAX_DETAILED = 48;

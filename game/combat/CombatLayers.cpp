@@ -9,8 +9,8 @@ void Setup() {
     for (int layer = 0; layer < Physics::LAYER_COUNT; ++layer) {
         Physics::IgnoreLayerCollision(SIGHT, layer, layer != FIGHTER);
         Physics::IgnoreLayerCollision(ALLY_SIGHT, layer, layer != ENEMY_DINO);
+        Physics::IgnoreLayerCollision(ENEMY_STRIKE, layer, layer != FIGHTER);
     }
-    Physics::IgnoreLayerCollision(ENEMY_STRIKE, ENEMY_DINO, true);
 }
 
 } // namespace Morvane::layers

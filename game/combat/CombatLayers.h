@@ -9,7 +9,7 @@ constexpr int FIGHTER = 8;       // the user's dinosaur, allies, bosses
 constexpr int SIGHT = 9;         // an enemy's sight: meets fighters only
 constexpr int ENEMY_DINO = 10;   // enemy dinosaurs' bodies
 constexpr int ALLY_SIGHT = 11;   // an ally's sight: meets enemy dinosaurs only
-constexpr int ENEMY_STRIKE = 12; // an enemy's spell: everything but enemy dinosaurs and sights
+constexpr int ENEMY_STRIKE = 12; // an enemy's spell: meets fighters only (its only targets)
 
 // Writes the pairs above into the layer matrix (idempotent).
 void Setup();

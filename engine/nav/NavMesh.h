@@ -110,10 +110,10 @@ public:
     static bool CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath* path);
     static std::shared_ptr<NavMeshData> Active();
 
-    // Agents farther than `radius` from `point` steer cheaply (no avoidance sampling, no
-    // path smoothing) and in turns, a third of them per frame with three frames of time;
-    // nearer ones use their own settings every frame. A radius <= 0 turns this off. One focus
-    // is shared by every world (the game points it at the user's dinosaur).
+    // Sets the engine's detail focus (engine/core/DetailFocus.h). Agents farther than `radius`
+    // from `point` steer cheaply (no avoidance sampling, no path smoothing) and in turns, a
+    // quarter of them per frame with four frames of time; of the nearer ones, the 48 nearest
+    // use their own settings every frame. A radius <= 0 turns this off.
     static void SetDetailFocus(const Vec3& point, float radius);
 };
 

@@ -16,6 +16,7 @@ std::map<std::string, int, std::less<>>& Orders() {
     return m;
 }
 constexpr int MAX_PHYSICS_STEPS_PER_FRAME = 17; // a third of a second of game time
+constexpr size_t COMPACT_MIN_HOLES = 64;
 } // namespace
 
 World::World() : _previous(g_current) {
@@ -271,8 +272,10 @@ void World::ForgetComponent(Component* c) {
     std::vector<Component*>* lists[] = {&_all, &_updates, &_fixedUpdates, &_lateUpdates};
     for (int i = 0; i < 4; ++i) {
         int32_t slot = c->_listSlot[i];
-        if (slot >= 0 && size_t(slot) < lists[i]->size() && (*lists[i])[size_t(slot)] == c)
+        if (slot >= 0 && size_t(slot) < lists[i]->size() && (*lists[i])[size_t(slot)] == c) {
             (*lists[i])[size_t(slot)] = nullptr;
+            ++_holes[size_t(i)];
+        }
         c->_listSlot[i] = -1;
     }
     _needsCompact = true;
@@ -323,14 +326,31 @@ void World::DestroyNow(GameObject* go) {
     delete go;
 }
 
+// Every walk over the lists skips null entries, so a list is closed up only once its holes
+// are a fair share of it: closing it renumbers every component after the first hole, which
+// in a crowded level (a spell or two destroyed every frame) touched every component each
+// frame.
 void World::Compact() {
     std::vector<Component*>* lists[] = {&_all, &_updates, &_fixedUpdates, &_lateUpdates};
-    for (int i = 0; i < 4; ++i) {
-        std::erase(*lists[i], nullptr);
-        for (size_t k = 0; k < lists[i]->size(); ++k)
-            (*lists[i])[k]->_listSlot[i] = int32_t(k);
+    bool holesLeft = false;
+    for (size_t i = 0; i < 4; ++i) {
+        std::vector<Component*>& list = *lists[i];
+        if (_holes[i] == 0) continue;
+        if (_holes[i] < COMPACT_MIN_HOLES + list.size() / 8) {
+            holesLeft = true;
+            continue;
+        }
+        auto first = std::find(list.begin(), list.end(), nullptr);
+        size_t k = size_t(first - list.begin());
+        for (auto it = first; it != list.end(); ++it)
+            if (Component* c = *it) {
+                c->_listSlot[i] = int32_t(k);
+                list[k++] = c;
+            }
+        list.resize(k);
+        _holes[i] = 0;
     }
-    _needsCompact = false;
+    _needsCompact = holesLeft;
 }
 
 void World::Quit() {

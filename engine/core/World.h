@@ -5,6 +5,7 @@
 // time (FixedUpdate, then the collision world and its trigger callbacks), nav agents
 // (PreUpdate), Update, timed sequences, tweens, LateUpdate, subsystem PostLate (render,
 // audio), deferred destructions.
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -123,6 +124,7 @@ private:
     int _batchDepth = 0;
     bool _quitting = false;
     bool _needsCompact = false;
+    std::array<size_t, 4> _holes{}; // null entries per list (_all, updates, fixed, late)
     World* _previous = nullptr;
 };
 

@@ -135,6 +135,35 @@ TEST_F(LifecycleTest, ImmediateAndDelayedDestruction) {
     if (GameObject* gone = rb.get()) world.Destroy(gone); // through the ref: nothing left to destroy
 }
 
+// Removals leave holes that are closed up in batches: across many of them, every survivor
+// still steps once per frame and no destroyed component steps again.
+TEST_F(LifecycleTest, ManyDestructionsKeepEverySurvivorSteppingOnce) {
+    constexpr int N = 400;
+    std::vector<Probe*> probes;
+    for (int i = 0; i < N; ++i)
+        probes.push_back(world.CreateGameObject("o")->AddComponent<Probe>(std::to_string(i)));
+    world.Frame(0.02f);
+    std::vector<bool> alive(N, true);
+    for (int round = 0; round < 12; ++round) {
+        // Every round destroys a scattered batch: whole objects and lone components.
+        for (int i = round; i < N; i += 13)
+            if (alive[size_t(i)] && (i * 7 + round) % 3 != 0) {
+                alive[size_t(i)] = false;
+                if (i % 2)
+                    world.Destroy(probes[size_t(i)]->gameObject());
+                else
+                    world.Destroy(probes[size_t(i)]);
+            }
+        world.Frame(0.02f);
+        g_calls.clear();
+        world.Frame(0.02f);
+        for (int i = 0; i < N; ++i) {
+            long updates = std::count(g_calls.begin(), g_calls.end(), std::to_string(i) + ".Update");
+            ASSERT_EQ(updates, alive[size_t(i)] ? 1 : 0) << "probe " << i << " after round " << round;
+        }
+    }
+}
+
 TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
     GameObject* go = world.CreateGameObject("a");
     Probe* p = go->AddComponent<Probe>("a");

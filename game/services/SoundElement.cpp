@@ -1,6 +1,7 @@
 #include "game/services/SoundElement.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 
 namespace Morvane {
 
@@ -14,6 +15,15 @@ void SoundElement::Awake() {
     MVBehaviour::Awake();
     if (!audioSource) audioSource = gameObject()->GetComponent<engine::AudioSource>();
     if (!audioSource) audioSource = gameObject()->AddComponent<engine::AudioSource>();
+}
+
+void SoundElement::Update() {
+    MVBehaviour::Update();
+    if (engine::Time::time() < time + IDLE_LIFETIME) return;
+    engine::AudioSource* source = audioSource.get();
+    // A loop, a paused effect or one still sounding is in use: the service may come back to it.
+    if (source && (source->loop || source->isPaused() || source->isPlaying())) return;
+    engine::Destroy(gameObject());
 }
 
 void SoundElement::OnDestroy() {

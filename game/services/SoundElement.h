@@ -1,7 +1,9 @@
 #pragma once
 // SoundElement: one playing sound effect (a small object with its audio source), reused
 // for every request of the same identity and removed from the sound service's registry
-// when it is destroyed (with the actor it was attached to, for a 3D sound).
+// when it is destroyed (with the actor it was attached to, for a 3D sound). An element left
+// idle for IDLE_LIFETIME seconds goes by itself: identities keyed by an actor would otherwise
+// keep one element each under the service for the life of the process.
 #include <functional>
 
 #include "engine/audio/AudioSource.h"
@@ -14,9 +16,11 @@ public:
     static constexpr const char* TYPE_NAME = "SoundElement";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
     bool WantsFixedUpdate() const override { return false; }
     bool WantsLateUpdate() const override { return false; }
+
+    // Game seconds after its last play (and throttle interval) an element may stay silent.
+    static constexpr float IDLE_LIFETIME = 5.f;
 
     engine::Ref<engine::AudioSource> audioSource;
     // Earliest game time at which this effect may start again.
@@ -24,6 +28,7 @@ public:
     std::function<void()> onDestroyAction;
 
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
 };
 

@@ -6,6 +6,10 @@ games of a process grows by more than 10%. Prints the figures bench/run prints, 
 `BENCH <name> <value> <unit>` lines, and a JSON summary on the last line.
 
   bench/soak/soak.py [--games 1000] [--per-process N] [--seed 11] [--binary PATH]
+                     [--data-dir DIR] [--games-log FILE]
+
+--data-dir plays on that save folder (kept afterwards), so a stopped run can go on from the
+level it reached; --games-log appends each game's JSON line (level, map, result, kills).
 """
 import argparse
 import json
@@ -37,7 +41,7 @@ def rss_kb(pid):
     return None
 
 
-def run_process(binary, data_dir, games, seed, log):
+def run_process(binary, data_dir, games, seed, log, games_log):
     """One autoplay process; returns (game lines, rss samples [(games done, kB)], stderr)."""
     err = tempfile.TemporaryFile()
     p = subprocess.Popen([binary, "--headless", "--autoplay", str(games), "--seed", str(seed), "--ads", "instant",
@@ -52,6 +56,9 @@ def run_process(binary, data_dir, games, seed, log):
                 if line.startswith("{"):
                     results.append(json.loads(line))
                     last_game = time.monotonic()
+                    if games_log:
+                        games_log.write(line)
+                        games_log.flush()
                     if len(results) % 25 == 0:
                         log("soak: %d games, resident %.1f MB" % (len(results), (rss_kb(p.pid) or 0) / 1024.0))
         except queue.Empty:
@@ -69,6 +76,8 @@ def run_process(binary, data_dir, games, seed, log):
         line = lines.get()
         if line.startswith("{"):
             results.append(json.loads(line))
+            if games_log:
+                games_log.write(line)
     err.seek(0)
     return p.returncode, results, samples, err.read().decode(errors="replace")
 
@@ -88,20 +97,24 @@ def main():
     ap.add_argument("--per-process", type=int, default=0, help="games per process (default: all in one)")
     ap.add_argument("--seed", type=int, default=11)
     ap.add_argument("--binary", default=os.environ.get("DINO_BINARY", DEFAULT_BINARY))
+    ap.add_argument("--data-dir", help="save folder to play on and keep (default: a fresh temporary one)")
+    ap.add_argument("--games-log", help="file each game's JSON line is appended to")
     args = ap.parse_args()
 
     def log(*a):
         print(*a, file=sys.stderr, flush=True)
 
     per = args.per_process or args.games
-    data_dir = tempfile.mkdtemp(prefix="dino_soak_")
+    data_dir = args.data_dir or tempfile.mkdtemp(prefix="dino_soak_")
+    os.makedirs(data_dir, exist_ok=True)
+    games_log = open(args.games_log, "a") if args.games_log else None
     problems, all_games, peak_kb, checks = [], [], 0, []
     start = time.perf_counter()
     n = 0
     while n < args.games:
         k = min(per, args.games - n)
         log("soak: games %d..%d" % (n, n + k - 1))
-        code, games, samples, stderr = run_process(args.binary, data_dir, k, args.seed + n, log)
+        code, games, samples, stderr = run_process(args.binary, data_dir, k, args.seed + n, log, games_log)
         all_games += games
         n += k
         peak_kb = max([peak_kb] + [kb for _, kb in samples])
@@ -133,7 +146,8 @@ def main():
     if problems:
         log("soak FAILED (save folder %s):\n%s" % (data_dir, "\n".join(problems)))
         return 1
-    shutil.rmtree(data_dir, ignore_errors=True)
+    if not args.data_dir:
+        shutil.rmtree(data_dir, ignore_errors=True)
     return 0
 
 

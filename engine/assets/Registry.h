@@ -38,7 +38,7 @@ public:
         if constexpr (!std::is_abstract_v<T>)
             t.create = [] {
                 auto c = std::make_unique<T>();
-                c->SetTriggerCalls(Component::TriggerCallsOf<T>());
+                c->template SetDeclaredCalls<T>();
                 return c;
             };
         t.isInstance = [](Component* c) { return dynamic_cast<T*>(c) != nullptr; };

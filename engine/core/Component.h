@@ -60,6 +60,19 @@ public:
     uint8_t triggerCalls() const { return _triggerCalls; }
     void SetTriggerCalls(uint8_t bits) { _triggerCalls = bits; }
 
+    // Likewise the per-frame steps (STEP_* bits): a type that declares no Update, FixedUpdate
+    // or LateUpdate of its own stays off that list (most game components have one step or
+    // two, and every listed component is visited each frame).
+    static constexpr uint8_t STEP_UPDATE = 1, STEP_FIXED = 2, STEP_LATE = 4, STEP_ALL = 7;
+    template <class T> static constexpr uint8_t StepCallsOf();
+    uint8_t stepCalls() const { return _stepCalls; }
+    void SetStepCalls(uint8_t bits) { _stepCalls = bits; }
+    // Both of the above for a component whose concrete type is T.
+    template <class T> void SetDeclaredCalls() {
+        SetTriggerCalls(TriggerCallsOf<T>());
+        SetStepCalls(StepCallsOf<T>());
+    }
+
     bool awoken() const { return _awoken; }
     bool started() const { return _started; }
 
@@ -73,6 +86,7 @@ private:
     bool _enableCalled = false; // OnEnable ran without a matching OnDisable
     bool _queuedStart = false;
     uint8_t _triggerCalls = TRIGGER_ALL;
+    uint8_t _stepCalls = STEP_ALL;
     // Where the world keeps this component in each of its lists (all, update, fixed, late),
     // so that forgetting a destroyed component is O(1); -1 when not listed.
     int32_t _listSlot[4] = {-1, -1, -1, -1};
@@ -89,6 +103,18 @@ template <class T> constexpr uint8_t Component::TriggerCallsOf() {
         bits &= uint8_t(~TRIGGER_STAY);
     if constexpr (requires { requires std::is_same_v<decltype(&T::OnTriggerExit), Step>; })
         bits &= uint8_t(~TRIGGER_EXIT);
+    return bits;
+}
+
+template <class T> constexpr uint8_t Component::StepCallsOf() {
+    using Step = void (Component::*)();
+    uint8_t bits = STEP_ALL;
+    if constexpr (requires { requires std::is_same_v<decltype(&T::Update), Step>; })
+        bits &= uint8_t(~STEP_UPDATE);
+    if constexpr (requires { requires std::is_same_v<decltype(&T::FixedUpdate), Step>; })
+        bits &= uint8_t(~STEP_FIXED);
+    if constexpr (requires { requires std::is_same_v<decltype(&T::LateUpdate), Step>; })
+        bits &= uint8_t(~STEP_LATE);
     return bits;
 }
 

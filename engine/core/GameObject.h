@@ -33,7 +33,7 @@ public:
 
     template <class T, class... A> T* AddComponent(A&&... args) {
         auto c = std::make_unique<T>(std::forward<A>(args)...);
-        c->SetTriggerCalls(Component::TriggerCallsOf<T>());
+        c->template SetDeclaredCalls<T>();
         T* raw = c.get();
         Attach(std::move(c));
         return raw;

@@ -164,6 +164,41 @@ TEST_F(LifecycleTest, ManyDestructionsKeepEverySurvivorSteppingOnce) {
     }
 }
 
+namespace {
+struct NoSteps : Component {
+    const char* TypeName() const override { return "NoSteps"; }
+};
+struct LateOnly : Component {
+    const char* TypeName() const override { return "LateOnly"; }
+    int late = 0;
+    void LateUpdate() override { ++late; }
+};
+struct LateInherited : LateOnly {};
+struct HiddenUpdate : Component {
+    const char* TypeName() const override { return "HiddenUpdate"; }
+    int updates = 0;
+
+protected:
+    void Update() override { ++updates; }
+};
+} // namespace
+
+// Types list only the steps they (or a base between them and Component) declare; a step the
+// detection cannot see stays listed.
+TEST_F(LifecycleTest, ComponentsAreListedForTheStepsTheirTypeDeclares) {
+    EXPECT_EQ(Component::StepCallsOf<NoSteps>(), 0);
+    EXPECT_EQ(Component::StepCallsOf<LateOnly>(), Component::STEP_LATE);
+    EXPECT_EQ(Component::StepCallsOf<LateInherited>(), Component::STEP_LATE);
+    EXPECT_EQ(Component::StepCallsOf<Probe>(), Component::STEP_ALL);
+    GameObject* go = world.CreateGameObject("steps");
+    auto* late = go->AddComponent<LateInherited>();
+    auto* hidden = go->AddComponent<HiddenUpdate>();
+    world.Frame(0.02f);
+    world.Frame(0.02f);
+    EXPECT_EQ(late->late, 2);
+    EXPECT_EQ(hidden->updates, 2);
+}
+
 TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
     GameObject* go = world.CreateGameObject("a");
     Probe* p = go->AddComponent<Probe>("a");

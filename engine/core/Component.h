@@ -85,6 +85,9 @@ private:
     bool _started = false;
     bool _enableCalled = false; // OnEnable ran without a matching OnDisable
     bool _queuedStart = false;
+    // A copy of the object's activeInHierarchy, kept by the object: the per-frame walks test
+    // it without reaching into every component's object.
+    bool _objectActive = true;
     uint8_t _triggerCalls = TRIGGER_ALL;
     uint8_t _stepCalls = STEP_ALL;
     // Where the world keeps this component in each of its lists (all, update, fixed, late),

@@ -16,6 +16,7 @@ GameObject::~GameObject() = default;
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->_gameObject = this;
+    raw->_objectActive = _activeInHierarchy;
     _components.push_back(std::move(c));
     if (_world) _world->OnComponentAdded(raw);
     return raw;
@@ -35,12 +36,18 @@ void GameObject::SetActive(bool on) {
 void GameObject::RefreshActive(bool parentActive) {
     bool now = parentActive && _activeSelf;
     if (now == _activeInHierarchy) return;
-    _activeInHierarchy = now;
+    SetActiveInHierarchy(now);
     // Children first on deactivation, self first on activation, like the editor engine.
     if (now && _world) _world->OnActivated(this);
     for (Transform* c : _transform->children())
         c->gameObject()->RefreshActive(now);
     if (!now && _world) _world->OnDeactivated(this);
+}
+
+void GameObject::SetActiveInHierarchy(bool on) {
+    _activeInHierarchy = on;
+    for (auto& c : _components)
+        c->_objectActive = on;
 }
 
 Component* GameObject::GetComponentByTypeName(std::string_view typeName) const {

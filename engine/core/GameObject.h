@@ -64,6 +64,7 @@ public:
 private:
     friend class World;
     friend class Transform;
+    void SetActiveInHierarchy(bool on);
     Component* Attach(std::unique_ptr<Component> c);
     void RefreshActive(bool parentActive);
     void DetachComponent(Component* c);

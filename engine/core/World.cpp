@@ -58,7 +58,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     if (parent) {
         go->transform()->_parent = parent;
         parent->_children.push_back(go->transform());
-        go->_activeInHierarchy = parent->gameObject()->activeInHierarchy();
+        go->SetActiveInHierarchy(parent->gameObject()->activeInHierarchy());
     } else {
         _roots.push_back(go);
     }
@@ -183,7 +183,7 @@ void World::RunUpdates(std::vector<Component*>& list, void (Component::*step)())
     size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
-        if (!c || !c->_started || !c->_enabled || !c->gameObject()->activeInHierarchy()) continue;
+        if (!c || !c->_started || !c->_enabled || !c->_objectActive) continue;
         (c->*step)();
     }
 }

@@ -1,16 +1,10 @@
 #include "game/combat/AgentOps.h"
 
 #include "engine/assets/Registry.h"
-
-#if __has_include("engine/nav/NavMeshAgent.h")
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
-#define DINO_COMBAT_HAS_NAV 1
-#endif
 
 namespace Morvane::agents {
-
-#ifdef DINO_COMBAT_HAS_NAV
 
 namespace {
 engine::NavMeshAgent* A(engine::Component* c) {
@@ -84,39 +78,5 @@ bool SamplePosition(const engine::Vec3& point, float maxDistance, engine::Vec3& 
     hit = h.position;
     return true;
 }
-
-#else
-
-engine::Component* Find(engine::GameObject* go) {
-    return engine::ComponentRegistry::FindOn(go, "NavMeshAgent");
-}
-float Speed(engine::Component*) {
-    return 0;
-}
-void SetSpeed(engine::Component*, float) {}
-float Radius(engine::Component*) {
-    return 0;
-}
-void SetRadius(engine::Component*, float) {}
-float RemainingDistance(engine::Component*) {
-    return 0;
-}
-void SetDestination(engine::Component*, const engine::Vec3&) {}
-void ResetPath(engine::Component*) {}
-void Warp(engine::Component* agent, const engine::Vec3& position) {
-    if (agent) agent->transform()->SetPosition(position);
-}
-void SetEnabled(engine::Component* agent, bool on) {
-    if (agent) agent->SetEnabled(on);
-}
-PathStatus CalculatePath(engine::Component*, const engine::Vec3&, std::vector<engine::Vec3>&) {
-    return PathStatus::Failed;
-}
-void FollowPath(engine::Component*, const engine::Vec3&, const std::vector<engine::Vec3>&) {}
-bool SamplePosition(const engine::Vec3&, float, engine::Vec3&) {
-    return false;
-}
-
-#endif
 
 } // namespace Morvane::agents

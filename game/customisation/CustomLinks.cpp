@@ -7,49 +7,16 @@
 #include "game/frame/MVManager.h"
 #include "game/game/Game.h"
 #include "game/game/Menus.h"
-
-#if __has_include("game/services/AdsManager.h")
 #include "game/services/AdsManager.h"
-#define DINO_CUSTOM_HAS_ADS_MANAGER 1
-#endif
 
 namespace Morvane::custom {
 
 namespace {
 
-// Templates, so that a partner whose signature differs falls back instead of breaking the build.
-template <class A> bool TryReady(A* ads, bool& ready) {
-    if constexpr (requires { bool(ads->IsRewardBasedVideo()); }) {
-        if (!ads) return false;
-        ready = ads->IsRewardBasedVideo();
-        return true;
-    }
-    return false;
-}
-
-template <class A> bool TryShow(A* ads, std::function<void(bool)>& done) {
-    if constexpr (requires { ads->ShowRewarded(done); }) {
-        if (!ads) return false;
-        ads->ShowRewarded(done);
-        return true;
-    }
-    return false;
-}
-
-template <class M> bool TrySetSprites(M* menu, const std::vector<engine::AssetPath>& spells) {
-    if constexpr (requires { menu->SetSprites(spells); }) {
-        menu->SetSprites(spells);
-        return true;
-    }
-    return false;
-}
-
-#ifdef DINO_CUSTOM_HAS_ADS_MANAGER
 AdsManager* Ads() {
     MVManager* hub = MVManager::instance.get();
     return hub ? hub->GetAdsManager() : nullptr;
 }
-#endif
 
 MenuGame* TheMenuGame() {
     Game* game = MVBehaviour::GAME.get();
@@ -74,18 +41,16 @@ void SetSpritesFromObjects(MenuGame* menu, const std::vector<engine::AssetPath>&
 } // namespace
 
 bool IsRewardBasedVideo() {
-    bool ready = false;
-#ifdef DINO_CUSTOM_HAS_ADS_MANAGER
-    if (TryReady(Ads(), ready)) return ready;
-#endif
-    return ready;
+    AdsManager* ads = Ads();
+    return ads && ads->IsRewardBasedVideo();
 }
 
 void ShowRewarded(std::function<void(bool)> done) {
-#ifdef DINO_CUSTOM_HAS_ADS_MANAGER
-    if (TryShow(Ads(), done)) return;
-#endif
-    if (done) done(false);
+    if (AdsManager* ads = Ads()) {
+        ads->ShowRewarded(std::move(done));
+        return;
+    }
+    if (done) done(false); // no advertising service: no reward
 }
 
 void EnablePlay(bool value) {
@@ -94,9 +59,7 @@ void EnablePlay(bool value) {
 }
 
 void SetSpellSprites(const std::vector<engine::AssetPath>& spells) {
-    MenuGame* menu = TheMenuGame();
-    if (!menu) return;
-    if (!TrySetSprites(menu, spells)) SetSpritesFromObjects(menu, spells);
+    if (MenuGame* menu = TheMenuGame()) SetSpritesFromObjects(menu, spells);
 }
 
 } // namespace Morvane::custom

@@ -1,8 +1,8 @@
 #pragma once
 // The calls this folder makes into parts of the game that live in other folders (sound,
 // advertising, settings panel, boss track, the user's dinosaur, spells). Each one checks
-// that the other side is built and answers something sensible when it is not, so the game
-// cycle runs whatever is present.
+// that its partner is in the scene and answers something sensible when it is not, so the
+// game cycle also runs on a bare test scene.
 #include <functional>
 #include <string>
 #include <vector>

@@ -110,6 +110,9 @@ void UICustomisation::OnDisable() {
     MVBehaviour::OnDisable();
     // Closing the application disables every screen: no game starts then.
     if (isQuitting || gameObject()->world()->quitting()) return;
+    // Hidden before its first frame (the home screen settling at start-up): nothing has been
+    // assembled yet, so there are no spells to hand over.
+    if (!started()) return;
     Player* player = PLAYER.get();
     if (!player) return;
     std::vector<engine::AssetPath> spells = GiveSpells();

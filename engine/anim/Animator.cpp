@@ -159,11 +159,19 @@ void Animator::Step(float dt) {
 
 // Far from the detail focus the pose is written every FAR_POSE_INTERVAL frames (animators
 // take turns by instance), while time, transitions and events still advance every frame.
+// Where the animator stands is read on turns too (every FAR_CHECK_INTERVAL frames): reading
+// it recomputes its object's world matrix, and as long as nothing does, moving the actor
+// stops marking its hierarchy at that object instead of walking every bone.
 bool Animator::PoseDue() {
-    const bool far = DetailFocus::IsFar(transform()->position());
-    const bool due = !far || !_poseFar || (Time::frameCount() + GetInstanceID()) % FAR_POSE_INTERVAL == 0;
-    _poseFar = far;
-    return due;
+    const long turn = Time::frameCount() + GetInstanceID();
+    if (!_farKnown || turn % FAR_CHECK_INTERVAL == 0) {
+        const bool far = DetailFocus::IsFar(transform()->position());
+        const bool wasFar = _farKnown && _poseFar;
+        _poseFar = far;
+        _farKnown = true;
+        if (!wasFar) return true; // near, or far only from now on: this pose is written
+    }
+    return !_poseFar || turn % FAR_POSE_INTERVAL == 0;
 }
 
 // Events whose time lies in (from, to] (or [from, to] on a state's first step), unrolling

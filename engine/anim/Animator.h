@@ -63,6 +63,8 @@ public:
     // Far from the detail focus (engine/core/DetailFocus.h) the pose is written once in this
     // many frames.
     static constexpr int FAR_POSE_INTERVAL = 4;
+    // How often (in frames) an animator looks again whether it stands far from the focus.
+    static constexpr int FAR_CHECK_INTERVAL = 8;
 
 private:
     void LoadIfChanged();
@@ -82,7 +84,8 @@ private:
     int _state = -1;
     float _time = 0;
     bool _justEntered = false;
-    bool _poseFar = false; // far from the detail focus at the last step
+    bool _poseFar = false;  // far from the detail focus at the last look
+    bool _farKnown = false; // looked at least once
     std::vector<std::string> _triggers;
     std::vector<Ref<Transform>> _targets; // per curve of the current state
     // Cross-fade: the local value each curve's target held when the transition fired.

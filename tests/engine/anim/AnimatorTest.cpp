@@ -259,7 +259,11 @@ TEST_F(AnimatorTest, FarFromTheDetailFocusPosesAreWrittenInTurnsWhileEventsKeepT
     EXPECT_GE(writes, 40 / Animator::FAR_POSE_INTERVAL - 1);
     EXPECT_LE(writes, 40 / Animator::FAR_POSE_INTERVAL + 2);
 
-    DetailFocus::Set(Vec3(0), 30); // near again: every frame
+    DetailFocus::Set(Vec3(0), 30); // near again: every frame once the animator has looked
+    for (int i = 0; i < Animator::FAR_CHECK_INTERVAL; ++i) {
+        world.Frame(0.025f);
+        lastX = leg->transform()->localPosition().x;
+    }
     writes = 0;
     for (int i = 0; i < 10; ++i) {
         world.Frame(0.025f);

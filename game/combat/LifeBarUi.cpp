@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/DetailFocus.h"
+#include "engine/core/Time.h"
 #include "engine/render/RenderComponents.h"
 #include "game/game/Cam.h"
 
@@ -36,6 +38,12 @@ void LifeBarUi::Update() {
     MVBehaviour::Update();
     engine::Transform* p = pivot();
     if (!p) return;
+    // Far from the detail focus a bar is off screen or tiny: it turns on its turns only, and
+    // its own transform is left alone in between.
+    engine::Transform* owner = p->parent() ? p->parent() : p;
+    if (engine::DetailFocus::IsFar(owner->position()) &&
+        (engine::Time::frameCount() + GetInstanceID()) % FAR_TURN_INTERVAL != 0)
+        return;
     engine::Camera* camera = nullptr;
     if (Cam* c = cam()) camera = c->mvCamera.get();
     if (!camera) camera = engine::Camera::main();

@@ -19,6 +19,8 @@ public:
     void Describe(engine::FieldVisitor& v) override;
     bool WantsFixedUpdate() const override { return false; }
     bool WantsLateUpdate() const override { return false; }
+    // Far from the detail focus a bar turns to the camera once in this many frames.
+    static constexpr int FAR_TURN_INTERVAL = 4;
 
     void Awake() override;
     void Update() override;

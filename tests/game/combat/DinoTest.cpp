@@ -4,6 +4,8 @@
 
 #include "CombatFixture.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/DetailFocus.h"
+#include "engine/render/RenderComponents.h"
 #include "game/combat/LifeBarUi.h"
 
 namespace combattest {
@@ -136,6 +138,36 @@ TEST_F(DinoTest, LifeBarsShowTheHealthFraction) {
     EXPECT_EQ(playerBar->image()->color(), fill) << "the bar does not flash with the body";
     p->Heal(1000);
     EXPECT_NEAR(playerBar->fillAmount(), 1.f, 1e-4f);
+}
+
+// Bars face the camera every frame near the detail focus, and on their turns far from it.
+TEST_F(DinoTest, LifeBarsTurnToTheCameraEveryFrameNearTheFocusAndInTurnsFarAway) {
+    engine::GameObject* eye = world->CreateGameObject("Eye");
+    eye->AddComponent<engine::Camera>();
+    engine::DetailFocus::Set({0, 0, 0}, 30);
+    struct Case {
+        engine::Vec3 at;
+        int minTurns, maxTurns; // over 8 frames, the camera moving each frame
+    } cases[] = {{{0, 0, 0}, 8, 8}, {{100, 0, 0}, 1, 3}};
+    for (const Case& c : cases) {
+        auto* raptor = SpawnDino<EnemyDino>("Dinos/EnemyRaptor", c.at);
+        auto* bar = raptor->gameObject()->GetComponentInChildren<Morvane::LifeBarUi>();
+        ASSERT_NE(bar, nullptr);
+        engine::Transform* pivot = bar->transform()->parent()->parent();
+        Frames(1);
+        int turns = 0;
+        for (int i = 0; i < 8; ++i) {
+            eye->transform()->SetPosition(c.at + engine::Vec3(std::sin(float(i)) * 20, 10, -20));
+            const engine::Quat before = pivot->rotation();
+            Frames(1);
+            if (glm::dot(before, pivot->rotation()) < 0.99999f) ++turns;
+        }
+        EXPECT_GE(turns, c.minTurns) << c.at.x;
+        EXPECT_LE(turns, c.maxTurns) << c.at.x;
+        engine::Destroy(raptor->gameObject());
+        Frames(1);
+    }
+    engine::DetailFocus::Set({0, 0, 0}, 0);
 }
 
 TEST_F(DinoTest, DamageOverTimeTicksEveryStepAndStopsAtDeath) {

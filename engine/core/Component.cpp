@@ -5,10 +5,6 @@
 
 namespace engine {
 
-Transform* Component::transform() const {
-    return _gameObject ? _gameObject->transform() : nullptr;
-}
-
 bool Component::isActiveAndEnabled() const {
     return _enabled && _gameObject && _gameObject->activeInHierarchy();
 }

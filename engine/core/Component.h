@@ -20,7 +20,7 @@ public:
     ~Component() override = default;
 
     GameObject* gameObject() const { return _gameObject; }
-    Transform* transform() const;
+    Transform* transform() const { return _transform; }
 
     // The name of the component type in templates and in the driver ("Map", "Player").
     virtual const char* TypeName() const = 0;
@@ -80,6 +80,7 @@ private:
     friend class GameObject;
     friend class World;
     GameObject* _gameObject = nullptr;
+    Transform* _transform = nullptr; // its object's, which never changes (one hop less)
     bool _enabled = true;
     bool _awoken = false;
     bool _started = false;

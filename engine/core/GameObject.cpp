@@ -8,6 +8,7 @@ GameObject::GameObject(std::string n) : name(std::move(n)) {
     auto t = std::make_unique<Transform>();
     _transform = t.get();
     _transform->_gameObject = this;
+    _transform->_transform = _transform;
     _components.push_back(std::move(t));
 }
 
@@ -16,6 +17,7 @@ GameObject::~GameObject() = default;
 Component* GameObject::Attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->_gameObject = this;
+    raw->_transform = _transform;
     raw->_objectActive = _activeInHierarchy;
     _components.push_back(std::move(c));
     if (_world) _world->OnComponentAdded(raw);

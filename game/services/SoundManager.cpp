@@ -95,15 +95,20 @@ void SoundManager::PlayEffect(const std::string& song, float volume, float pitch
 }
 
 void SoundManager::DropDestroyedEffects() {
-    // Every actor's footsteps play through here under their own identity, so the map holds
-    // one entry per actor: one sweep a frame, and PlayEffect checks the entry it uses.
+    // Every actor's footsteps and hits play through here under their own identity, so the map
+    // holds an entry per actor. An element's destroy action already takes its entry out and
+    // PlayEffect checks the entry it uses; this sweep is the backstop, and walks a slice of
+    // the map a frame (a whole sweep every frame cost a crowded arena more than its sounds).
     long frame = engine::Time::frameCount();
     if (frame == _sweptFrame) return;
     _sweptFrame = frame;
-    std::erase_if(_effects, [](const auto& entry) {
-        SoundElement* e = entry.second.get();
-        return !e || e->IsDestroyRequested();
-    });
+    auto it = _effects.lower_bound(_sweepCursor);
+    for (int n = 0; n < SWEEP_SLICE && !_effects.empty(); ++n) {
+        if (it == _effects.end()) it = _effects.begin();
+        SoundElement* e = it->second.get();
+        it = !e || e->IsDestroyRequested() ? _effects.erase(it) : std::next(it);
+    }
+    _sweepCursor = it == _effects.end() ? std::string() : it->first;
 }
 
 bool SoundManager::EffectsEnabled(const BaseManager&) {

@@ -83,7 +83,9 @@ private:
 
     engine::Ref<engine::AudioSource> _audioSourceMusics;
     std::map<std::string, engine::Ref<SoundElement>> _effects;
-    long _sweptFrame = -1; // the frame of the last sweep of destroyed effects
+    long _sweptFrame = -1;    // the frame of the last sweep of destroyed effects
+    std::string _sweepCursor; // where the next sweep starts
+    static constexpr int SWEEP_SLICE = 32;
     engine::Ref<SoundResourcesManager> _rc;
 };
 

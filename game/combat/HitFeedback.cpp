@@ -24,7 +24,7 @@ void HitFeedback::ShowOn(engine::GameObject* fighter) {
 void HitFeedback::Show() {
     // The original colours are taken only when no flash is running, so rapid hits never
     // leave a fighter tinted.
-    if (_flashLeft <= 0) {
+    if (!_flashing) {
         _tints.clear();
         engine::Transform* skip = exclude ? exclude->transform() : nullptr;
         for (auto* r : gameObject()->GetComponentsInChildren<engine::MeshRenderer>()) {
@@ -33,8 +33,12 @@ void HitFeedback::Show() {
             r->SetColor(flashColor);
         }
     }
-    _flashLeft = FLASH_TIME;
     const float now = engine::Time::time();
+    _flashUntil = now + FLASH_TIME;
+    if (!_flashing) {
+        _flashing = true;
+        ScheduleRestore(FLASH_TIME);
+    }
     if (burst.empty() || now - _lastBurst < BURST_INTERVAL) return;
     _lastBurst = now;
     const engine::Template* t = engine::Resources::LoadTemplate(burst.path);
@@ -44,11 +48,19 @@ void HitFeedback::Show() {
         engine::Destroy(fx, 1.f);
 }
 
-void HitFeedback::Update() {
-    MVBehaviour::Update();
-    if (_flashLeft <= 0) return;
-    _flashLeft -= engine::Time::deltaTime();
-    if (_flashLeft <= 0) Restore();
+// The flash ends by a timed call rather than a per-frame countdown: every fighter carries
+// this component and almost none of them is flashing at any moment. A hit during a flash
+// pushes its end back.
+void HitFeedback::ScheduleRestore(float delay) {
+    InvokeCallback(delay, [this] {
+        const float left = _flashUntil - engine::Time::time();
+        if (left > 1e-4f) {
+            ScheduleRestore(left);
+            return;
+        }
+        _flashing = false;
+        Restore();
+    });
 }
 
 void HitFeedback::Restore() {

@@ -19,7 +19,6 @@ public:
     static constexpr const char* TYPE_NAME = "HitFeedback";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    void Update() override;
 
     static constexpr float FLASH_TIME = 0.12f;
     static constexpr float BURST_INTERVAL = 0.15f;
@@ -31,20 +30,22 @@ public:
     engine::Ref<engine::GameObject> exclude;
 
     void Show();
-    bool IsFlashing() const { return _flashLeft > 0; }
+    bool IsFlashing() const { return _flashing; }
 
     // The feedback of a fighter's object, added on first use.
     static void ShowOn(engine::GameObject* fighter);
 
 private:
     void Restore();
+    void ScheduleRestore(float delay);
 
     struct Tint {
         engine::Ref<engine::MeshRenderer> renderer;
         engine::Color color;
     };
     std::vector<Tint> _tints;
-    float _flashLeft = 0;
+    bool _flashing = false;
+    float _flashUntil = 0; // game time at which the running flash ends
     float _lastBurst = -1000;
 };
 

@@ -36,14 +36,16 @@ engine::Transform* LifeBarUi::pivot() const {
 
 void LifeBarUi::Update() {
     MVBehaviour::Update();
+    // Far from the detail focus a bar is off screen or tiny: it turns on its turns only, and
+    // in between neither it nor its hierarchy is touched (whether it is far is looked at
+    // again on its turns).
+    const bool turn = (engine::Time::frameCount() + GetInstanceID()) % FAR_TURN_INTERVAL == 0;
+    if (_far && !turn) return;
     engine::Transform* p = pivot();
     if (!p) return;
-    // Far from the detail focus a bar is off screen or tiny: it turns on its turns only, and
-    // its own transform is left alone in between.
     engine::Transform* owner = p->parent() ? p->parent() : p;
-    if (engine::DetailFocus::IsFar(owner->position()) &&
-        (engine::Time::frameCount() + GetInstanceID()) % FAR_TURN_INTERVAL != 0)
-        return;
+    _far = engine::DetailFocus::IsFar(owner->position());
+    if (_far && !turn) return;
     engine::Camera* camera = nullptr;
     if (Cam* c = cam()) camera = c->mvCamera.get();
     if (!camera) camera = engine::Camera::main();

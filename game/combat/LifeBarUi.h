@@ -40,6 +40,7 @@ private:
     float _fillAmount = 1;
     float _fullWidth = -1; // the quad's width when full; read from the template at creation
     float _keptEdge = 0;   // local x of the end the fill keeps
+    bool _far = false;     // far from the detail focus when last looked at
 };
 
 } // namespace Morvane

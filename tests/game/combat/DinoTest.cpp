@@ -6,6 +6,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/DetailFocus.h"
 #include "engine/render/RenderComponents.h"
+#include "game/combat/HitFeedback.h"
 #include "game/combat/LifeBarUi.h"
 
 namespace combattest {
@@ -168,6 +169,34 @@ TEST_F(DinoTest, LifeBarsTurnToTheCameraEveryFrameNearTheFocusAndInTurnsFarAway)
         Frames(1);
     }
     engine::DetailFocus::Set({0, 0, 0}, 0);
+}
+
+// A hit tints the body (never the life bar) for a moment; a hit during the flash pushes its
+// end back, and the body gets its own colours back, not the tint.
+TEST_F(DinoTest, HitsFlashTheBodyAndAHitDuringTheFlashExtendsIt) {
+    auto* raptor = SpawnDino<EnemyDino>("Dinos/EnemyRaptor", {0, 0, 0});
+    auto* fb = raptor->gameObject()->GetComponent<Morvane::HitFeedback>();
+    ASSERT_NE(fb, nullptr);
+    auto* torso = raptor->gameObject()
+                      ->transform()
+                      ->Find("Model/Body/Torso")
+                      ->gameObject()
+                      ->GetComponent<engine::MeshRenderer>();
+    auto* bar = raptor->gameObject()->GetComponentInChildren<Morvane::LifeBarUi>();
+    ASSERT_NE(torso, nullptr);
+    const engine::Color body = torso->color(), barColour = bar->image()->color();
+    raptor->TakeDamage(1);
+    EXPECT_TRUE(fb->IsFlashing());
+    EXPECT_EQ(torso->color(), fb->flashColor);
+    EXPECT_EQ(bar->image()->color(), barColour) << "the life bar never flashes";
+    Step(Morvane::HitFeedback::FLASH_TIME * 0.75f);
+    raptor->TakeDamage(1); // pushes the end to 0.75 + 1 flash from the first hit
+    Step(Morvane::HitFeedback::FLASH_TIME * 0.75f);
+    EXPECT_TRUE(fb->IsFlashing());
+    EXPECT_EQ(torso->color(), fb->flashColor);
+    Step(Morvane::HitFeedback::FLASH_TIME * 0.5f);
+    EXPECT_FALSE(fb->IsFlashing());
+    EXPECT_EQ(torso->color(), body);
 }
 
 TEST_F(DinoTest, DamageOverTimeTicksEveryStepAndStopsAtDeath) {

@@ -144,7 +144,10 @@ bool Animator::TryTransitions() {
 }
 
 void Animator::Step(float dt) {
-    LoadIfChanged();
+    // A running controller's path is compared on turns only (two strings on the heap per
+    // animator per frame were a measurable part of a crowded frame); one not loaded yet, every
+    // step, so a path filled in after creation is picked up on the next step.
+    if (!_controller || (Time::frameCount() + GetInstanceID()) % RELOAD_CHECK_INTERVAL == 0) LoadIfChanged();
     if (!State()) return;
     TryTransitions();
     const AnimState& s = *State();

@@ -65,6 +65,8 @@ public:
     static constexpr int FAR_POSE_INTERVAL = 4;
     // How often (in frames) an animator looks again whether it stands far from the focus.
     static constexpr int FAR_CHECK_INTERVAL = 8;
+    // A new controller path on a running animator takes effect within this many frames.
+    static constexpr int RELOAD_CHECK_INTERVAL = 8;
 
 private:
     void LoadIfChanged();

@@ -112,7 +112,7 @@ public:
 
     // Sets the engine's detail focus (engine/core/DetailFocus.h). Agents farther than `radius`
     // from `point` steer cheaply (no avoidance sampling, no path smoothing) and in turns, a
-    // quarter of them per frame with four frames of time; of the nearer ones, the 48 nearest
+    // sixth of them per frame with six frames of time; of the nearer ones, the 48 nearest
     // use their own settings every frame. A radius <= 0 turns this off.
     static void SetDetailFocus(const Vec3& point, float radius);
 };

@@ -20,7 +20,9 @@ namespace engine {
 namespace {
 constexpr int FIRST_CAPACITY = 256;
 constexpr float MAX_AGENT_RADIUS = 2.f; // also sets how far from the mesh an agent is placed
-constexpr int FAR_GROUPS = 4;
+// Far agents (off screen) steer in this many turns: ten times a second at 60 frames, and
+// glide on their velocity in between.
+constexpr int FAR_GROUPS = 6;
 // At most this many agents (the nearest to the focus) steer in full; in a crowd around the
 // focus the others steer cheaply like the far ones.
 constexpr size_t MAX_DETAILED = 48;

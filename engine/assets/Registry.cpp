@@ -70,4 +70,27 @@ std::vector<std::string> ComponentRegistry::TypeNames() {
     return out;
 }
 
+namespace {
+const Json* ArgAt(const Json& args, size_t i) {
+    return args.is_array() && args.size() > i ? &args[i] : nullptr;
+}
+} // namespace
+
+float ArgFloat(const Json& args, size_t i, float def) {
+    const Json* a = ArgAt(args, i);
+    return a && a->is_number() ? a->get<float>() : def;
+}
+int ArgInt(const Json& args, size_t i, int def) {
+    const Json* a = ArgAt(args, i);
+    return a && a->is_number() ? a->get<int>() : def;
+}
+bool ArgBool(const Json& args, size_t i, bool def) {
+    const Json* a = ArgAt(args, i);
+    return a && a->is_boolean() ? a->get<bool>() : def;
+}
+std::string ArgString(const Json& args, size_t i, const std::string& def) {
+    const Json* a = ArgAt(args, i);
+    return a && a->is_string() ? a->get<std::string>() : def;
+}
+
 } // namespace engine

@@ -66,4 +66,11 @@ private:
     static void AddMethodRaw(std::string_view type, std::string_view method, MethodFn fn);
 };
 
+// The arguments of a registered method (a JSON array): the i-th one when present and of the
+// right kind, else the default.
+float ArgFloat(const Json& args, size_t i, float def = 0);
+int ArgInt(const Json& args, size_t i, int def = 0);
+bool ArgBool(const Json& args, size_t i, bool def = false);
+std::string ArgString(const Json& args, size_t i, const std::string& def = "");
+
 } // namespace engine

@@ -14,13 +14,9 @@ namespace {
 using engine::ComponentRegistry;
 using engine::Json;
 
-float Arg(const Json& args, size_t i, float def = 0) {
-    return args.is_array() && args.size() > i && args[i].is_number() ? args[i].get<float>() : def;
-}
-
 void AddMethods() {
     ComponentRegistry::AddMethod<EnemyHuman>("TakeDamage", [](EnemyHuman& h, const Json& a) {
-        h.TakeDamage(Arg(a, 0));
+        h.TakeDamage(engine::ArgFloat(a, 0));
         return Json(h.Hp());
     });
     ComponentRegistry::AddMethod<HumanAnimation>("SoundFootstep", [](HumanAnimation& h, const Json&) {
@@ -32,7 +28,7 @@ void AddMethods() {
         return Json();
     });
     ComponentRegistry::AddMethod<LifeBarUi>("UpdateUI", [](LifeBarUi& b, const Json& a) {
-        b.UpdateUI(Arg(a, 0));
+        b.UpdateUI(engine::ArgFloat(a, 0));
         return Json(b.fillAmount());
     });
     ComponentRegistry::AddMethod<Egg>("OpenEgg",

@@ -16,28 +16,24 @@ namespace {
 using engine::ComponentRegistry;
 using engine::Json;
 
-float Arg(const Json& args, size_t i, float def = 0) {
-    return args.is_array() && args.size() > i && args[i].is_number() ? args[i].get<float>() : def;
-}
-
 template <class T> void AddDinoMethods() {
     ComponentRegistry::AddMethod<T>("TakeDamage", [](T& d, const Json& a) {
-        d.TakeDamage(Arg(a, 0));
+        d.TakeDamage(engine::ArgFloat(a, 0));
         return Json(d.CurrentHp());
     });
     ComponentRegistry::AddMethod<T>("TakeDamageOverTime", [](T& d, const Json& a) {
-        d.TakeDamageOverTime(Arg(a, 0), int(Arg(a, 1, 1)));
+        d.TakeDamageOverTime(engine::ArgFloat(a, 0), int(engine::ArgFloat(a, 1, 1)));
         return Json(d.CurrentHp());
     });
 }
 
 void AddPlayerMethods() {
     ComponentRegistry::AddMethod<Player>("TakeDamage", [](Player& p, const Json& a) {
-        p.TakeDamage(Arg(a, 0));
+        p.TakeDamage(engine::ArgFloat(a, 0));
         return Json(p.CurrentHp());
     });
     ComponentRegistry::AddMethod<Player>("Heal", [](Player& p, const Json& a) {
-        p.Heal(Arg(a, 0));
+        p.Heal(engine::ArgFloat(a, 0));
         return Json(p.CurrentHp());
     });
     ComponentRegistry::AddMethod<Player>("UseSpell", [](Player& p, const Json& a) {
@@ -45,11 +41,11 @@ void AddPlayerMethods() {
             engine::GameObject* spell = p.UseSpell(engine::AssetPath{a[0].get<std::string>()});
             return Json(spell != nullptr);
         }
-        p.UseSpell(int(Arg(a, 0, 1)));
+        p.UseSpell(int(engine::ArgFloat(a, 0, 1)));
         return Json(p.InUseSpell());
     });
     ComponentRegistry::AddMethod<Player>("SetPlayerStats", [](Player& p, const Json& a) {
-        p.SetPlayerStats(Arg(a, 0, 800), Arg(a, 1, 1), Arg(a, 2, 25));
+        p.SetPlayerStats(engine::ArgFloat(a, 0, 800), engine::ArgFloat(a, 1, 1), engine::ArgFloat(a, 2, 25));
         return Json(p.MaxHp());
     });
 }

@@ -22,22 +22,12 @@ using engine::Json;
 // there by then.
 constexpr int FIRST = -100;
 
-float ArgFloat(const Json& args, size_t i, float def = 0) {
-    return args.is_array() && args.size() > i && args[i].is_number() ? args[i].get<float>() : def;
-}
-int ArgInt(const Json& args, size_t i, int def = 0) {
-    return args.is_array() && args.size() > i && args[i].is_number() ? args[i].get<int>() : def;
-}
-bool ArgBool(const Json& args, size_t i, bool def = false) {
-    return args.is_array() && args.size() > i && args[i].is_boolean() ? args[i].get<bool>() : def;
-}
-
 void RegisterGameMethods() {
     ComponentRegistry::AddMethod<Game>("SetState", [](Game& g, const Json& a) {
         bool ok = false;
         int v = a.is_array() && !a.empty() && a[0].is_string()
                     ? Game::StateNames().ValueOf(a[0].get<std::string>(), &ok)
-                    : ArgInt(a, 0, -1);
+                    : engine::ArgInt(a, 0, -1);
         if (a.is_array() && !a.empty() && a[0].is_number()) ok = v >= 0 && v <= 4;
         if (!ok) return Json(false);
         g.SetState(Game::States(v));
@@ -73,7 +63,7 @@ void RegisterStoreMethods() {
     ComponentRegistry::AddMethod<DataManager>(
         "GetUnlocks", [](DataManager& d, const Json&) { return Json(d.GetUnlocks()); });
     ComponentRegistry::AddMethod<DataManager>("AddUnlock", [](DataManager& d, const Json& a) {
-        d.AddUnlock(ArgInt(a, 0));
+        d.AddUnlock(engine::ArgInt(a, 0));
         return Json();
     });
     ComponentRegistry::AddMethod<ResourcesManager>("GetMap", [](ResourcesManager& r, const Json&) {
@@ -94,15 +84,15 @@ void RegisterScreenMethods() {
         return Json();
     });
     ComponentRegistry::AddMethod<MenuHome>("DisplayCustom", [](MenuHome& m, const Json& a) {
-        m.DisplayCustom(ArgBool(a, 0));
+        m.DisplayCustom(engine::ArgBool(a, 0));
         return Json();
     });
     ComponentRegistry::AddMethod<MenuHome>("EnablePlay", [](MenuHome& m, const Json& a) {
-        m.EnablePlay(ArgBool(a, 0));
+        m.EnablePlay(engine::ArgBool(a, 0));
         return Json();
     });
     ComponentRegistry::AddMethod<MenuGame>("SetCooldown", [](MenuGame& m, const Json& a) {
-        m.SetCooldown(ArgFloat(a, 0), ArgFloat(a, 1));
+        m.SetCooldown(engine::ArgFloat(a, 0), engine::ArgFloat(a, 1));
         return Json();
     });
     ComponentRegistry::AddMethod<Cam>("ResetCam", [](Cam& c, const Json&) {
@@ -117,15 +107,15 @@ void RegisterWidgetMethods() {
         return Json();
     });
     ComponentRegistry::AddMethod<ButtonCooldown>("SetCooldown", [](ButtonCooldown& b, const Json& a) {
-        b.SetCooldown(ArgFloat(a, 0));
+        b.SetCooldown(engine::ArgFloat(a, 0));
         return Json();
     });
     ComponentRegistry::AddMethod<Clock>("SetTime", [](Clock& c, const Json& a) {
-        c.SetTime(ArgFloat(a, 0), ArgBool(a, 1));
+        c.SetTime(engine::ArgFloat(a, 0), engine::ArgBool(a, 1));
         return Json();
     });
     ComponentRegistry::AddMethod<Clock>("Stop", [](Clock& c, const Json& a) {
-        c.Stop(ArgBool(a, 0));
+        c.Stop(engine::ArgBool(a, 0));
         return Json();
     });
     ComponentRegistry::AddMethod<Clock>("Resume", [](Clock& c, const Json&) {

@@ -16,20 +16,14 @@ namespace {
 using engine::ComponentRegistry;
 using engine::Json;
 
-std::string ArgString(const Json& a, size_t i, const std::string& def = "") {
-    return a.size() > i && a[i].is_string() ? a[i].get<std::string>() : def;
-}
-float ArgFloat(const Json& a, size_t i, float def) {
-    return a.size() > i && a[i].is_number() ? a[i].get<float>() : def;
-}
-
 void RegisterSoundMethods() {
     ComponentRegistry::AddMethod<SoundManager>("PlayEffect", [](SoundManager& s, const Json& a) {
-        s.PlayEffect(ArgString(a, 0), ArgFloat(a, 1, 1.f), ArgString(a, 2), ArgFloat(a, 3, 0.03f));
+        s.PlayEffect(engine::ArgString(a, 0), engine::ArgFloat(a, 1, 1.f), engine::ArgString(a, 2),
+                     engine::ArgFloat(a, 3, 0.03f));
         return Json();
     });
     ComponentRegistry::AddMethod<SoundManager>("PlayMusic", [](SoundManager& s, const Json& a) {
-        s.PlayMusic(ArgString(a, 0), ArgFloat(a, 1, 1.f));
+        s.PlayMusic(engine::ArgString(a, 0), engine::ArgFloat(a, 1, 1.f));
         return Json();
     });
     ComponentRegistry::AddMethod<SoundManager>("StopMusic", [](SoundManager& s, const Json&) {

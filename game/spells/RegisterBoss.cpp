@@ -14,17 +14,13 @@ namespace {
 using engine::ComponentRegistry;
 using engine::Json;
 
-float Arg(const Json& args, size_t i, float def = 0) {
-    return args.is_array() && args.size() > i && args[i].is_number() ? args[i].get<float>() : def;
-}
-
 void AddBossMethods() {
     ComponentRegistry::AddMethod<Boss>("TakeDamage", [](Boss& b, const Json& a) {
-        b.TakeDamage(Arg(a, 0));
+        b.TakeDamage(engine::ArgFloat(a, 0));
         return Json(b.CurrentHp());
     });
     ComponentRegistry::AddMethod<Boss>("TakeDamageOverTime", [](Boss& b, const Json& a) {
-        b.TakeDamageOverTime(Arg(a, 0), int(Arg(a, 1, 1)));
+        b.TakeDamageOverTime(engine::ArgFloat(a, 0), int(engine::ArgFloat(a, 1, 1)));
         return Json(b.CurrentHp());
     });
     ComponentRegistry::AddMethod<Boss>("AttackPlayer", [](Boss& b, const Json&) {

@@ -13,10 +13,6 @@ namespace {
 using engine::ComponentRegistry;
 using engine::Json;
 
-float FloatArg(const Json& args, size_t i, float def = 0) {
-    return args.is_array() && args.size() > i && args[i].is_number() ? args[i].get<float>() : def;
-}
-
 // A colour argument as [r, g, b] or [r, g, b, a]; white otherwise.
 engine::Color ColorArg(const Json& args, size_t i) {
     if (!args.is_array() || args.size() <= i || !args[i].is_array() || args[i].size() < 3) return {};
@@ -44,11 +40,11 @@ void AddMotionMethods() {
 
 void AddColorMethods() {
     ComponentRegistry::AddMethod<ImageSwitch>("SwitchImage", [](ImageSwitch& s, const Json& a) {
-        s.SwitchImage(int(FloatArg(a, 0, -1)));
+        s.SwitchImage(int(engine::ArgFloat(a, 0, -1)));
         return Json();
     });
     ComponentRegistry::AddMethod<ColorChanger>("ChangeColorRec", [](ColorChanger& c, const Json& a) {
-        c.ChangeColorRec(ColorArg(a, 0), FloatArg(a, 1), FloatArg(a, 2));
+        c.ChangeColorRec(ColorArg(a, 0), engine::ArgFloat(a, 1), engine::ArgFloat(a, 2));
         return Json();
     });
 }

@@ -147,7 +147,7 @@ void Animator::Step(float dt) {
     // A running controller's path is compared on turns only (two strings on the heap per
     // animator per frame were a measurable part of a crowded frame); one not loaded yet, every
     // step, so a path filled in after creation is picked up on the next step.
-    if (!_controller || (Time::frameCount() + GetInstanceID()) % RELOAD_CHECK_INTERVAL == 0) LoadIfChanged();
+    if (!_controller || DetailFocus::OnTurn(GetInstanceID(), RELOAD_CHECK_INTERVAL)) LoadIfChanged();
     if (!State()) return;
     TryTransitions();
     const AnimState& s = *State();
@@ -166,15 +166,14 @@ void Animator::Step(float dt) {
 // it recomputes its object's world matrix, and as long as nothing does, moving the actor
 // stops marking its hierarchy at that object instead of walking every bone.
 bool Animator::PoseDue() {
-    const long turn = Time::frameCount() + GetInstanceID();
-    if (!_farKnown || turn % FAR_CHECK_INTERVAL == 0) {
+    if (!_farKnown || DetailFocus::OnTurn(GetInstanceID(), FAR_CHECK_INTERVAL)) {
         const bool far = DetailFocus::IsFar(transform()->position());
         const bool wasFar = _farKnown && _poseFar;
         _poseFar = far;
         _farKnown = true;
         if (!wasFar) return true; // near, or far only from now on: this pose is written
     }
-    return !_poseFar || turn % FAR_POSE_INTERVAL == 0;
+    return !_poseFar || DetailFocus::OnTurn(GetInstanceID(), FAR_POSE_INTERVAL);
 }
 
 // Events whose time lies in (from, to] (or [from, to] on a state's first step), unrolling

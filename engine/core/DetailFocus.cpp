@@ -1,5 +1,7 @@
 #include "engine/core/DetailFocus.h"
 
+#include "engine/core/Time.h"
+
 namespace engine {
 
 namespace {
@@ -24,6 +26,10 @@ const Vec3& DetailFocus::Point() {
 
 float DetailFocus::Radius() {
     return g_radius;
+}
+
+bool DetailFocus::OnTurn(int instanceId, int interval) {
+    return (Time::frameCount() + instanceId) % interval == 0;
 }
 
 } // namespace engine

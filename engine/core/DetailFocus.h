@@ -12,6 +12,9 @@ struct DetailFocus {
     static bool IsFar(const Vec3& p);
     static const Vec3& Point();
     static float Radius();
+    // Whether this frame is the turn of the object with that instance id, when objects take
+    // turns in `interval` groups (one frame in `interval` for each).
+    static bool OnTurn(int instanceId, int interval);
 };
 
 } // namespace engine

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/DetailFocus.h"
 #include "engine/nav/NavWorld.h"
 
 namespace engine {
@@ -115,7 +116,7 @@ bool NavMesh::CalculatePath(const Vec3& from, const Vec3& to, NavMeshPath* path)
 }
 
 void NavMesh::SetDetailFocus(const Vec3& point, float radius) {
-    NavWorld::SetDetailFocus(point, radius);
+    DetailFocus::Set(point, radius);
 }
 
 } // namespace engine

@@ -58,10 +58,6 @@ NavWorld::~NavWorld() {
     dtFreeCrowd(_crowd);
 }
 
-void NavWorld::SetDetailFocus(const Vec3& point, float radius) {
-    DetailFocus::Set(point, radius);
-}
-
 void NavWorld::AddSurface(NavMeshSurface* s) {
     _surfaces.push_back(s);
     UseMesh(s->data());

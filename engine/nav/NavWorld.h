@@ -30,7 +30,6 @@ public:
     const std::shared_ptr<NavMeshData>& mesh() const { return _mesh; }
     dtCrowd* crowd() const { return _crowd; }
     int agentCount() const { return int(_agents.size()); }
-    static void SetDetailFocus(const Vec3& point, float radius);
 
     // Engine side.
     void AddSurface(NavMeshSurface* s);

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/core/DetailFocus.h"
-#include "engine/core/Time.h"
 #include "engine/render/RenderComponents.h"
 #include "game/game/Cam.h"
 
@@ -39,7 +38,7 @@ void LifeBarUi::Update() {
     // Far from the detail focus a bar is off screen or tiny: it turns on its turns only, and
     // in between neither it nor its hierarchy is touched (whether it is far is looked at
     // again on its turns).
-    const bool turn = (engine::Time::frameCount() + GetInstanceID()) % FAR_TURN_INTERVAL == 0;
+    const bool turn = engine::DetailFocus::OnTurn(GetInstanceID(), FAR_TURN_INTERVAL);
     if (_far && !turn) return;
     engine::Transform* p = pivot();
     if (!p) return;

@@ -108,9 +108,15 @@ void PhysicsWorld::Impl::ComponentGone(Component* c) {
         slots[size_t(it->second)].listenersFresh = false;
 }
 
+// Also notes the layers some trigger meets, for the trigger pass that follows a step's sync.
 void PhysicsWorld::Impl::SyncAll() {
-    for (size_t i = 0; i < slots.size(); ++i)
-        if (slots[i].collider) Sync(int(i));
+    triggerLayersMet = 0;
+    for (size_t i = 0; i < slots.size(); ++i) {
+        Slot& s = slots[i];
+        if (!s.collider) continue;
+        Sync(int(i));
+        if (s.trigger) triggerLayersMet |= Physics::CollisionMask(s.layer);
+    }
 }
 
 // Reads the collider's pose when its transform or its shape values changed. True if moved.

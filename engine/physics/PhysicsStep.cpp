@@ -120,11 +120,10 @@ void PhysicsWorld::Impl::BuildGrid() {
     // Rebuilt every step like the lists that index it; kept, it grew by every large collider
     // at every physics step for the life of the process.
     largeEntries.clear();
-    // Only layers some trigger meets are candidates: sight volumes, say, which nothing but
-    // bodies meet, stay out of the grid (each would fill a dozen cells for nobody).
-    uint32_t queried = 0;
-    for (const Slot& s : slots)
-        if (s.collider && s.trigger) queried |= Physics::CollisionMask(s.layer);
+    // Only layers some trigger meets are candidates (noted by the step's SyncAll): sight
+    // volumes, say, which nothing but bodies meet, stay out of the grid (each would fill a
+    // dozen cells for nobody).
+    const uint32_t queried = triggerLayersMet;
     auto candidate = [queried](const Slot& s) { return s.collider && ((queried >> s.layer) & 1u); };
     Vec3 lo(1e30f), hi(-1e30f);
     int usedLayers = 0;

@@ -113,6 +113,7 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> stamps;           // per slot: the query that last saw it
     std::array<std::vector<int>, 32> large; // big colliders per layer (index into largeEntries)
     uint32_t queryStamp = 0;
+    uint32_t triggerLayersMet = 0; // layers some trigger meets, as of the last SyncAll
     uint32_t removals = 0;
     uint32_t componentEpoch = 1; // bumped whenever a component of the world is destroyed
                                  // contact ends outside the trigger pass

@@ -2,7 +2,6 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "game/combat/CombatLayers.h"
 #include "game/combat/IADino.h"
 #include "game/combat/Player.h"
 
@@ -15,7 +14,6 @@ void EnemyVision::Describe(engine::FieldVisitor& v) {
 
 void EnemyVision::Awake() {
     MVBehaviour::Awake();
-    layers::Setup();
     _iaDino = gameObject()->GetComponentInParent<IADino>();
 }
 

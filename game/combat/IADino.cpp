@@ -72,7 +72,7 @@ void IADino::Awake() {
     _animator = gameObject()->GetComponentInChildren<engine::Animator>();
     _agent = agents::Find(gameObject());
     currentState = StateIA::WANDER;
-    layers::Setup();
+    layers::Setup(); // the matrix is the process's: a reset one (tests) is written again
     SetHP();
     dinoName = std::to_string(engine::Random::value());
 }

@@ -14,6 +14,7 @@
 #include "engine/assets/Registry.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/components/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -54,12 +55,7 @@ protected:
         engine::Physics::ResetLayerCollisions();
         store.Open(engine::KeyValueStore::MEMORY);
         engine::Prefs::SetStore(&store);
-        engine::RegisterUiComponents();
-        engine::RegisterRenderComponents();
-        engine::RegisterPhysicsComponents();
-        engine::RegisterAnimComponents();
-        engine::RegisterNavComponents();
-        engine::RegisterAudioComponents();
+        engine::RegisterEngineComponents();
         RegisterGameComponents();
         MVConfig::Current() = MVConfig{};
         dir = std::filesystem::temp_directory_path() /

@@ -15,6 +15,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/components/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
@@ -68,12 +69,7 @@ std::vector<std::string> LoadErrors() {
 class ContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::RegisterPhysicsComponents();
-        engine::RegisterNavComponents();
-        engine::RegisterRenderComponents();
-        engine::RegisterAnimComponents();
-        engine::RegisterUiComponents();
-        engine::RegisterAudioComponents();
+        engine::RegisterEngineComponents();
         Morvane::RegisterGameComponents();
         Morvane::MVBehaviour::ResetSharedReferences();
         engine::Resources::SetRoots({DINO_CONTENT_DIR, DINO_GENERATED_DIR});

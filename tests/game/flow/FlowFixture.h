@@ -13,6 +13,7 @@
 #include "engine/assets/Registry.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/components/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
@@ -57,12 +58,7 @@ protected:
         store.Open(engine::KeyValueStore::MEMORY);
         engine::Prefs::SetStore(&store);
         world = std::make_unique<engine::World>();
-        engine::RegisterUiComponents();
-        engine::RegisterRenderComponents();
-        engine::RegisterPhysicsComponents();
-        engine::RegisterAnimComponents();
-        engine::RegisterNavComponents();
-        engine::RegisterAudioComponents();
+        engine::RegisterEngineComponents();
         Morvane::RegisterGameComponents();
         UseContent({DINO_CONTENT_DIR});
         Morvane::MVBehaviour::ResetSharedReferences();

@@ -11,6 +11,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/nav/NavHash.h"
 
 namespace engine {
 
@@ -28,14 +29,13 @@ struct Header {
 constexpr size_t HEADER_SIZE = 4 + 4 + 8 + 4 + 8;
 
 uint64_t Checksum(const unsigned char* data, size_t size) {
-    uint64_t h = 0xcbf29ce484222325ull;
+    NavHasher h;
     for (size_t i = 0; i < size; i += 4) {
         uint32_t w = 0;
         std::memcpy(&w, data + i, std::min<size_t>(4, size - i));
-        h = (h ^ w) * 0x9e3779b97f4a7c15ull;
-        h ^= h >> 29;
+        h.Word(w);
     }
-    return h ^ size;
+    return h.value() ^ size;
 }
 
 template <class T> void Put(std::string& out, const T& v) {

@@ -2,11 +2,11 @@
 #include "engine/nav/NavSoup.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <numbers>
 
 #include "engine/core/GameObject.h"
+#include "engine/nav/NavHash.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
@@ -118,35 +118,8 @@ void CollectNavGeometry(GameObject* root, NavSoup& soup) {
     }
 }
 
-namespace {
-// A multiply-and-fold hash fed one 32-bit word at a time: fast over a level's hundreds of
-// thousands of coordinates, and collisions between two versions of a level are no concern
-// (a wrong match would need a 64-bit coincidence).
-class Hasher {
-public:
-    void Word(uint32_t w) {
-        _h = (_h ^ w) * 0x9e3779b97f4a7c15ull;
-        _h ^= _h >> 29;
-    }
-    void Size(size_t n) {
-        Word(uint32_t(n));
-        Word(uint32_t(uint64_t(n) >> 32));
-    }
-    void Float(float f) { Word(std::bit_cast<uint32_t>(f == 0.f ? 0.f : f)); }
-    void Floats(const std::vector<float>& v) {
-        Size(v.size());
-        for (float f : v)
-            Float(f);
-    }
-    uint64_t value() const { return _h; }
-
-private:
-    uint64_t _h = 0xcbf29ce484222325ull;
-};
-} // namespace
-
 uint64_t HashNavInputs(const NavSoup& soup, const NavMeshBuildSettings& s) {
-    Hasher h;
+    NavHasher h;
     h.Word(NAV_BAKE_CODE_VERSION);
     for (float f : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight,
                     s.minRegionArea})

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -182,6 +183,8 @@ void World::FlushStarts() {
 void World::RunUpdates(std::vector<Component*>& list, void (Component::*step)()) {
     size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
+        // Its flags and the fields its step reads first are on their way while this one runs.
+        if (i + PREFETCH_AHEAD < n) Prefetch(list[i + PREFETCH_AHEAD]);
         Component* c = list[i];
         if (!c || !c->_started || !c->_enabled || !c->_objectActive) continue;
         (c->*step)();

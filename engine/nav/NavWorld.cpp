@@ -12,6 +12,7 @@
 #include "engine/core/DetailFocus.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMeshAgent.h"
 
@@ -242,7 +243,9 @@ void NavWorld::WriteAgentOut(NavMeshAgent* a, float dt) {
 float NavWorld::DetailReachSq() {
     float reach = DetailFocus::Radius() * DetailFocus::Radius();
     _nearFocus.clear();
-    for (NavMeshAgent* a : _agents) {
+    for (size_t i = 0; i < _agents.size(); ++i) {
+        PrefetchAhead(i);
+        NavMeshAgent* a = _agents[i];
         if (a->_crowdIndex < 0) continue;
         Vec3 d = a->transform()->position() - DetailFocus::Point();
         float d2 = d.x * d.x + d.z * d.z;
@@ -261,6 +264,7 @@ void NavWorld::PreUpdate() {
     _detailReachSq = DetailFocus::Radius() > 0 ? DetailReachSq() : INFINITY;
     bool grouped = false;
     for (size_t i = 0; i < _agents.size(); ++i) {
+        PrefetchAhead(i);
         NavMeshAgent* a = _agents[i];
         if (a->_crowdIndex < 0) continue; // off the mesh: only Warp or a new enable places it
         SyncAgentIn(a);
@@ -285,26 +289,54 @@ void NavWorld::StepAll(float dt) {
 
 // Agents near the focus step every frame; the others in FAR_GROUPS groups, one group per
 // frame with FAR_GROUPS frames of time, and glide on their velocity in between. Each pass
-// sees only its own agents (the crowd skips inactive ones).
+// sees only its own agents (the crowd skips inactive ones). The near ones and this turn's
+// far group are listed once, so switching between the passes touches only them.
 void NavWorld::StepGrouped(float dt) {
-    int group = int(++_frame % FAR_GROUPS);
-    auto farTurn = [&](const NavMeshAgent* a) { return a->_crowdIndex % FAR_GROUPS == group; };
-    auto setActive = [&](auto&& pick) {
-        for (NavMeshAgent* a : _agents)
-            if (a->_crowdIndex >= 0) _crowd->getEditableAgent(a->_crowdIndex)->active = pick(a);
-    };
-    setActive([](const NavMeshAgent* a) { return a->_lod == 1; });
-    _crowd->update(dt, nullptr);
-    setActive([&](const NavMeshAgent* a) { return a->_lod == 0 && farTurn(a); });
-    _crowd->update(dt * FAR_GROUPS, nullptr);
-    setActive([](const NavMeshAgent*) { return true; });
-    for (NavMeshAgent* a : _agents) {
+    const int group = int(++_frame % FAR_GROUPS);
+    _nearTurn.clear();
+    _farTurn.clear();
+    for (size_t i = 0; i < _agents.size(); ++i) {
+        PrefetchAhead(i);
+        NavMeshAgent* a = _agents[i];
         if (a->_crowdIndex < 0) continue;
-        if (a->_lod == 1 || farTurn(a))
+        const bool near = a->_lod == 1;
+        if (near)
+            _nearTurn.push_back(a->_crowdIndex);
+        else if (a->_crowdIndex % FAR_GROUPS == group)
+            _farTurn.push_back(a->_crowdIndex);
+        _crowd->getEditableAgent(a->_crowdIndex)->active = near;
+    }
+    _crowd->update(dt, nullptr);
+    for (int idx : _nearTurn)
+        _crowd->getEditableAgent(idx)->active = false;
+    for (int idx : _farTurn)
+        _crowd->getEditableAgent(idx)->active = true;
+    _crowd->update(dt * FAR_GROUPS, nullptr);
+    for (size_t i = 0; i < _agents.size(); ++i) {
+        PrefetchAhead(i);
+        NavMeshAgent* a = _agents[i];
+        if (a->_crowdIndex < 0) continue;
+        _crowd->getEditableAgent(a->_crowdIndex)->active = true;
+        if (a->_lod == 1 || a->_crowdIndex % FAR_GROUPS == group)
             WriteAgentOut(a, dt);
         else
             Glide(a, dt);
     }
+}
+
+// Agents, their transforms and their crowd records lie apart in memory: a walk over the
+// agents asks for agent i + 2 * PREFETCH_AHEAD, and for the transform and crowd record of
+// agent i + PREFETCH_AHEAD (whose own lines were asked for a few agents earlier).
+void NavWorld::PrefetchAhead(size_t i) const {
+    const size_t n = _agents.size();
+    if (i + 2 * PREFETCH_AHEAD < n) Prefetch(_agents[i + 2 * PREFETCH_AHEAD]);
+    if (i + PREFETCH_AHEAD >= n) return;
+    const NavMeshAgent* a = _agents[i + PREFETCH_AHEAD];
+    Prefetch(a->transform());
+    if (a->_crowdIndex < 0 || !_crowd) return;
+    const dtCrowdAgent* ag = _crowd->getAgent(a->_crowdIndex);
+    Prefetch(ag);
+    Prefetch(ag->npos);
 }
 
 void NavWorld::Glide(NavMeshAgent* a, float dt) {

@@ -50,6 +50,7 @@ private:
     void StepGrouped(float dt);
     void Glide(NavMeshAgent* a, float dt);
     float DetailReachSq();
+    void PrefetchAhead(size_t i) const;
 
     World& _world;
     std::vector<NavMeshSurface*> _surfaces;
@@ -59,7 +60,8 @@ private:
     int _capacity = 0;
     long _frame = 0;
     float _detailReachSq = INFINITY;
-    std::vector<float> _nearFocus; // scratch of DetailReachSq
+    std::vector<float> _nearFocus;        // scratch of DetailReachSq
+    std::vector<int> _nearTurn, _farTurn; // scratch of StepGrouped: crowd indices
     int _users = 0;
     int _busy = 0;
     bool _doomed = false;

@@ -3,6 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefetch.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorldImpl.h"
 #include "engine/physics/Rigidbody.h"
@@ -109,9 +110,21 @@ void PhysicsWorld::Impl::ComponentGone(Component* c) {
 }
 
 // Also notes the layers some trigger meets, for the trigger pass that follows a step's sync.
+namespace {
+// What Sync reads besides the slot: the object (layer, components), the collider, the pose.
+void PrefetchOwners(const Slot& s) {
+    if (!s.collider) return;
+    Prefetch(s.go);
+    Prefetch(s.collider);
+    Prefetch(s.tf);
+}
+} // namespace
+
 void PhysicsWorld::Impl::SyncAll() {
     triggerLayersMet = 0;
-    for (size_t i = 0; i < slots.size(); ++i) {
+    const size_t n = slots.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (i + PREFETCH_AHEAD < n) PrefetchOwners(slots[i + PREFETCH_AHEAD]);
         Slot& s = slots[i];
         if (!s.collider) continue;
         Sync(int(i));

@@ -21,18 +21,26 @@ Collider* BodyShapeOf(GameObject* go);
 // One registered collider. Contacts between a trigger and another collider are owned by
 // one side: the trigger, or the lower slot when both are triggers.
 struct Slot {
-    bool trigger = false;
-    int layer = 0;
-    GameObject* go = nullptr;
-    Vec3 lo{0}, hi{0};
-    WorldShape shape;
-
+    // What every pass of the step reads, together at the front: a pass over thousands of
+    // slots then touches two lines of each instead of one in every part of the record.
     Collider* collider = nullptr; // null: free slot
-    RefBase ref;
+    GameObject* go = nullptr;
     Transform* tf = nullptr;
-    uint32_t version = 0; // transform version last read
-    std::array<float, 8> params{};
+    Rigidbody* body = nullptr; // enabled Rigidbody on the same object
+    uint32_t version = 0;      // transform version last read
+    int layer = 0;
+    bool trigger = false;
     bool fresh = true; // pose must be read whatever the version says
+    bool bodyDirty = true;
+    bool dynamic = false;
+    bool listenersFresh = false;
+    uint8_t listenCalls = 0; // the Component::TRIGGER_* steps any of them overrides
+    size_t componentCount = size_t(-1);
+    std::array<float, 8> params{};
+    Vec3 lo{0}, hi{0};
+
+    WorldShape shape;
+    RefBase ref;
 
     // The Bullet side, synced lazily (only queries and bodies need it).
     std::unique_ptr<btCollisionShape> btShape;
@@ -40,19 +48,14 @@ struct Slot {
     std::unique_ptr<btCollisionObject> object;
     std::array<float, 8> btDims{};
     uint32_t poseSerial = 1, bulletSerial = 0;
-    bool bodyDirty = true;
-    Rigidbody* body = nullptr; // enabled Rigidbody on the same object
-    bool dynamic = false;
 
     std::vector<int> contacts; // slots this one owns a contact with, sorted
     std::vector<int> ownedBy;  // slots that own a contact with this one
 
     // The components of the object that may answer trigger calls (engine physics
-    // components never do), refreshed when the object's component list changes.
+    // components never do), refreshed when the object's component list changes
+    // (listenersFresh, componentCount and listenCalls above).
     std::vector<Component*> listeners;
-    uint8_t listenCalls = 0; // the Component::TRIGGER_* steps any of them overrides
-    bool listenersFresh = false;
-    size_t componentCount = size_t(-1);
 };
 // What the trigger pass reads for every grid candidate, packed (copied from the slots once
 // per step) so a query walks its cells without touching the slots. Spheres and capsules

@@ -7,14 +7,8 @@
 
 namespace engine {
 
-void Transform::MarkDirty() {
-    // A dirty transform always has dirty descendants (a child's recompute reads its parent
-    // first), so the walk can stop at the first one already marked.
-    ++_version;
-    if (_dirty) return;
-    _dirty = true;
-    for (Transform* c : _children)
-        c->MarkDirty();
+void Transform::Touch() {
+    _localChanged = true;
 }
 
 namespace {
@@ -26,24 +20,34 @@ Mat4 ComposeTrs(const Vec3& t, const Quat& q, const Vec3& s) {
 }
 } // namespace
 
+// The chain above is brought up to date first; this cache is stale when a local value
+// changed or the parent's pose is not the one it was made from.
+void Transform::EnsureWorld() const {
+    if (_parent) _parent->EnsureWorld();
+    if (_localChanged || (_parent && _parent->_version != _parentVersionSeen)) Recompute();
+}
+
 void Transform::Recompute() const {
     Mat4 local = ComposeTrs(_localPosition, _localRotation, _localScale);
     if (_parent) {
-        _world = _parent->localToWorldMatrix() * local;
-        _worldRotation = _parent->rotation() * _localRotation;
+        _world = _parent->_world * local;
+        _worldRotation = _parent->_worldRotation * _localRotation;
+        _parentVersionSeen = _parent->_version;
     } else {
         _world = local;
         _worldRotation = _localRotation;
     }
-    _dirty = false;
+    _localChanged = false;
+    ++_version;
 }
 
 const Mat4& Transform::localToWorldMatrix() const {
-    if (_dirty) Recompute();
+    EnsureWorld();
     return _world;
 }
 
 uint32_t Transform::version() const {
+    EnsureWorld();
     return _version;
 }
 
@@ -52,7 +56,7 @@ Vec3 Transform::position() const {
 }
 
 Quat Transform::rotation() const {
-    if (_dirty) Recompute();
+    EnsureWorld();
     return _worldRotation;
 }
 
@@ -65,15 +69,15 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::SetLocalPosition(const Vec3& p) {
     _localPosition = p;
-    MarkDirty();
+    Touch();
 }
 void Transform::SetLocalRotation(const Quat& q) {
     _localRotation = glm::normalize(q);
-    MarkDirty();
+    Touch();
 }
 void Transform::SetLocalScale(const Vec3& s) {
     _localScale = s;
-    MarkDirty();
+    Touch();
 }
 
 void Transform::SetPosition(const Vec3& p) {
@@ -81,7 +85,7 @@ void Transform::SetPosition(const Vec3& p) {
         _localPosition = _parent->InverseTransformPoint(p);
     else
         _localPosition = p;
-    MarkDirty();
+    Touch();
 }
 
 void Transform::SetRotation(const Quat& q) {
@@ -89,7 +93,7 @@ void Transform::SetRotation(const Quat& q) {
         _localRotation = glm::normalize(glm::inverse(_parent->rotation()) * q);
     else
         _localRotation = glm::normalize(q);
-    MarkDirty();
+    Touch();
 }
 
 void Transform::SetPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -152,7 +156,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         _localScale = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
                            ps.z != 0 ? ws.z / ps.z : ws.z);
     }
-    MarkDirty();
+    Touch();
     GameObject* go = gameObject();
     if (World* w = go->world(); w && wasRoot != (_parent == nullptr))
         w->OnRootChanged(go, _parent == nullptr);

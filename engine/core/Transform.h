@@ -1,6 +1,10 @@
 #pragma once
 // Transform: parent, ordered children, local and world position, rotation and scale.
-// World values are cached and recomputed lazily when an ancestor changes.
+// World values are cached and recomputed lazily, when read after a change of the transform
+// or of an ancestor. A change touches only the transform itself: a read walks up the chain
+// and compares each cache with the version of the parent it was made from. Moving a root
+// thus costs the same however many descendants it has, and a descendant nobody reads is
+// never visited.
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -60,13 +64,15 @@ public:
     Vec3 InverseTransformPoint(const Vec3& p) const;
     Vec3 TransformDirection(const Vec3& d) const;
 
-    // Bumped whenever this transform's world pose changes (physics and nav watch it).
+    // Differs from any earlier value whenever this transform's world pose may have changed
+    // since (physics and nav watch it): bumped at every recompute of the cached pose.
     uint32_t version() const;
 
 private:
     friend class GameObject;
     friend class World;
-    void MarkDirty();
+    void Touch(); // a local value changed
+    void EnsureWorld() const;
     void Recompute() const;
 
     Transform* _parent = nullptr;
@@ -76,8 +82,9 @@ private:
     Vec3 _localScale{1};
     mutable Mat4 _world{1};
     mutable Quat _worldRotation{1, 0, 0, 0};
-    mutable bool _dirty = true;
-    mutable uint32_t _version = 1;
+    mutable uint32_t _version = 1;           // of the cached world pose
+    mutable uint32_t _parentVersionSeen = 0; // the parent's version the cache was made from
+    mutable bool _localChanged = true;
 };
 
 } // namespace engine

@@ -226,3 +226,36 @@ TEST_F(LifecycleTest, TransformsComposeAndReparentKeepsWorldPose) {
     EXPECT_NEAR(t->forward().z, 1, 1e-4);
     EXPECT_EQ(world.Find("parent"), parent);
 }
+
+// World poses are cached: every way an ancestor can change must reach a descendant read
+// later, and the version watchers compare must move with it (and only then).
+TEST_F(LifecycleTest, CachedWorldPosesFollowEveryChangeAboveThem) {
+    Transform* root = world.CreateGameObject("root")->transform();
+    Transform* mid = world.CreateGameObject("mid", root)->transform();
+    Transform* leaf = world.CreateGameObject("leaf", mid)->transform();
+    leaf->SetLocalPosition({0, 0, 1});
+    EXPECT_NEAR(leaf->position().z, 1, 1e-5);
+    const uint32_t still = leaf->version();
+    EXPECT_EQ(leaf->version(), still); // reading changes nothing
+
+    root->SetPosition({5, 0, 0}); // two levels up, after the leaf was read
+    EXPECT_NEAR(leaf->position().x, 5, 1e-5);
+    const uint32_t moved = leaf->version();
+    EXPECT_NE(moved, still);
+
+    mid->SetLocalScale({2, 2, 2});
+    EXPECT_NEAR(leaf->position().z, 2, 1e-5);
+    root->SetRotation(QuatFromEuler({0, 90, 0}));
+    EXPECT_NEAR(leaf->position().x, 7, 1e-4); // +z turned to +x, scaled by two
+    EXPECT_NE(leaf->version(), moved);
+
+    // A new parent whose own cache has the same version number still counts as a change.
+    Transform* other = world.CreateGameObject("other")->transform();
+    other->SetPosition({0, 3, 0});
+    for (int i = 0; i < 100 && other->version() < mid->version(); ++i)
+        other->SetPosition(other->position()); // each read after a set bumps it once
+    ASSERT_EQ(other->version(), mid->version());
+    const Vec3 before = leaf->position();
+    mid->SetParent(other, false);
+    EXPECT_NEAR(leaf->position().y - before.y, 3, 1e-4);
+}

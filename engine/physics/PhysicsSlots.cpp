@@ -231,13 +231,18 @@ void PhysicsWorld::Impl::RemoveBulletObject(Slot& s) {
     s.mesh.reset();
 }
 
-// (Re)creates the Bullet object: shape, static / kinematic / dynamic, filter flags.
+// Reads the slot's body again and drops its Bullet object. A dynamic body is made again at
+// once (Bullet moves it); a static or kinematic object only matters to Bullet for queries
+// and for dynamic bodies, so it is made when one of those first asks (EnsureBullet):
+// colliders that come and go (spells, sight volumes) then never reach Bullet's broadphase
+// in a scene that does not need them.
 void PhysicsWorld::Impl::RebuildBulletObject(int i) {
     Slot& s = slots[size_t(i)];
     if (s.dynamic) --dynamicCount;
     if (s.body) s.body->_body = nullptr;
     RemoveBulletObject(s);
     s.bodyDirty = false;
+    s.bulletMade = false;
     s.body = nullptr;
     for (auto& c : s.go->components())
         if (auto* rb = dynamic_cast<Rigidbody*>(c.get());
@@ -246,6 +251,13 @@ void PhysicsWorld::Impl::RebuildBulletObject(int i) {
     s.dynamic = s.body && !s.body->isKinematic && !s.trigger && s.shape.kind != WorldShape::Mesh &&
                 s.collider == BodyShapeOf(s.go);
     s.btDims = BulletDims(s);
+    if (s.dynamic) MakeBulletObject(i);
+}
+
+// The Bullet object at the slot's pose: shape, static / kinematic / dynamic, filter flags.
+void PhysicsWorld::Impl::MakeBulletObject(int i) {
+    Slot& s = slots[size_t(i)];
+    s.bulletMade = true;
     s.btShape.reset(MakeShape(s));
     s.bulletSerial = s.poseSerial;
     if (!s.btShape) {
@@ -289,13 +301,12 @@ void PhysicsWorld::Impl::RebuildBulletObject(int i) {
     }
 }
 
-// Brings the Bullet object up to the slot's pose (and shape); moves its broadphase box on demand.
+// Brings the Bullet object up to the slot's pose (and shape), making it first if need be;
+// moves its broadphase box on demand.
 void PhysicsWorld::Impl::EnsureBullet(int i, bool updateBroadphase) {
     Slot& s = slots[size_t(i)];
-    if (s.bodyDirty || BulletDims(s) != s.btDims) {
-        RebuildBulletObject(i);
-        return;
-    }
+    if (s.bodyDirty || BulletDims(s) != s.btDims) RebuildBulletObject(i);
+    if (!s.bulletMade) MakeBulletObject(i);
     if (!s.object) return;
     s.object->setUserIndex2(s.layer);
     if (s.bulletSerial == s.poseSerial) return;

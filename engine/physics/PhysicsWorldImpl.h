@@ -48,6 +48,7 @@ struct Slot {
     std::unique_ptr<btCollisionObject> object;
     std::array<float, 8> btDims{};
     uint32_t poseSerial = 1, bulletSerial = 0;
+    bool bulletMade = false; // made (or found shapeless) since the last rebuild
 
     std::vector<int> contacts; // slots this one owns a contact with, sorted
     std::vector<int> ownedBy;  // slots that own a contact with this one
@@ -139,6 +140,7 @@ struct PhysicsWorld::Impl {
     void EnsureBullet(int i, bool updateBroadphase);
     void FlushBullet();
     void RebuildBulletObject(int i);
+    void MakeBulletObject(int i);
     void RemoveBulletObject(Slot& s);
     void RefreshBodies();
     void StepBodies();

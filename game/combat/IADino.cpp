@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/assets/Resources.h"
+#include "engine/core/DetailFocus.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -27,6 +28,9 @@ constexpr float WANDER_MIN_Z = -80, WANDER_MAX_Z = 55;
 constexpr float WANDER_SAMPLE_RADIUS = 100;
 // Draws per frame before giving up until the next frame (a level without a mesh nearby).
 constexpr int WANDER_MAX_DRAWS = 32;
+// Far from the detail focus a wandering dinosaur looks at its path (and sets its walk) once
+// in this many frames; it walks on between its turns.
+constexpr int FAR_WANDER_INTERVAL = 4;
 // How long the dinosaur's death effect stays in the scene.
 constexpr float DEATH_FEEDBACK_LIFETIME = 3.f;
 
@@ -91,9 +95,12 @@ void IADino::Update() {
         _currentTimerAttack -= engine::Time::deltaTime();
         return;
     }
-    if (currentState == StateIA::WANDER)
+    if (currentState == StateIA::WANDER) {
+        if (!engine::DetailFocus::OnTurn(GetInstanceID(), FAR_WANDER_INTERVAL) &&
+            engine::DetailFocus::IsFar(transform()->position()))
+            return;
         WanderAction();
-    else if (currentState == StateIA::ATTACK)
+    } else if (currentState == StateIA::ATTACK)
         AttackAction();
 }
 

@@ -25,7 +25,6 @@ AudioSource::~AudioSource() {
 }
 
 void AudioSource::Awake() {
-    AudioSystem::Register(this);
     if (!_clip && !_clipPath.empty()) _clip = AudioClip::Load(_clipPath.path);
 }
 
@@ -150,12 +149,13 @@ void AudioSource::SetTime(float seconds) {
     if (_main && Backend() && Backend()->Exists(_main)) Play(); // restart there, as a seek
 }
 
-void AudioSource::Refresh(AudioBackend& b) {
+bool AudioSource::Refresh(AudioBackend& b) {
     if (_main && !b.Exists(_main)) _main = 0;
     std::erase_if(_oneShots, [&b](const OneShot& o) { return !b.Exists(o.id); });
     if (_main) b.Update(_main, ParamsFor(1, loop));
     for (auto& o : _oneShots)
         b.Update(o.id, ParamsFor(o.scale, false));
+    return _main || !_oneShots.empty();
 }
 
 float AudioListener::volume = 1;

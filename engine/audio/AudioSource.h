@@ -58,10 +58,12 @@ public:
 
     // What the listener hears from a voice at this volume (mute, distance, blend).
     VoiceParams ParamsFor(float volumeScale, bool looping) const;
-    // Audio system side: refresh the voices' parameters, forget finished ones.
-    void Refresh(AudioBackend& backend);
+    // Audio system side: refresh the voices' parameters, forget finished ones; false once
+    // none is left.
+    bool Refresh(AudioBackend& backend);
 
 private:
+    friend class AudioSystem;
     AudioBackend* Backend() const;
     AssetPath _clipPath;
     std::shared_ptr<AudioClip> _clip;
@@ -73,6 +75,7 @@ private:
     std::vector<OneShot> _oneShots;
     float _startTime = 0;
     bool _paused = false;
+    int _soundingSlot = -1; // where the audio system lists it while it has voices
 };
 
 class AudioListener final : public Component {

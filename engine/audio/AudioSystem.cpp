@@ -5,6 +5,7 @@
 #include "engine/assets/Registry.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -14,7 +15,9 @@ AudioSystem*& CurrentSlot() {
     static AudioSystem* current = nullptr;
     return current;
 }
-std::vector<AudioSource*>& Sources() {
+// The sources with voices: only they have anything to refresh. A crowd keeps hundreds of
+// idle sources (an effect element stays a while after its sound) that a frame need not visit.
+std::vector<AudioSource*>& Sounding() {
     static std::vector<AudioSource*> sources;
     return sources;
 }
@@ -37,12 +40,20 @@ AudioSystem* AudioSystem::Current() {
 }
 
 void AudioSystem::Register(AudioSource* s) {
-    auto& v = Sources();
-    if (std::find(v.begin(), v.end(), s) == v.end()) v.push_back(s);
+    if (s->_soundingSlot >= 0) return;
+    auto& v = Sounding();
+    s->_soundingSlot = int(v.size());
+    v.push_back(s);
 }
 
 void AudioSystem::Unregister(AudioSource* s) {
-    std::erase(Sources(), s);
+    if (s->_soundingSlot < 0) return;
+    auto& v = Sounding();
+    const size_t i = size_t(s->_soundingSlot);
+    v[i] = v.back();
+    v[i]->_soundingSlot = int(i);
+    v.pop_back();
+    s->_soundingSlot = -1;
 }
 
 void AudioSystem::PostLate() {
@@ -55,9 +66,16 @@ void AudioSystem::Update(float dt) {
         _backend->SetListener(t->position(), t->forward(), t->up());
     }
     _backend->Tick(dt);
-    std::vector<AudioSource*> sources = Sources();
-    for (AudioSource* s : sources)
-        s->Refresh(*_backend);
+    // A source whose last voice ended leaves the list (the last one takes its place).
+    auto& v = Sounding();
+    for (size_t i = 0; i < v.size();) {
+        if (i + PREFETCH_AHEAD < v.size()) Prefetch(v[i + PREFETCH_AHEAD]);
+        AudioSource* s = v[i];
+        if (s->Refresh(*_backend))
+            ++i;
+        else
+            Unregister(s);
+    }
 }
 
 void RegisterAudioComponents() {

@@ -30,7 +30,8 @@ public:
     // One audio frame with real time `dt`.
     void Update(float dt);
 
-    // Sources register themselves.
+    // Sources list themselves when they start a voice and leave when destroyed; the frame
+    // drops those whose voices all ended.
     static void Register(AudioSource* s);
     static void Unregister(AudioSource* s);
 

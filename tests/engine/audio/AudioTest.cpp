@@ -318,6 +318,27 @@ TEST_F(AudioTest, SpatialSoundsFadeLinearlyWithDistance) {
     EXPECT_EQ(null().listener, Vec3(10, 0, 0));
 }
 
+// The frame refreshes only sources with voices: one whose sound ended drops out, and comes
+// back with its next sound; sources destroyed while sounding or idle leave no trace.
+TEST_F(AudioTest, SourcesFollowTheirObjectAgainAfterFallingSilent) {
+    auto click = AudioClip::Load("Sounds/Effects/Click"); // a quarter second
+    AudioSource* a = MakeSource("A", {1, 0, 0});
+    AudioSource* b = MakeSource("B", {2, 0, 0});
+    AudioSource* c = MakeSource("C", {3, 0, 0});
+    for (AudioSource* s : {a, b, c})
+        s->PlayOneShot(click);
+    Frames(3); // all three ended
+    EXPECT_TRUE(null().voices().empty());
+    world.DestroyImmediate(a->gameObject()); // idle
+    c->PlayOneShot(click);
+    b->PlayOneShot(click);
+    world.DestroyImmediate(c->gameObject()); // sounding
+    b->transform()->SetPosition({5, 0, 5});
+    Frames(1);
+    ASSERT_EQ(null().voices().size(), 1u);
+    EXPECT_EQ(null().voices()[0].params.position, Vec3(5, 0, 5));
+}
+
 TEST_F(AudioTest, PlayOnAwakeAndDisablingStop) {
     GameObject* go = world.CreateGameObject("Ambience");
     go->SetActive(false);

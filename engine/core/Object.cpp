@@ -1,5 +1,7 @@
 #include "engine/core/Object.h"
 
+#include "engine/core/ObjectPool.h"
+
 namespace engine {
 
 namespace {
@@ -23,6 +25,14 @@ Object::Object() : _slot(ObjectTable::Allocate(this)), _instanceId(T().nextId++)
 
 Object::~Object() {
     ObjectTable::Release(_slot);
+}
+
+void* Object::operator new(size_t size) {
+    return object_pool::Allocate(size);
+}
+
+void Object::operator delete(void* p, size_t size) noexcept {
+    object_pool::Release(p, size);
 }
 
 uint32_t Object::SlotGeneration() const {

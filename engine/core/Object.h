@@ -4,6 +4,7 @@
 // Every object owns one slot in a process-wide table. A slot is {pointer, generation}:
 // destroying an object bumps the generation, so every Ref to it tests absent in O(1)
 // and can never dangle, even after the slot is reused.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,6 +15,10 @@ class Object {
 public:
     Object();
     virtual ~Object();
+    // Objects live in size-class pools (see ObjectPool.h); the destructor being virtual, the
+    // size given back is the concrete type's.
+    static void* operator new(size_t size);
+    static void operator delete(void* p, size_t size) noexcept;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 

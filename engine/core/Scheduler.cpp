@@ -27,9 +27,14 @@ void Scheduler::StartRoutine(Object* owner, std::function<bool()> step) {
     _items.push_back(std::move(it));
 }
 
+// Called for every object destroyed: the owner is matched by its slot and generation, with
+// no lookup per pending item (a level's teardown destroys thousands of objects).
 void Scheduler::CancelAll(Object* owner) {
+    if (!owner || _items.empty()) return;
+    RefBase key;
+    key.SetObject(owner);
     for (auto& it : _items)
-        if (it.hasOwner && it.owner.GetObject() == owner) it.done = true;
+        if (it.hasOwner && it.owner == key) it.done = true;
 }
 
 size_t Scheduler::PendingCount(Object* owner) const {

@@ -28,9 +28,6 @@ constexpr int LAYER_LEVEL = 11;
 struct Watcher : Component {
     static constexpr const char* TYPE_NAME = "Watcher";
     const char* TypeName() const override { return TYPE_NAME; }
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
     int seen = 0;
     void OnTriggerEnter(Collider&) override { ++seen; }
     void OnTriggerExit(Collider&) override { --seen; }

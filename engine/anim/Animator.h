@@ -57,8 +57,6 @@ public:
 
     void Awake() override;
     void LateUpdate() override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
 
     // Far from the detail focus (engine/core/DetailFocus.h) the pose is written once in this
     // many frames.

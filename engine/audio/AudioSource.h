@@ -15,9 +15,6 @@ public:
     static constexpr const char* TYPE_NAME = "AudioSource";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -82,9 +79,6 @@ class AudioListener final : public Component {
 public:
     static constexpr const char* TYPE_NAME = "AudioListener";
     const char* TypeName() const override { return TYPE_NAME; }
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
     void OnEnable() override;
     void OnDisable() override;
     ~AudioListener() override;

@@ -45,12 +45,6 @@ public:
     virtual void OnTriggerStay(Collider& other) {}
     virtual void OnTriggerExit(Collider& other) {}
 
-    // Whether the world calls Update/FixedUpdate/LateUpdate: engine components that are
-    // driven by a subsystem switch these off to keep the per-frame lists short.
-    virtual bool WantsUpdate() const { return true; }
-    virtual bool WantsFixedUpdate() const { return true; }
-    virtual bool WantsLateUpdate() const { return true; }
-
     // The trigger steps a component type overrides (TRIGGER_* bits). A crowded arena has tens
     // of thousands of touching pairs each physics step and few components listen to them, so
     // the physics step skips the rest. Found where the concrete type is known (AddComponent<T>,

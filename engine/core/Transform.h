@@ -16,9 +16,6 @@ class Transform final : public Component {
 public:
     static constexpr const char* TYPE_NAME = "Transform";
     const char* TypeName() const override { return TYPE_NAME; }
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     Transform* parent() const { return _parent; }
     // worldPositionStays keeps the world pose (the editor engine's default).

@@ -74,9 +74,9 @@ void World::OnRootChanged(GameObject* go, bool isRoot) {
 void World::OnComponentAdded(Component* c) {
     Append(_all, c, c->_listSlot[0]);
     const uint8_t steps = c->stepCalls();
-    if (c->WantsUpdate() && (steps & Component::STEP_UPDATE)) Append(_updates, c, c->_listSlot[1]);
-    if (c->WantsFixedUpdate() && (steps & Component::STEP_FIXED)) Append(_fixedUpdates, c, c->_listSlot[2]);
-    if (c->WantsLateUpdate() && (steps & Component::STEP_LATE)) Append(_lateUpdates, c, c->_listSlot[3]);
+    if (steps & Component::STEP_UPDATE) Append(_updates, c, c->_listSlot[1]);
+    if (steps & Component::STEP_FIXED) Append(_fixedUpdates, c, c->_listSlot[2]);
+    if (steps & Component::STEP_LATE) Append(_lateUpdates, c, c->_listSlot[3]);
     if (_batchDepth > 0) {
         RefBase r;
         r.SetObject(c);

@@ -123,9 +123,6 @@ class NavMeshObstacle final : public Component {
 public:
     static constexpr const char* TYPE_NAME = "NavMeshObstacle";
     const char* TypeName() const override { return TYPE_NAME; }
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 };
 
 // The navigation mesh of a level: bakes the static colliders under its object at creation
@@ -143,9 +140,6 @@ public:
     float cellSize = 0.3f;
 
     void Describe(FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -45,9 +45,6 @@ public:
     Vec3 center{0};
 
     void Describe(FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
     void OnEnable() override;
     void OnDisable() override;
 

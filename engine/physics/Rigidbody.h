@@ -21,9 +21,6 @@ public:
     float mass = 1.f;
 
     void Describe(FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
     void OnEnable() override;
     void OnDisable() override;
 

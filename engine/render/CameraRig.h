@@ -24,8 +24,6 @@ public:
     static constexpr const char* TYPE_NAME = "TargetGroup";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
 
     std::vector<GroupTarget> targets;
 
@@ -48,10 +46,8 @@ public:
     static constexpr const char* TYPE_NAME = "VirtualCamera";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    // Moved by the brain, after gameplay placed the targets, whatever the update order.
-    bool WantsLateUpdate() const override { return false; }
+    // No per-frame step of its own: the brain moves it, after gameplay placed the targets,
+    // whatever the update order.
 
     // Follow: the camera sits at the target plus `followOffset` (world axes) and looks at
     // `lookAt` (or along the offset at the follow target). A follow target carrying a
@@ -88,8 +84,6 @@ public:
     static constexpr const char* TYPE_NAME = "CameraBrain";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
 
     float blendTime = 0.5f;
 

@@ -30,8 +30,6 @@ public:
     static constexpr const char* TYPE_NAME = "ParticleSystem";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(FieldVisitor& v) override;
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     float duration = 1; // one emission cycle, seconds
     bool looping = true;
@@ -96,8 +94,6 @@ public:
     static constexpr const char* TYPE_NAME = "TrailRenderer";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
 
     float time = 0.5f; // how long a point lives
     float startWidth = 0.5f;

@@ -26,9 +26,6 @@ public:
     static constexpr const char* TYPE_NAME = "MeshRenderer";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     std::string mesh = "Box"; // primitive name or glTF resource path
     Material material;
@@ -55,9 +52,6 @@ public:
     static constexpr const char* TYPE_NAME = "BlobShadow";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     float size = 1.5f; // diameter at ground level
     float opacity = 0.45f;
@@ -71,9 +65,6 @@ public:
     static constexpr const char* TYPE_NAME = "Camera";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     float fieldOfView = 60; // vertical, degrees
     float nearClipPlane = 0.3f;
@@ -106,9 +97,6 @@ public:
     static constexpr const char* TYPE_NAME = "Light";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     Color color{1, 0.96f, 0.88f, 1};
     float intensity = 1;

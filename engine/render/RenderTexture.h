@@ -12,9 +12,6 @@ public:
     static constexpr const char* TYPE_NAME = "RenderTexture";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     int width = 256;
     int height = 256;

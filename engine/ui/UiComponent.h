@@ -22,9 +22,6 @@ enum class UiKind : uint8_t {
 class UiComponent : public Component {
 public:
     virtual UiKind uiKind() const = 0;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 };
 
 } // namespace engine

@@ -47,9 +47,6 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
 private:
     static constexpr const char* BONUS = "BONUS";

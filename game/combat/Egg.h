@@ -13,8 +13,6 @@ public:
     static constexpr const char* TYPE_NAME = "Egg";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     // Developer switch: opens the egg on the next frame.
     bool cheatOpenEgg = false;

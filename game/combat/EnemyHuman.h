@@ -51,9 +51,6 @@ class HumanAnimation : public MVBehaviour {
 public:
     static constexpr const char* TYPE_NAME = "HumanAnimation";
     const char* TypeName() const override { return TYPE_NAME; }
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     static constexpr float FOOTSTEP_VOLUME = 0.1f;
     static constexpr float FOOTSTEP_RANGE = 200;

@@ -17,8 +17,6 @@ public:
     static constexpr const char* TYPE_NAME = "LifeBarUi";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
     // Far from the detail focus a bar turns to the camera once in this many frames.
     static constexpr int FAR_TURN_INTERVAL = 4;
 

@@ -17,8 +17,6 @@ class FeedBackPoint : public MVBehaviour {
 public:
     static constexpr const char* TYPE_NAME = "FeedBackPoint";
     const char* TypeName() const override { return TYPE_NAME; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     static constexpr float LIFETIME = 1.5f;
     static constexpr float RISE_SPEED = 5; // units per second
@@ -32,9 +30,6 @@ class DinoAnimation : public MVBehaviour {
 public:
     static constexpr const char* TYPE_NAME = "DinoAnimation";
     const char* TypeName() const override { return TYPE_NAME; }
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     static constexpr float FOOTSTEP_VOLUME = 0.2f;
     static constexpr float FOOTSTEP_RANGE = 50;
@@ -48,8 +43,6 @@ public:
     static constexpr const char* TYPE_NAME = "ObjectWon";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     void Awake() override;
     void OnEnable() override;
@@ -73,9 +66,6 @@ class DetectIcon : public MVBehaviour {
 public:
     static constexpr const char* TYPE_NAME = "DetectIcon";
     const char* TypeName() const override { return TYPE_NAME; }
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     engine::Event<int> OnDetect;
 

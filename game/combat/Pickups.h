@@ -59,9 +59,6 @@ public:
     static constexpr const char* TYPE_NAME = "PowerUp";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     static constexpr const char* TAKER_TAG = "Player";
     // The taker's visual appears this far above where it was created.

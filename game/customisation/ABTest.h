@@ -36,9 +36,6 @@ public:
     static constexpr const char* TYPE_NAME = "DestroyOnAB";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     std::string AB_Sample;
 
@@ -51,9 +48,6 @@ public:
     static constexpr const char* TYPE_NAME = "DestroyIfNotAB";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     std::string _nameMandatoryAB;
 

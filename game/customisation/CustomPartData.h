@@ -45,10 +45,6 @@ public:
     void Start() override;
     // Applies the stored all-of-a-kind grants to the parts that are not special-pack parts.
     void UpdatePackUnlocks();
-
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 };
 
 } // namespace Morvane

@@ -15,8 +15,6 @@ public:
     static constexpr const char* TYPE_NAME = "DinoPositionInCustom";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     static constexpr float GIANT_SCALE = 5;
 

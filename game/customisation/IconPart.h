@@ -14,8 +14,6 @@ public:
     static constexpr const char* TYPE_NAME = "IconPart";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     void Start() override;
     // The unlock button only takes presses while a rewarded placement is ready.

@@ -21,7 +21,6 @@ public:
     static constexpr const char* TYPE_NAME = "MenuWinUnlock";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsFixedUpdate() const override { return false; }
 
     static constexpr float TIME_TO_UPDATE = 0.5f;
     // Wait before the fill starts moving, so the screen is seen first.

@@ -40,10 +40,6 @@ public:
     const char* TypeName() const override { return TYPE_NAME; }
 
     static PackDatas* Get() { return static_cast<PackDatas*>(Instance()); }
-
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 };
 
 } // namespace Morvane

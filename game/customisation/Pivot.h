@@ -10,9 +10,6 @@ public:
     static constexpr const char* TYPE_NAME = "Pivot";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     // Not the order of PartType: here the tail comes before the body.
     enum class TypePivot { HEAD = 0, TAIL = 1, BODY = 2, NONE = 3 };

@@ -21,9 +21,6 @@ public:
     static constexpr float STEP_SLACK = 0.01f;
 
     void Awake() override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     void Next();
     void Prev();

@@ -20,8 +20,6 @@ public:
     static constexpr const char* TYPE_NAME = "UICustomisation";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     // Slots of the overview pictures and the lock overlays.
     static constexpr int SLOT_HEAD = 0;

@@ -24,9 +24,6 @@ public:
     static constexpr const char* TYPE_NAME = "StatsUi";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     // Sets as many of the three sliders as the list holds.
     void UpdateStats(float life, float damage, float speed);
@@ -41,9 +38,6 @@ public:
     static constexpr const char* TYPE_NAME = "UIMenuManager";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     enum class StateMenu { DINO_PICK = 0, DINO_CUSTOM = 1, GAME = 2, NONE = 3 };
     static const engine::EnumNames& StateMenuNames();
@@ -97,9 +91,6 @@ public:
     static constexpr const char* TYPE_NAME = "UIMenuManagerDummy";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     engine::Ref<engine::GameObject> UIForDinoChoose;
     engine::Ref<engine::GameObject> UIForDinoCustom;

@@ -54,8 +54,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
 private:
     bool _hasGameStarted = false;

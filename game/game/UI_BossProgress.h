@@ -18,9 +18,6 @@ public:
     static constexpr const char* TYPE_NAME = "UI_BossProgress";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     // Seconds for a won segment to fill.
     static constexpr float WIN_FILL_TIME = 1.f;

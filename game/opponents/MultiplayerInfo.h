@@ -15,9 +15,6 @@ public:
     static constexpr const char* TYPE_NAME = "MultiplayerInfo";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     static constexpr int PSEUDO_COUNT = 375;
     // The language used when the frame has no settings store.

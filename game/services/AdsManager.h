@@ -20,9 +20,6 @@ public:
     static constexpr const char* TYPE_NAME = "AdsManager";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     // Seconds before a placement that failed to load is asked for again.
     static constexpr float RELOAD_DELAY = 2.f;

@@ -17,9 +17,6 @@ public:
     static constexpr const char* TYPE_NAME = "AdsPlaceholder";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsUpdate() const override { return true; }
-    bool WantsLateUpdate() const override { return false; }
 
     engine::Ref<engine::Text> tTitle;
     engine::Ref<engine::Text> tCountdown;
@@ -42,9 +39,6 @@ public:
     static constexpr const char* TYPE_NAME = "ConsentDialog";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     engine::Ref<engine::Text> tMessage;
     engine::Ref<engine::Button> bAccept;

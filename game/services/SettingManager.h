@@ -15,9 +15,6 @@ public:
     static constexpr const char* TYPE_NAME = "SettingManager";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     static const engine::Color COLOR_ON;
     static const engine::Color COLOR_OFF;

@@ -16,8 +16,6 @@ public:
     static constexpr const char* TYPE_NAME = "SoundElement";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     // Game seconds after its last play (and throttle interval) an element may stay silent.
     static constexpr float IDLE_LIFETIME = 5.f;

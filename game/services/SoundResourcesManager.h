@@ -14,9 +14,6 @@ class SoundResourcesManager : public MVBehaviour {
 public:
     static constexpr const char* TYPE_NAME = "SoundResourcesManager";
     const char* TypeName() const override { return TYPE_NAME; }
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     static constexpr const char* PATH_EFFECTS = "Sounds/Effects";
     static constexpr const char* PATH_MUSICS = "Sounds/Musics";

@@ -17,9 +17,6 @@ class VibrationManager : public BaseManager {
 public:
     static constexpr const char* TYPE_NAME = "VibrationManager";
     const char* TypeName() const override { return TYPE_NAME; }
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     static constexpr float DEFAULT_DELTA = 0.03f;
 

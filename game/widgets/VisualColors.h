@@ -32,9 +32,6 @@ public:
     static constexpr const char* TYPE_NAME = "ColorBlink";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
     void OnEnable() override;
     void OnDisable() override;
 
@@ -51,9 +48,6 @@ public:
     static constexpr const char* TYPE_NAME = "ImageSwitch";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     // An id outside the list changes nothing.
     void SwitchImage(int id);
@@ -69,9 +63,6 @@ class ColorChanger : public MVBehaviour {
 public:
     static constexpr const char* TYPE_NAME = "ColorChanger";
     const char* TypeName() const override { return TYPE_NAME; }
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     // Gives every renderer of `t`'s hierarchy the material `m`.
     void SetMatRec(engine::Transform* t, const engine::Material& m);

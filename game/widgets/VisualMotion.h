@@ -14,8 +14,6 @@ public:
     static constexpr const char* TYPE_NAME = "AutoRotate";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
     void Update() override;
 
 private:
@@ -29,9 +27,6 @@ public:
     static constexpr const char* TYPE_NAME = "Rotate";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
     void Start() override;
 
     void StartRotate();
@@ -50,9 +45,6 @@ public:
     static constexpr const char* TYPE_NAME = "BounceScale";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
     void OnEnable() override;
     void OnDisable() override;
 
@@ -68,9 +60,6 @@ public:
     static constexpr const char* TYPE_NAME = "ScaleOnSpawn";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsFixedUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
 
     // Sets the local scale to `scale` on all three axes.
     void Scale();
@@ -85,8 +74,6 @@ public:
     static constexpr const char* TYPE_NAME = "CustomGravity";
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
-    bool WantsUpdate() const override { return false; }
-    bool WantsLateUpdate() const override { return false; }
     void Awake() override;
     void FixedUpdate() override;
 

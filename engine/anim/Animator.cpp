@@ -163,8 +163,7 @@ void Animator::Step(float dt) {
 // Far from the detail focus the pose is written every FAR_POSE_INTERVAL frames (animators
 // take turns by instance), while time, transitions and events still advance every frame.
 // Where the animator stands is read on turns too (every FAR_CHECK_INTERVAL frames): reading
-// it recomputes its object's world matrix, and as long as nothing does, moving the actor
-// stops marking its hierarchy at that object instead of walking every bone.
+// it brings its object's world pose up to date, which nothing else needs every frame.
 bool Animator::PoseDue() {
     if (!_farKnown || DetailFocus::OnTurn(GetInstanceID(), FAR_CHECK_INTERVAL)) {
         const bool far = DetailFocus::IsFar(transform()->position());

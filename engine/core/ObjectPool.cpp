@@ -1,5 +1,6 @@
 #include "engine/core/ObjectPool.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <new>

@@ -13,7 +13,7 @@ namespace engine::object_pool {
 void* Allocate(size_t size);
 void Release(void* p, size_t size) noexcept;
 
-// Bytes held in blocks, in use or free (for the memory figures).
+// Bytes held in blocks, in use or free (inspection and tests).
 size_t ReservedBytes();
 // False under AddressSanitizer, where each object has an allocation of its own.
 bool Pooling();

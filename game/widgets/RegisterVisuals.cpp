@@ -17,10 +17,8 @@ using engine::Json;
 engine::Color ColorArg(const Json& args, size_t i) {
     if (!args.is_array() || args.size() <= i || !args[i].is_array() || args[i].size() < 3) return {};
     const Json& c = args[i];
-    auto at = [&c](size_t k, float def) {
-        return k < c.size() && c[k].is_number() ? c[k].get<float>() : def;
-    };
-    return {at(0, 1), at(1, 1), at(2, 1), at(3, 1)};
+    return {engine::ArgFloat(c, 0, 1), engine::ArgFloat(c, 1, 1), engine::ArgFloat(c, 2, 1),
+            engine::ArgFloat(c, 3, 1)};
 }
 
 void AddMotionMethods() {

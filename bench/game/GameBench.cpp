@@ -1,11 +1,12 @@
 // Whole-game figures, headless: the simulation frame with N computer dinosaurs fighting and
-// wandering (plus a tenth as many humans), start-up to the first home frame, and the switch
-// from a win to the next level's home frame. Prints one JSON object; bench/run turns the
-// medians into BENCH lines.
+// wandering (plus a tenth as many humans), the render planning of that frame, start-up to the first home
+// frame, and the switch from a win to the next level's home frame. Prints one JSON object; bench/run turns
+// the medians into BENCH lines.
 //
 //   dino_game_bench sim N FRAMES   -> {"ms_per_frame": ..., "p95": ...}
 //   dino_game_bench switch ROUNDS [WIN_SCREEN_MS] -> {"level_switch_ms": ...}
 //   dino_game_bench startup        -> {"startup_ms": ...}
+//   dino_game_bench plan N FRAMES  -> {"render_plan_us_per_frame": ..., "draw_calls": ..., "triangles": ...}
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/render/NullRenderer.h"
 #include "engine/store/Prefs.h"
 #include "game/DriverState.h"
 
@@ -112,21 +114,32 @@ int Spawn(app::GameApp& game, const char* templatePath, int count) {
     game.Frame();
 }
 
-int Sim(int n, int frames) {
-    app::GameApp game(BenchOptions());
+struct Crowd {
+    int dinos = 0, humans = 0;
+};
+
+// A level in play with n computer dinosaurs (and a tenth as many humans) wandering and
+// fighting; the user's dinosaur stays in the fight but cannot die, so the level keeps playing.
+bool StartCrowd(app::GameApp& game, int n, Crowd& crowd) {
     if (!game.Boot() || !StartPlaying(game)) {
         std::fprintf(stderr, "bench: the game did not reach play\n");
-        return 1;
+        return false;
     }
-    // The user's dinosaur stays in the fight but cannot die, so the level keeps playing.
     for (engine::Component* p : game.world().FindComponentsByTypeName("Player")) {
         std::string err;
         engine::WriteField(*p, "isTargetable", false, &err);
     }
-    int dinos = Spawn(game, "Dinos/EnemyRaptor", n - n / 3) + Spawn(game, "Dinos/EnemyHatchling", n / 3);
-    int humans = Spawn(game, "Humans/Human", n / 10);
+    crowd.dinos = Spawn(game, "Dinos/EnemyRaptor", n - n / 3) + Spawn(game, "Dinos/EnemyHatchling", n / 3);
+    crowd.humans = Spawn(game, "Humans/Human", n / 10);
     for (int i = 0; i < 60; ++i)
         game.Frame(); // agents settle, sight volumes fill
+    return true;
+}
+
+int Sim(int n, int frames) {
+    app::GameApp game(BenchOptions());
+    Crowd crowd;
+    if (!StartCrowd(game, n, crowd)) return 1;
     std::vector<double> ms;
     ms.reserve(size_t(frames));
     for (int i = 0; i < frames; ++i) {
@@ -134,8 +147,35 @@ int Sim(int n, int frames) {
         MeasuredFrame(game);
         ms.push_back(Ms(a, Clock::now()));
     }
-    Json out{
-        {"dinos", dinos}, {"humans", humans}, {"ms_per_frame", Median(ms)}, {"p95", Percentile(ms, 0.95)}};
+    Json out{{"dinos", crowd.dinos},
+             {"humans", crowd.humans},
+             {"ms_per_frame", Median(ms)},
+             {"p95", Percentile(ms, 0.95)}};
+    std::printf("%s\n", out.dump().c_str());
+    return 0;
+}
+
+// The renderer's planning of one frame of the game camera (gathering, culling, batching),
+// without GL: what the frame costs before a single draw goes out.
+int Plan(int n, int frames) {
+    app::GameApp game(BenchOptions());
+    Crowd crowd;
+    if (!StartCrowd(game, n, crowd)) return 1;
+    engine::NullRenderer renderer;
+    renderer.SetViewport(540, 1170);
+    std::vector<double> us;
+    us.reserve(size_t(frames));
+    for (int i = 0; i < frames; ++i) {
+        if (i % 10 == 0) game.Frame(); // the crowd moves now and then
+        auto a = Clock::now();
+        renderer.Render(game.world(), nullptr);
+        us.push_back(Ms(a, Clock::now()) * 1000);
+    }
+    const engine::FrameStats& s = renderer.stats();
+    Json out{{"dinos", crowd.dinos},
+             {"render_plan_us_per_frame", Median(us)},
+             {"draw_calls", s.drawCalls},
+             {"triangles", s.triangles}};
     std::printf("%s\n", out.dump().c_str());
     return 0;
 }
@@ -201,6 +241,9 @@ int main(int argc, char** argv) {
     if (mode == "sim") return Sim(argc > 2 ? std::atoi(argv[2]) : 100, argc > 3 ? std::atoi(argv[3]) : 300);
     if (mode == "switch") return Switch(argc > 2 ? std::atoi(argv[2]) : 5, argc > 3 ? std::atoi(argv[3]) : 0);
     if (mode == "startup") return Startup();
-    std::fprintf(stderr, "usage: dino_game_bench sim N FRAMES | switch ROUNDS [WIN_SCREEN_MS] | startup\n");
+    if (mode == "plan") return Plan(argc > 2 ? std::atoi(argv[2]) : 50, argc > 3 ? std::atoi(argv[3]) : 600);
+    std::fprintf(stderr,
+                 "usage: dino_game_bench sim N FRAMES | plan N FRAMES | switch ROUNDS [WIN_SCREEN_MS] | "
+                 "startup\n");
     return 2;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/render/RenderRegistry.h"
 
 namespace engine {
 
@@ -47,6 +48,7 @@ public:
     float shapeRadius = 0.2f;
     float coneAngle = 25; // degrees from the object's up axis
     int maxParticles = 500;
+    bool glow = false; // drawn additively with a soft halo sprite (fire, magic, sparks)
 
     void Play();
     // Stops emitting; live particles finish their lives unless `clear`.
@@ -67,6 +69,8 @@ public:
     void Simulate(float dt);
     void Awake() override;
     void Update() override;
+    void OnEnable() override { RenderRegistry::Enlist(this); }
+    void OnDisable() override { RenderRegistry::Leave(this); }
 
 private:
     float NextFloat();
@@ -102,6 +106,7 @@ public:
     Color endColor{1, 1, 1, 0};
     float minVertexDistance = 0.1f;
     bool emitting = true;
+    bool glow = false; // drawn additively
 
     void Clear() { _points.clear(); }
     const std::vector<TrailPoint>& points() const { return _points; } // oldest first
@@ -110,7 +115,11 @@ public:
 
     void Record(float now);
     void LateUpdate() override;
-    void OnEnable() override { _points.clear(); }
+    void OnEnable() override {
+        _points.clear();
+        RenderRegistry::Enlist(this);
+    }
+    void OnDisable() override { RenderRegistry::Leave(this); }
 
 private:
     std::vector<TrailPoint> _points;

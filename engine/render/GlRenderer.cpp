@@ -6,141 +6,26 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/GlPrograms.h"
+#include "engine/render/ShadowFit.h"
 
 namespace engine {
 
 namespace {
 
-const char* MESH_VS = R"(#version 300 es
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec2 aUv;
-layout(location = 4) in vec4 iM0;
-layout(location = 5) in vec4 iM1;
-layout(location = 6) in vec4 iM2;
-layout(location = 7) in vec4 iM3;
-layout(location = 8) in vec4 iColor;
-uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec4 vColor;
-out vec2 vUv;
-void main() {
-    mat4 m = mat4(iM0, iM1, iM2, iM3);
-    gl_Position = uViewProj * (m * vec4(aPos, 1.0));
-    // Low-poly parts are scaled, rarely sheared: the inverse transpose is close enough
-    // once normalised, and much cheaper per vertex.
-    mat3 n = mat3(m);
-    vNormal = n * (aNormal / vec3(dot(n[0], n[0]), dot(n[1], n[1]), dot(n[2], n[2])));
-    vColor = aColor * iColor;
-    vUv = aUv;
-}
-)";
-
-const char* MESH_FS = R"(#version 300 es
-precision mediump float;
-in vec3 vNormal;
-in vec4 vColor;
-in vec2 vUv;
-uniform sampler2D uTex;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbient;
-uniform float uUnlit;
-uniform float uOpaque;
-out vec4 fragColor;
-void main() {
-    vec4 c = vColor * texture(uTex, vUv);
-    vec3 n = normalize(vNormal);
-    vec3 lit = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
-    vec3 rgb = mix(c.rgb * lit, c.rgb, uUnlit);
-    fragColor = vec4(rgb, mix(c.a, 1.0, uOpaque));
-}
-)";
-
-const char* SKY_VS = R"(#version 300 es
-out float vT;
-uniform float uFlip;
-void main() {
-    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-    vT = clamp((p.y * uFlip + 1.0) * 0.5, 0.0, 1.0);
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* SKY_FS = R"(#version 300 es
-precision mediump float;
-in float vT;
-uniform vec3 uTop;
-uniform vec3 uHorizon;
-out vec4 fragColor;
-void main() { fragColor = vec4(mix(uHorizon, uTop, smoothstep(0.2, 1.0, vT)), 1.0); }
-)";
-
-const char* UI_VS = R"(#version 300 es
-layout(location = 0) in vec2 aPos;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColor;
-uniform vec2 uScreen;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-    gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
-    vUv = aUv;
-    vColor = aColor;
-}
-)";
-
-const char* UI_FS = R"(#version 300 es
-precision mediump float;
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D uTex;
-out vec4 fragColor;
-void main() { fragColor = vColor * texture(uTex, vUv); }
-)";
-
-GLuint Compile(GLenum type, const char* src, std::string& error) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error += log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error), f = Compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!v || !f) return 0;
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error += log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
 struct GlMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
+    bool closedPrimitive = false; // convex and centred: outlines push out from the centre
 };
+
+void SetVec3(GLint at, const Vec3& v) {
+    glUniform3fv(at, 1, glm::value_ptr(v));
+}
+
+void SetColor3(GLint at, const Color& c) {
+    glUniform3f(at, c.r, c.g, c.b);
+}
 
 struct Target {
     GLuint fbo = 0, depth = 0;
@@ -156,9 +41,15 @@ struct Vertex3D {
 } // namespace
 
 struct GlRenderer::Impl {
-    GLuint meshProgram = 0, skyProgram = 0, uiProgram = 0;
+    MeshProgram mesh;
+    DepthProgram depth;
+    OutlineProgram outline;
+    SkyProgram sky;
+    UiProgram ui;
     GLuint instanceVbo = 0, skyVao = 0, uiVao = 0, uiVbo = 0, uiIbo = 0;
     GLuint white = 0;
+    GLuint shadowFbo = 0, shadowMap = 0;
+    GLuint currentFbo = 0; // the target of the pass being drawn
     std::map<MeshId, GlMesh> meshes;
     std::map<TextureId, GLuint> textures;
     std::map<TextureId, Target> targets;
@@ -197,8 +88,34 @@ struct GlRenderer::Impl {
         screenColor = 0;
     }
     std::vector<InstanceData> staging;
+    std::vector<size_t> opaqueFirst; // where each opaque batch's instances start in staging
 
-    GLint U(GLuint p, const char* name) { return glGetUniformLocation(p, name); }
+    bool CreateShadowMap() {
+        glGenTextures(1, &shadowMap);
+        glBindTexture(GL_TEXTURE_2D, shadowMap);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            Debug::LogError("GlRenderer: shadow map frame buffer incomplete; drawing without sun shadows");
+            glDeleteFramebuffers(1, &shadowFbo);
+            shadowFbo = 0;
+        }
+        return ok;
+    }
 
     GlMesh* Mesh(MeshId id) {
         if (auto it = meshes.find(id); it != meshes.end()) return &it->second;
@@ -235,6 +152,8 @@ struct GlRenderer::Impl {
         }
         glBindVertexArray(0);
         m.indexCount = GLsizei(d->indices.size());
+        m.closedPrimitive = Meshes::IsPrimitive(Meshes::Name(id)) && Meshes::Name(id) != "Plane" &&
+                            Meshes::Name(id) != "Quad";
         return &meshes.emplace(id, m).first->second;
     }
 
@@ -253,20 +172,80 @@ struct GlRenderer::Impl {
         return it == textures.end() ? white : it->second;
     }
 
-    void Batches(const std::vector<Batch>& list, size_t& cursor) {
+    // One instanced draw of `b` whose instances start at `first` in the instance buffer.
+    GlMesh* Draw(const Batch& b, size_t first) {
+        GlMesh* m = Mesh(b.key.mesh);
+        if (!m) return nullptr;
+        glBindVertexArray(m->vao);
+        PointInstances(first);
+        glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(b.instances.size()));
+        return m;
+    }
+
+    void MeshBatches(const std::vector<Batch>& list, size_t& cursor) {
+        bool additive = false;
         for (const Batch& b : list) {
             if (b.instances.empty()) continue;
-            GlMesh* m = Mesh(b.key.mesh);
             size_t first = cursor;
             cursor += b.instances.size();
-            if (!m) continue;
-            glBindVertexArray(m->vao);
-            PointInstances(first);
+            if (b.key.blended && b.key.additive != additive) {
+                additive = b.key.additive;
+                if (additive)
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+                else
+                    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glUniform1f(mesh.additive, additive ? 1.f : 0.f);
+            }
             glBindTexture(GL_TEXTURE_2D, Texture(b.key.texture));
-            glUniform1f(U(meshProgram, "uUnlit"), b.key.unlit ? 1.f : 0.f);
-            glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr,
-                                    GLsizei(b.instances.size()));
+            glUniform1f(mesh.unlit, b.key.unlit ? 1.f : 0.f);
+            glUniform1f(mesh.uvScale, b.key.uvScale);
+            Draw(b, first);
         }
+        if (additive) {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glUniform1f(mesh.additive, 0.f);
+        }
+    }
+
+    void ShadowPass(const SceneView& view) {
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glViewport(0, 0, SHADOW_MAP_SIZE, SHADOW_MAP_SIZE);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDisable(GL_BLEND);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.f, 4.f);
+        glUseProgram(depth.id);
+        glUniformMatrix4fv(depth.viewProj, 1, GL_FALSE, glm::value_ptr(view.shadow.viewProj));
+        for (size_t i = 0; i < view.opaque.size(); ++i)
+            if (view.opaque[i].key.castShadow && !view.opaque[i].instances.empty())
+                Draw(view.opaque[i], opaqueFirst[i]);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, currentFbo);
+    }
+
+    void OutlinePass(const SceneView& view, const Mat4& viewProj, int width, int height) {
+        glUseProgram(outline.id);
+        glUniformMatrix4fv(outline.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform2f(outline.pixel, 2.f / float(std::max(width, 1)), 2.f / float(std::max(height, 1)));
+        glUniform1f(outline.width, std::max(1.f, float(height) / 560.f));
+        SetVec3(outline.cameraPos, view.cameraPosition);
+        SetColor3(outline.fogColor, view.fog.color);
+        glUniform2f(outline.fogRange, view.fog.start, view.fog.end);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        for (size_t i = 0; i < view.opaque.size(); ++i) {
+            const Batch& b = view.opaque[i];
+            if (!b.key.outline || b.instances.empty()) continue;
+            GlMesh* m = Mesh(b.key.mesh);
+            glUniform1f(outline.fromCentre, m && m->closedPrimitive ? 1.f : 0.f);
+            Draw(b, opaqueFirst[i]);
+        }
+        glCullFace(GL_BACK);
+        glDisable(GL_CULL_FACE);
     }
 };
 
@@ -275,13 +254,13 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
     r->_gl = std::make_unique<Impl>();
     Impl& g = *r->_gl;
     std::string err;
-    g.meshProgram = Link(MESH_VS, MESH_FS, err);
-    g.skyProgram = Link(SKY_VS, SKY_FS, err);
-    g.uiProgram = Link(UI_VS, UI_FS, err);
-    if (!g.meshProgram || !g.skyProgram || !g.uiProgram) {
+    bool linked =
+        g.mesh.Link(err) & g.depth.Link(err) & g.outline.Link(err) & g.sky.Link(err) & g.ui.Link(err);
+    if (!linked) {
         if (error) *error = "shaders: " + err;
         return nullptr;
     }
+    g.CreateShadowMap();
     glGenBuffers(1, &g.instanceVbo);
     glGenVertexArrays(1, &g.skyVao);
     glGenVertexArrays(1, &g.uiVao);
@@ -324,9 +303,10 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(3, bufs);
     GLuint vaos[] = {_gl->skyVao, _gl->uiVao};
     glDeleteVertexArrays(2, vaos);
-    glDeleteProgram(_gl->meshProgram);
-    glDeleteProgram(_gl->skyProgram);
-    glDeleteProgram(_gl->uiProgram);
+    for (GLuint p : {_gl->mesh.id, _gl->depth.id, _gl->outline.id, _gl->sky.id, _gl->ui.id})
+        glDeleteProgram(p);
+    if (_gl->shadowFbo) glDeleteFramebuffers(1, &_gl->shadowFbo);
+    if (_gl->shadowMap) glDeleteTextures(1, &_gl->shadowMap);
 }
 
 TextureId GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba) {
@@ -342,6 +322,17 @@ TextureId GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba) 
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     TextureId id = ++_gl->next;
     _gl->textures[id] = t;
+    return id;
+}
+
+TextureId GlRenderer::CreateTiledTexture(int width, int height, const uint8_t* rgba) {
+    TextureId id = CreateTexture(width, height, rgba);
+    if (!id) return 0;
+    glBindTexture(GL_TEXTURE_2D, _gl->textures[id]);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glGenerateMipmap(GL_TEXTURE_2D);
     return id;
 }
 
@@ -368,6 +359,7 @@ void GlRenderer::DestroyTexture(TextureId id) {
 void GlRenderer::BeginFrame() {
     _gl->EnsureScreen(_width, _height);
     glBindFramebuffer(GL_FRAMEBUFFER, _gl->screen.fbo);
+    _gl->currentFbo = _gl->screen.fbo;
     _gl->inTexturePass = false;
 }
 
@@ -405,17 +397,33 @@ bool GlRenderer::BeginTexturePass(TextureId& into, int width, int height) {
         _gl->targets[into] = t;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, _gl->targets[into].fbo);
+    _gl->currentFbo = _gl->targets[into].fbo;
     _gl->inTexturePass = true;
     return true;
 }
 
 void GlRenderer::EndTexturePass() {
     glBindFramebuffer(GL_FRAMEBUFFER, _gl->screen.fbo);
+    _gl->currentFbo = _gl->screen.fbo;
     _gl->inTexturePass = false;
 }
 
 void GlRenderer::DrawView(const SceneView& view, int width, int height, bool clearTransparent) {
     Impl& g = *_gl;
+    g.staging.clear();
+    g.opaqueFirst.clear();
+    for (const Batch& b : view.opaque) {
+        g.opaqueFirst.push_back(g.staging.size());
+        g.staging.insert(g.staging.end(), b.instances.begin(), b.instances.end());
+    }
+    for (const Batch& b : view.blended)
+        g.staging.insert(g.staging.end(), b.instances.begin(), b.instances.end());
+    glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.staging.size() * sizeof(InstanceData)), g.staging.data(),
+                 GL_STREAM_DRAW);
+    bool shadows = view.shadow.enabled && g.shadowFbo;
+    if (shadows) g.ShadowPass(view);
+
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -427,47 +435,61 @@ void GlRenderer::DrawView(const SceneView& view, int width, int height, bool cle
     // Texture passes are drawn upside down so their rows read top to bottom, like every
     // other texture the UI samples.
     float flip = g.inTexturePass ? -1.f : 1.f;
+    // Our views mirror Z (see Camera::ViewMatrix), which turns meshes' counter-clockwise
+    // front faces clockwise on screen; a texture pass's flip turns them back.
+    glFrontFace(g.inTexturePass ? GL_CCW : GL_CW);
+    Mat4 viewProj = glm::scale(Mat4(1), Vec3(1, flip, 1)) * view.projection * view.view;
     if (view.sky) {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
-        glUseProgram(g.skyProgram);
-        glUniform3f(g.U(g.skyProgram, "uTop"), view.skyTop.r, view.skyTop.g, view.skyTop.b);
-        glUniform3f(g.U(g.skyProgram, "uHorizon"), view.skyHorizon.r, view.skyHorizon.g, view.skyHorizon.b);
-        glUniform1f(g.U(g.skyProgram, "uFlip"), flip);
+        glUseProgram(g.sky.id);
+        Mat4 inv = glm::inverse(viewProj);
+        glUniformMatrix4fv(g.sky.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+        SetVec3(g.sky.cameraPos, view.cameraPosition);
+        SetColor3(g.sky.top, view.skyTop);
+        SetColor3(g.sky.horizon, view.skyHorizon);
+        SetVec3(g.sky.sunDir, -view.light.direction);
+        SetVec3(g.sky.sunColor, view.light.color);
         glBindVertexArray(g.skyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
     }
-    g.staging.clear();
-    for (auto* list : {&view.opaque, &view.blended})
-        for (const Batch& b : *list)
-            g.staging.insert(g.staging.end(), b.instances.begin(), b.instances.end());
-    glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.staging.size() * sizeof(InstanceData)), g.staging.data(),
-                 GL_STREAM_DRAW);
 
-    Mat4 viewProj = glm::scale(Mat4(1), Vec3(1, flip, 1)) * view.projection * view.view;
-    glUseProgram(g.meshProgram);
-    glUniformMatrix4fv(g.U(g.meshProgram, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform3fv(g.U(g.meshProgram, "uLightDir"), 1, glm::value_ptr(view.light.direction));
-    glUniform3fv(g.U(g.meshProgram, "uLightColor"), 1, glm::value_ptr(view.light.color));
-    glUniform3fv(g.U(g.meshProgram, "uAmbient"), 1, glm::value_ptr(view.light.ambient));
-    glUniform1i(g.U(g.meshProgram, "uTex"), 0);
+    const MeshProgram& mp = g.mesh;
+    glUseProgram(mp.id);
+    glUniformMatrix4fv(mp.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(mp.shadowViewProj, 1, GL_FALSE, glm::value_ptr(view.shadow.viewProj));
+    glUniform1f(mp.shadowOn, shadows ? 1.f : 0.f);
+    glUniform1f(mp.shadowTexel, 1.f / float(SHADOW_MAP_SIZE));
+    SetVec3(mp.lightDir, view.light.direction);
+    SetVec3(mp.lightColor, view.light.color);
+    SetVec3(mp.ambient, view.light.ambient);
+    SetColor3(mp.skyColor, view.skyTop);
+    SetVec3(mp.cameraPos, view.cameraPosition);
+    SetColor3(mp.fogColor, view.fog.color);
+    glUniform2f(mp.fogRange, view.fog.start, view.fog.end);
+    glUniform1f(mp.additive, 0.f);
+    glUniform1i(mp.tex, 0);
+    glUniform1i(mp.shadowMap, 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, g.shadowMap);
     glActiveTexture(GL_TEXTURE0);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
-    glUniform1f(g.U(g.meshProgram, "uOpaque"), 1.f);
+    glUniform1f(mp.opaque, 1.f);
     size_t cursor = 0;
-    g.Batches(view.opaque, cursor);
+    g.MeshBatches(view.opaque, cursor);
+    g.OutlinePass(view, viewProj, width, height);
 
+    glUseProgram(mp.id);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1, -1);
-    glUniform1f(g.U(g.meshProgram, "uOpaque"), 0.f);
-    g.Batches(view.blended, cursor);
+    glUniform1f(mp.opaque, 0.f);
+    g.MeshBatches(view.blended, cursor);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
@@ -481,9 +503,9 @@ void GlRenderer::DrawUi(const DrawList2D& ui, int width, int height) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glUseProgram(g.uiProgram);
-    glUniform2f(g.U(g.uiProgram, "uScreen"), float(width), float(height));
-    glUniform1i(g.U(g.uiProgram, "uTex"), 0);
+    glUseProgram(g.ui.id);
+    glUniform2f(g.ui.screen, float(width), float(height));
+    glUniform1i(g.ui.tex, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(g.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, g.uiVbo);

@@ -1,6 +1,8 @@
 #pragma once
 // The GLES 3.0 renderer. Needs a current context (Window::Create makes one); every draw of
-// the 3D passes is instanced per batch of the scene view, then the UI is drawn on top.
+// the 3D passes is instanced per batch of the scene view: the sun's shadow map first, then
+// the sky, the toon-lit opaque batches, the outline hulls, the blended batches, and the UI
+// on top.
 #include <map>
 #include <memory>
 
@@ -15,6 +17,7 @@ public:
     ~GlRenderer() override;
 
     TextureId CreateTexture(int width, int height, const uint8_t* rgba) override;
+    TextureId CreateTiledTexture(int width, int height, const uint8_t* rgba) override;
     void UpdateTexture(TextureId id, int width, int height, const uint8_t* rgba) override;
     void DestroyTexture(TextureId id) override;
     // The last rendered frame (kept off screen, so this works before or after swapping).

@@ -4,6 +4,7 @@
 
 #include "engine/assets/Registry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Tween.h"
 #include "engine/core/World.h"
 #include "engine/render/CameraRig.h"
@@ -15,12 +16,22 @@ namespace engine {
 namespace {
 constexpr const char* CLEAR_NAMES[] = {"Sky", "SolidColor"};
 constexpr const char* SHAPE_NAMES[] = {"Sphere", "Cone"};
+constexpr const char* OUTLINE_NAMES[] = {"Auto", "On", "Off"};
+
+// Characters are what animates: an Animator on the renderer's object or above it.
+bool UnderAnimator(const Transform* t) {
+    for (; t; t = t->parent())
+        if (t->gameObject()->GetComponentByTypeName("Animator")) return true;
+    return false;
+}
 } // namespace
 
 void Material::Describe(FieldVisitor& v) {
     v.Field("color", color);
     v.Field("texture", texture);
     v.Field("unlit", unlit);
+    v.Field("uvScale", uvScale);
+    v.Field("outline", outline, EnumNames{OUTLINE_NAMES});
 }
 
 void MeshRenderer::Describe(FieldVisitor& v) {
@@ -41,6 +52,13 @@ Tween& MeshRenderer::DOColor(const Color& to, float duration) {
         });
 }
 
+void MeshRenderer::OnEnable() {
+    bool solid = !material.unlit && material.color.a >= 0.999f;
+    _outlined = material.outline == OutlineMode::On ||
+                (material.outline == OutlineMode::Auto && solid && UnderAnimator(transform()));
+    RenderRegistry::Enlist(this);
+}
+
 MeshId MeshRenderer::meshId() {
     if (_resolvedName != mesh) {
         _resolvedName = mesh;
@@ -53,6 +71,39 @@ void BlobShadow::Describe(FieldVisitor& v) {
     Component::Describe(v);
     v.Field("size", size);
     v.Field("opacity", opacity);
+    v.Field("groundHeight", groundHeight);
+}
+
+void GroundDecal::Describe(FieldVisitor& v) {
+    Component::Describe(v);
+    v.Field("radius", radius);
+    v.Field("color", color);
+    v.Field("spin", spin);
+    v.Field("pulse", pulse);
+    v.Field("fadeIn", fadeIn);
+    v.Field("additive", additive);
+    v.Field("groundHeight", groundHeight);
+}
+
+void GroundDecal::OnEnable() {
+    _enabledAt = Time::time();
+    RenderRegistry::Enlist(this);
+}
+
+float GroundDecal::Age() const {
+    return std::max(0.f, Time::time() - _enabledAt);
+}
+
+void Environment::Describe(FieldVisitor& v) {
+    Component::Describe(v);
+    v.Field("skyTopColor", skyTopColor);
+    v.Field("skyHorizonColor", skyHorizonColor);
+    v.Field("fogColor", fogColor);
+    v.Field("fogStart", fogStart);
+    v.Field("fogEnd", fogEnd);
+    v.Field("groundTexture", groundTexture);
+    v.Field("groundColor", groundColor);
+    v.Field("groundUvScale", groundUvScale);
     v.Field("groundHeight", groundHeight);
 }
 
@@ -105,14 +156,14 @@ void Camera::ScreenPointToRay(Vec2 pixel, float width, float height, Vec3& origi
 }
 
 Camera* Camera::main() {
-    World* w = World::Current();
-    if (!w) return nullptr;
-    Camera* first = nullptr;
-    for (Camera* c : w->FindObjectsOfType<Camera>()) {
-        if (c->gameObject()->CompareTag("MainCamera")) return c;
+    const RenderRegistry* reg = RenderRegistry::Of(World::Current());
+    if (!reg) return nullptr;
+    Camera *first = nullptr, *tagged = nullptr;
+    reg->cameras.ForEach([&](Camera* c) {
+        if (!tagged && c->gameObject()->CompareTag("MainCamera")) tagged = c;
         if (!first) first = c;
-    }
-    return first;
+    });
+    return tagged ? tagged : first;
 }
 
 void Light::Describe(FieldVisitor& v) {
@@ -120,6 +171,8 @@ void Light::Describe(FieldVisitor& v) {
     v.Field("color", color);
     v.Field("intensity", intensity);
     v.Field("ambientColor", ambientColor);
+    v.Field("shadows", shadows);
+    v.Field("shadowDistance", shadowDistance);
 }
 
 void RenderTexture::Describe(FieldVisitor& v) {
@@ -154,6 +207,7 @@ void ParticleSystem::Describe(FieldVisitor& v) {
     v.Field("shapeRadius", shapeRadius);
     v.Field("coneAngle", coneAngle);
     v.Field("maxParticles", maxParticles);
+    v.Field("glow", glow);
 }
 
 void TrailRenderer::Describe(FieldVisitor& v) {
@@ -165,6 +219,7 @@ void TrailRenderer::Describe(FieldVisitor& v) {
     v.Field("endColor", endColor);
     v.Field("minVertexDistance", minVertexDistance);
     v.Field("emitting", emitting);
+    v.Field("glow", glow);
 }
 
 void GroupTarget::Describe(FieldVisitor& v) {
@@ -200,6 +255,8 @@ void RegisterRenderComponents() {
     ComponentRegistry::Register<BlobShadow>();
     ComponentRegistry::Register<Camera>();
     ComponentRegistry::Register<Light>();
+    ComponentRegistry::Register<GroundDecal>();
+    ComponentRegistry::Register<Environment>();
     ComponentRegistry::Register<RenderTexture>();
     ComponentRegistry::Register<ParticleSystem>();
     // Trails record after everything moved; the rig runs after gameplay placed its targets.

@@ -1,23 +1,33 @@
 #pragma once
-// What the renderer draws: mesh renderers with their material, the camera, the sun light
-// and blob shadows. Every component here is plain data read by the renderer each frame,
-// so scenes behave the same headless (with the null renderer) and windowed.
+// What the renderer draws: mesh renderers with their material, the camera, the sun light,
+// blob shadows, ground decals and the arena's environment (sky, fog, far ground). Every
+// component here is plain data read by the renderer each frame, so scenes behave the same
+// headless (with the null renderer) and windowed. Each enlists with its world's
+// RenderRegistry while enabled.
 #include <string>
 
 #include "engine/core/Component.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/RenderRegistry.h"
 
 namespace engine {
 
 class Tween;
 
-// A flat-coloured (optionally textured) surface. `color` multiplies the mesh's vertex
-// colours; an alpha below 1 draws the mesh blended, after the opaque ones.
+enum class OutlineMode { Auto, On, Off };
+
+// A toon-lit (optionally textured) surface. `color` multiplies the mesh's vertex colours; an
+// alpha below 1 draws the mesh blended, after the opaque ones.
 struct Material {
     Color color = Color::White();
-    AssetPath texture; // image resource path, optional
+    AssetPath texture; // image or texture recipe resource path, optional
     bool unlit = false;
+    // Above 0 the texture is laid over the world's XZ plane, repeating every 1/uvScale
+    // metres (ground that spans tiles seamlessly from one object to the next).
+    float uvScale = 0;
+    // A dark rim around the silhouette. Auto: on for the meshes of animated characters.
+    OutlineMode outline = OutlineMode::Auto;
     void Describe(FieldVisitor& v);
 };
 
@@ -29,8 +39,13 @@ public:
 
     std::string mesh = "Box"; // primitive name or glTF resource path
     Material material;
-    bool castShadow = false; // a soft blob on the ground below the object
-    float shadowSize = 0;    // diameter; 0 sizes it from the mesh bounds
+    bool castShadow = false; // into the sun's shadow map
+    float shadowSize = 0;    // kept for old data; shadows follow the mesh's own shape
+
+    void OnEnable() override;
+    void OnDisable() override { RenderRegistry::Leave(this); }
+    // Whether the outline pass draws this renderer (Auto resolved when it was enabled).
+    bool outlined() const { return _outlined; }
 
     Color color() const { return material.color; }
     void SetColor(const Color& c) { material.color = c; }
@@ -43,7 +58,16 @@ public:
 private:
     std::string _resolvedName;
     MeshId _meshId = 0;
+    bool _outlined = false;
 };
+
+#define DINO_RENDER_ENLISTED                                                                                 \
+    void OnEnable() override {                                                                               \
+        RenderRegistry::Enlist(this);                                                                        \
+    }                                                                                                        \
+    void OnDisable() override {                                                                              \
+        RenderRegistry::Leave(this);                                                                         \
+    }
 
 // A soft dark disc on the ground under the object (for objects without a MeshRenderer of
 // their own, or to size the blob by hand).
@@ -56,6 +80,52 @@ public:
     float size = 1.5f; // diameter at ground level
     float opacity = 0.45f;
     float groundHeight = 0; // world height of the ground the blob lies on
+    DINO_RENDER_ENLISTED
+};
+
+// A soft, slowly turning ring on the ground: the zone of an area spell. Drawn as two
+// layers (an outer ring and an inner pattern turning the other way) that pulse gently.
+class GroundDecal final : public Component {
+public:
+    static constexpr const char* TYPE_NAME = "GroundDecal";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(FieldVisitor& v) override;
+
+    float radius = 5;
+    Color color{1, 0.8f, 0.3f, 0.7f};
+    float spin = 40;            // degrees per second
+    float pulse = 0.08f;        // share of the radius the ring breathes by
+    float fadeIn = 0.25f;       // seconds from nothing to full strength
+    bool additive = false;      // glows (adds light) instead of tinting
+    float groundHeight = 0.04f; // above the object's own height
+
+    void OnEnable() override;
+    void OnDisable() override { RenderRegistry::Leave(this); }
+    // Seconds since enabled, in game time.
+    float Age() const;
+
+private:
+    float _enabledAt = 0;
+};
+
+// How an arena looks around and beyond its ground: the sky, the haze that melts the
+// distance into the horizon, and a far ground that runs out to the horizon under the arena.
+// Put it on the arena's root; the newest enabled one wins over the camera's own sky colours.
+class Environment final : public Component {
+public:
+    static constexpr const char* TYPE_NAME = "Environment";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void Describe(FieldVisitor& v) override;
+
+    Color skyTopColor{0.33f, 0.6f, 0.93f, 1};
+    Color skyHorizonColor{0.85f, 0.92f, 0.98f, 1};
+    Color fogColor{0.8f, 0.88f, 0.95f, 1};
+    float fogStart = 60, fogEnd = 260; // metres from the camera
+    AssetPath groundTexture;           // the far ground's texture (usually the arena's)
+    Color groundColor = Color::White();
+    float groundUvScale = 0.1f;
+    float groundHeight = -0.03f; // just under the arena's floor
+    DINO_RENDER_ENLISTED
 };
 
 enum class CameraClear { Sky, SolidColor };
@@ -89,6 +159,7 @@ public:
 
     // The screen camera: tagged "MainCamera" first, otherwise the first enabled camera.
     static Camera* main();
+    DINO_RENDER_ENLISTED
 };
 
 // The sun: a directional light along the object's forward axis, plus the ambient term.
@@ -101,6 +172,9 @@ public:
     Color color{1, 0.96f, 0.88f, 1};
     float intensity = 1;
     Color ambientColor{0.42f, 0.45f, 0.52f, 1};
+    bool shadows = true;
+    float shadowDistance = 70; // metres from the camera that shadows cover
+    DINO_RENDER_ENLISTED
 };
 
 void RegisterRenderComponents();

@@ -1,11 +1,14 @@
 #include "engine/render/RenderQueue.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Effects.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/ShadowFit.h"
 
 namespace engine {
 
@@ -31,9 +34,14 @@ struct Frustum {
     }
 };
 
+Mat4 FlatOnGround(const Vec3& at, float size, float turnDegrees) {
+    return glm::translate(Mat4(1), at) * glm::rotate(Mat4(1), glm::radians(turnDegrees), Vec3(0, 1, 0)) *
+           glm::rotate(Mat4(1), glm::radians(-90.f), Vec3(1, 0, 0)) * glm::scale(Mat4(1), Vec3(size));
+}
+
 class Collector {
 public:
-    Collector(SceneView& out, const TextureSource& tex) : _out(out), _tex(tex) {}
+    Collector(SceneView& out, const TextureSource& tex, const Frustum& f) : _out(out), _tex(tex), _f(f) {}
 
     void Add(std::vector<Batch>& list, const BatchKey& key, const InstanceData& inst) {
         for (size_t i = list.size(); i-- > 0;)
@@ -44,11 +52,7 @@ public:
         list.push_back({key, {inst}});
     }
 
-    template <class T> std::vector<T*> Gather(World& world, GameObject* subject) {
-        return subject ? subject->GetComponentsInChildren<T>() : world.FindObjectsOfType<T>();
-    }
-
-    void Mesh(MeshRenderer* r, const Frustum& f) {
+    void Mesh(MeshRenderer* r) {
         MeshId id = r->meshId();
         const MeshData* data = Meshes::Data(id);
         if (!data) return;
@@ -58,44 +62,68 @@ public:
         Vec3 s = t->lossyScale();
         float scale = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
         float radius = glm::length(data->boundsMax - data->boundsMin) * 0.5f * scale;
-        if (r->castShadow) {
-            Vec3 ext = (data->boundsMax - data->boundsMin) * glm::abs(s);
-            float size = r->shadowSize > 0 ? r->shadowSize : std::max(ext.x, ext.z) * 1.3f;
-            Shadow(t->position(), 0, size, 0.45f, f);
-        }
-        if (!f.Sees(centre, radius)) {
+        if (!_f.Sees(centre, radius)) {
             ++_out.culled;
             return;
         }
         const Material& mat = r->material;
         BatchKey key{id, mat.texture.empty() ? 0 : _tex.byPath(mat.texture.path), mat.color.a < 0.999f,
                      mat.unlit};
+        key.uvScale = key.texture ? std::max(0.f, mat.uvScale) : 0;
+        bool solid = !key.blended && !key.unlit;
+        key.castShadow = solid && r->castShadow && _out.shadow.enabled;
+        key.outline = solid && r->outlined();
         Add(key.blended ? _seeThrough : _out.opaque, key, {m, mat.color});
     }
 
-    void Shadow(const Vec3& pos, float ground, float size, float opacity, const Frustum& f) {
+    void Shadow(const Vec3& pos, float ground, float size, float opacity) {
         if (size <= 0 || opacity <= 0) return;
         Vec3 at(pos.x, ground + 0.02f, pos.z);
-        if (!f.Sees(at, size)) return;
+        if (!_f.Sees(at, size)) return;
         // Fainter and wider as the object rises above the ground.
         float h = std::max(0.f, pos.y - ground);
         float fade = 1.f / (1.f + h * 0.15f);
-        Mat4 m = glm::translate(Mat4(1), at) * glm::rotate(Mat4(1), glm::radians(-90.f), Vec3(1, 0, 0)) *
-                 glm::scale(Mat4(1), Vec3(size * (1 + h * 0.05f)));
-        Add(_shadows, {QuadMesh(), _tex.blob, true, true}, {m, Color(0, 0, 0, opacity * fade)});
+        Add(_shadows, {QuadMesh(), _tex.blob, true, true},
+            {FlatOnGround(at, size * (1 + h * 0.05f), 0), Color(0, 0, 0, opacity * fade)});
+    }
+
+    // Two layers: the ring breathing and turning, the inner pattern turning the other way.
+    void Decal(GroundDecal* d) {
+        Vec3 p = d->transform()->position();
+        Vec3 at(p.x, p.y + d->groundHeight, p.z);
+        float r = std::max(0.f, d->radius);
+        if (r <= 0 || !_f.Sees(at, r * 1.2f)) return;
+        float age = d->Age();
+        float in = d->fadeIn > 0 ? std::min(1.f, age / d->fadeIn) : 1.f;
+        float breathe = 1 + d->pulse * std::sin(age * 5.f);
+        BatchKey key{QuadMesh(), _tex.decal, true, true};
+        key.additive = d->additive;
+        Color ring = d->color, inner = d->color;
+        ring.a *= in;
+        inner.a *= in * 0.55f;
+        float grow = 0.6f + 0.4f * in;
+        Add(_decals, key, {FlatOnGround(at, 2 * r * breathe * grow, age * d->spin), ring});
+        Add(_decals, key,
+            {FlatOnGround(at + Vec3(0, 0.01f, 0), 1.3f * r * grow, -age * d->spin * 1.5f), inner});
     }
 
     void Particles(ParticleSystem* ps) {
         Mat4 facing = glm::mat4_cast(_out.cameraRotation);
+        BatchKey key{QuadMesh(), ps->glow ? _tex.glow : _tex.circle, true, true};
+        key.additive = ps->glow;
+        // The halo sprite's core is a third of the quad: glowing particles draw larger.
+        float grow = ps->glow ? 1.8f : 1.f;
         for (const Particle& p : ps->particles()) {
-            float size = ps->SizeAt(p);
+            float size = ps->SizeAt(p) * grow;
             Mat4 m = glm::translate(Mat4(1), p.position) * facing * glm::scale(Mat4(1), Vec3(size));
-            Add(_effects, {QuadMesh(), _tex.circle, true, true}, {m, ps->ColorAt(p)});
+            Add(_effects, key, {m, ps->ColorAt(p)});
         }
     }
 
     void Trail(TrailRenderer* tr) {
         const auto& pts = tr->points();
+        BatchKey key{QuadMesh(), 0, true, true};
+        key.additive = tr->glow;
         for (size_t i = 0; i + 1 < pts.size(); ++i) {
             Vec3 a = pts[i].position, b = pts[i + 1].position;
             Vec3 along = b - a;
@@ -112,8 +140,21 @@ public:
             m[1] = Vec4(along, 0);
             m[2] = Vec4(glm::normalize(glm::cross(side, along)), 0);
             m[3] = Vec4(mid, 1);
-            Add(_effects, {QuadMesh(), 0, true, true}, {m, Color::Lerp(tr->endColor, tr->startColor, 1 - k)});
+            Add(_effects, key, {m, Color::Lerp(tr->endColor, tr->startColor, 1 - k)});
         }
+    }
+
+    // The far ground: one wide plane under the arena, out to the horizon.
+    void FarGround(const Environment& env) {
+        if (env.groundTexture.empty() && env.groundColor.a <= 0) return;
+        BatchKey key{Meshes::Get("Plane"),
+                     env.groundTexture.empty() ? 0 : _tex.byPath(env.groundTexture.path)};
+        key.uvScale = key.texture ? env.groundUvScale : 0;
+        Vec3 eye = _out.cameraPosition;
+        float span = std::max(env.fogEnd * 3, 600.f) / 10.f; // the plane is 10 m wide
+        Mat4 m = glm::translate(Mat4(1), Vec3(eye.x, env.groundHeight, eye.z)) *
+                 glm::scale(Mat4(1), Vec3(span, 1, span));
+        Add(_out.opaque, key, {m, env.groundColor});
     }
 
     void Finish() {
@@ -123,7 +164,7 @@ public:
                       [&](const InstanceData& x, const InstanceData& y) {
                           return glm::length(Vec3(x.model[3]) - eye) > glm::length(Vec3(y.model[3]) - eye);
                       });
-        for (auto* list : {&_shadows, &_seeThrough, &_effects})
+        for (auto* list : {&_shadows, &_decals, &_seeThrough, &_effects})
             for (Batch& b : *list)
                 _out.blended.push_back(std::move(b));
     }
@@ -131,16 +172,41 @@ public:
 private:
     SceneView& _out;
     const TextureSource& _tex;
-    std::vector<Batch> _shadows, _seeThrough, _effects;
+    const Frustum& _f;
+    std::vector<Batch> _shadows, _decals, _seeThrough, _effects;
 };
 
-void SetLight(World& world, GameObject* subject, LightParams& light) {
-    Light* l = world.FindObjectOfType<Light>();
+void SetLight(const Light* l, LightParams& light) {
     if (!l) return;
     Vec3 d = l->transform()->forward();
     light.direction = glm::length(d) > 0 ? glm::normalize(d) : Vec3(0, -1, 0);
     light.color = Vec3(l->color.r, l->color.g, l->color.b) * l->intensity;
     light.ambient = Vec3(l->ambientColor.r, l->ambientColor.g, l->ambientColor.b);
+}
+
+void SetEnvironment(const Environment& env, SceneView& out) {
+    out.skyTop = env.skyTopColor;
+    out.skyHorizon = env.skyHorizonColor;
+    out.clearColor = env.skyHorizonColor;
+    out.fog.color = env.fogColor;
+    out.fog.start = env.fogStart;
+    out.fog.end = std::max(env.fogEnd, env.fogStart + 1);
+}
+
+// Everything of one kind that is drawn: the whole world's enlisted components, or the
+// subject's tree alone.
+template <class T, class F> void Each(const RenderList<T>* all, GameObject* subject, F&& f) {
+    if (subject) {
+        for (T* c : subject->GetComponentsInChildren<T>())
+            if (c->isActiveAndEnabled()) f(c);
+    } else if (all) {
+        all->ForEach(f);
+    }
+}
+
+template <class T>
+const RenderList<T>* ListIn(const RenderRegistry* reg, RenderList<T> RenderRegistry::*list) {
+    return reg ? &(reg->*list) : nullptr;
 }
 
 } // namespace
@@ -151,7 +217,8 @@ MeshId QuadMesh() {
 }
 
 void BuildSceneView(World& world, const Camera& camera, float aspect, GameObject* subject,
-                    const TextureSource& textures, SceneView& out) {
+                    const TextureSource& textures, SceneView& out, bool backdrop) {
+    const RenderRegistry* reg = RenderRegistry::Of(&world);
     out = SceneView();
     out.view = camera.ViewMatrix();
     out.projection = camera.ProjectionMatrix(aspect);
@@ -161,19 +228,24 @@ void BuildSceneView(World& world, const Camera& camera, float aspect, GameObject
     out.clearColor = camera.backgroundColor;
     out.skyTop = camera.skyTopColor;
     out.skyHorizon = camera.skyHorizonColor;
-    SetLight(world, subject, out.light);
+    const Light* light = reg ? reg->lights.First() : nullptr;
+    SetLight(light, out.light);
+    const Environment* env = nullptr;
+    if (reg && backdrop) reg->environments.ForEach([&](const Environment* e) { env = e; }); // newest wins
+    if (env && out.sky) SetEnvironment(*env, out);
+    if (backdrop && light && light->shadows)
+        out.shadow = FitShadow(out.view, out.projection, out.light.direction, camera.nearClipPlane,
+                               camera.farClipPlane, light->shadowDistance);
 
     Frustum frustum(out.projection * out.view);
-    Collector c(out, textures);
-    for (MeshRenderer* r : c.Gather<MeshRenderer>(world, subject))
-        if (r->isActiveAndEnabled()) c.Mesh(r, frustum);
-    for (BlobShadow* b : c.Gather<BlobShadow>(world, subject))
-        if (b->isActiveAndEnabled())
-            c.Shadow(b->transform()->position(), b->groundHeight, b->size, b->opacity, frustum);
-    for (ParticleSystem* p : c.Gather<ParticleSystem>(world, subject))
-        if (p->isActiveAndEnabled()) c.Particles(p);
-    for (TrailRenderer* t : c.Gather<TrailRenderer>(world, subject))
-        if (t->isActiveAndEnabled()) c.Trail(t);
+    Collector c(out, textures, frustum);
+    Each(ListIn(reg, &RenderRegistry::meshRenderers), subject, [&](MeshRenderer* r) { c.Mesh(r); });
+    if (env && out.sky && !subject) c.FarGround(*env);
+    Each(ListIn(reg, &RenderRegistry::blobShadows), subject,
+         [&](BlobShadow* b) { c.Shadow(b->transform()->position(), b->groundHeight, b->size, b->opacity); });
+    Each(ListIn(reg, &RenderRegistry::decals), subject, [&](GroundDecal* d) { c.Decal(d); });
+    Each(ListIn(reg, &RenderRegistry::particleSystems), subject, [&](ParticleSystem* p) { c.Particles(p); });
+    Each(ListIn(reg, &RenderRegistry::trails), subject, [&](TrailRenderer* t) { c.Trail(t); });
     c.Finish();
 }
 

@@ -2,9 +2,11 @@
 // What one camera sees, sorted into instanced batches. Built the same way for the GL and the
 // null renderer, so draw-call counts measured headless match the real ones.
 //
-// Batches are keyed by (mesh, texture, blending, lighting): the material colour travels with
-// each instance, so three hundred dinosaurs of a dozen part meshes stay a dozen draws.
-// Blob shadows, particles and trail segments are instanced quads in the same scheme.
+// Batches are keyed by (mesh, texture, blending, lighting, shadow, outline): the material
+// colour travels with each instance, so three hundred dinosaurs of a dozen part meshes stay
+// a dozen draws. Shadow casters are drawn again into the sun's shadow map and outlined
+// batches once more as a hull; blob shadows, decals, particles and trail segments are
+// instanced quads in the same scheme.
 #include <functional>
 #include <vector>
 
@@ -26,6 +28,10 @@ struct BatchKey {
     TextureId texture = 0;
     bool blended = false;
     bool unlit = false;
+    bool castShadow = false; // drawn into the shadow map too (opaque batches only)
+    bool outline = false;    // drawn again as an outline hull (opaque batches only)
+    bool additive = false;   // blended by adding light
+    float uvScale = 0;       // above 0: texture laid over world XZ
     bool operator==(const BatchKey&) const = default;
 };
 
@@ -40,6 +46,18 @@ struct LightParams {
     Vec3 ambient{0.4f, 0.4f, 0.45f};
 };
 
+// The sun's shadow map: an orthographic view along the light fitted around the part of the
+// camera's view that shadows cover.
+struct ShadowParams {
+    bool enabled = false;
+    Mat4 viewProj{1};
+};
+
+struct FogParams {
+    Color color{0.8f, 0.88f, 0.95f, 1};
+    float start = 1e6f, end = 2e6f; // metres from the camera
+};
+
 struct SceneView {
     Mat4 view{1}, projection{1};
     Vec3 cameraPosition{0};
@@ -48,8 +66,10 @@ struct SceneView {
     Color clearColor;
     Color skyTop, skyHorizon;
     LightParams light;
+    ShadowParams shadow;
+    FogParams fog;
     std::vector<Batch> opaque;
-    std::vector<Batch> blended; // shadows first, then effects, then see-through meshes
+    std::vector<Batch> blended; // blob shadows, decals, see-through meshes, then effects
     size_t culled = 0;
 };
 
@@ -58,11 +78,15 @@ struct TextureSource {
     std::function<TextureId(const std::string& path)> byPath;
     TextureId blob = 0;   // radial dark fade, for blob shadows
     TextureId circle = 0; // soft white dot, for particles
+    TextureId glow = 0;   // bright core with a long halo, for glowing particles
+    TextureId decal = 0;  // ring with an inner pattern, for ground decals
 };
 
 // Fills `out` with what `camera` sees of the world (only `subject`'s tree when given).
+// `backdrop`: the environment around the scene (sky, far ground, sun shadows) is drawn too;
+// off for pictures on a transparent background.
 void BuildSceneView(World& world, const Camera& camera, float aspect, GameObject* subject,
-                    const TextureSource& textures, SceneView& out);
+                    const TextureSource& textures, SceneView& out, bool backdrop = true);
 
 // The built-in quad mesh used by shadows, particles and trails.
 MeshId QuadMesh();

@@ -4,6 +4,7 @@
 // picture); the UI shows it through RawImage with texture().
 #include "engine/core/Component.h"
 #include "engine/render/DrawList2D.h"
+#include "engine/render/RenderRegistry.h"
 
 namespace engine {
 
@@ -22,6 +23,8 @@ public:
     // 0 until the renderer has drawn it once.
     TextureId texture() const { return _texture; }
     void Refresh() { _dirty = true; }
+    void OnEnable() override { RenderRegistry::Enlist(this); }
+    void OnDisable() override { RenderRegistry::Leave(this); }
 
     // Renderer side.
     bool NeedsRender() const { return everyFrame || _dirty || !_texture; }

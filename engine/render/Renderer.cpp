@@ -9,33 +9,17 @@
 #include "engine/core/Log.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/TextureGen.h"
 
 namespace engine {
-
-namespace {
-// A 64 x 64 radial sprite: alpha falls from `inner` to the rim.
-std::vector<uint8_t> RadialSprite(float inner) {
-    const int n = 64;
-    std::vector<uint8_t> px(size_t(n * n * 4));
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            float dx = (float(x) + 0.5f) / n * 2 - 1, dy = (float(y) + 0.5f) / n * 2 - 1;
-            float d = std::sqrt(dx * dx + dy * dy);
-            float a = d <= inner ? 1.f : std::max(0.f, 1 - (d - inner) / (1 - inner));
-            a = a * a * (3 - 2 * a);
-            uint8_t* p = &px[size_t((y * n + x) * 4)];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = uint8_t(std::lround(a * 255));
-        }
-    return px;
-}
-} // namespace
 
 TextureSource& Renderer::textureSource() {
     if (!_texturesReady) {
         _texturesReady = true;
-        _textures.blob = CreateTexture(64, 64, RadialSprite(0.2f).data());
-        _textures.circle = CreateTexture(64, 64, RadialSprite(0.5f).data());
+        _textures.blob = CreateTexture(64, 64, RadialSprite(64, 0.2f).data());
+        _textures.circle = CreateTexture(64, 64, RadialSprite(64, 0.5f).data());
+        _textures.glow = CreateTexture(64, 64, GlowSprite(64).data());
+        _textures.decal = CreateTexture(256, 256, DecalSprite(256).data());
         _textures.byPath = [this](const std::string& p) { return LoadTexture(p); };
     }
     return _textures;
@@ -45,8 +29,16 @@ TextureId Renderer::LoadTexture(const std::string& path) {
     if (auto it = _byPath.find(path); it != _byPath.end()) return it->second;
     TextureId id = 0;
     auto file = Resources::FindFile(path, {".png", ".jpg", ".jpeg"});
-    if (!file) {
-        Debug::LogError("Texture '" + path + "': no .png or .jpg file under the content roots");
+    if (!file && Resources::FindFile(path, {".json"})) {
+        TextureRecipe recipe;
+        if (Resources::LoadData(path, recipe)) {
+            std::vector<uint8_t> px = GenerateTexture(recipe);
+            int n = int(std::sqrt(double(px.size() / 4)));
+            id = CreateTiledTexture(n, n, px.data());
+        }
+    } else if (!file) {
+        Debug::LogError("Texture '" + path +
+                        "': no .png, .jpg or texture recipe (.json) under the content roots");
     } else {
         int w = 0, h = 0, n = 0;
         unsigned char* px = stbi_load(file->string().c_str(), &w, &h, &n, 4);
@@ -61,11 +53,13 @@ TextureId Renderer::LoadTexture(const std::string& path) {
 }
 
 Camera* Renderer::ScreenCamera(World& world) {
+    const RenderRegistry* reg = RenderRegistry::Of(&world);
     Camera* best = nullptr;
-    for (Camera* c : world.FindObjectsOfType<Camera>()) {
-        if (c->gameObject()->GetComponent<RenderTexture>()) continue;
+    if (!reg) return best;
+    reg->cameras.ForEach([&](Camera* c) {
+        if (c->gameObject()->GetComponent<RenderTexture>()) return;
         if (!best || c->depth > best->depth) best = c;
-    }
+    });
     return best;
 }
 
@@ -74,7 +68,10 @@ void Renderer::Render(World& world, const DrawList2D* ui) {
     _stats = FrameStats();
     _stats.frames = frames + 1;
     TextureSource& tex = textureSource();
-    for (RenderTexture* rt : world.FindObjectsOfType<RenderTexture>()) {
+    std::vector<RenderTexture*> passes;
+    if (const RenderRegistry* reg = RenderRegistry::Of(&world))
+        reg->renderTextures.ForEach([&](RenderTexture* rt) { passes.push_back(rt); });
+    for (RenderTexture* rt : passes) { // a pass may switch things on or off
         Camera* cam = rt->gameObject()->GetComponent<Camera>();
         if (!cam || !cam->isActiveAndEnabled() || !rt->NeedsRender()) continue;
         rt->SetRendered(RenderToTexture(world, *cam, rt->subject.get(), rt->width, rt->height,
@@ -107,7 +104,7 @@ TextureId Renderer::RenderToTexture(World& world, const Camera& camera, GameObje
     TextureSource& tex = textureSource();
     if (!BeginTexturePass(into, width, height)) return 0;
     SceneView view;
-    BuildSceneView(world, camera, float(width) / float(height), subject, tex, view);
+    BuildSceneView(world, camera, float(width) / float(height), subject, tex, view, !transparentBackground);
     if (transparentBackground) view.sky = false;
     DrawView(view, width, height, transparentBackground);
     CountView(view);
@@ -122,14 +119,23 @@ void Renderer::CountView(const SceneView& view) {
         ++_stats.drawCalls;
     }
     _stats.culled += int(view.culled);
+    auto count = [this](const Batch& b) {
+        const MeshData* d = Meshes::Data(b.key.mesh);
+        ++_stats.meshDrawCalls;
+        ++_stats.drawCalls;
+        if (d) _stats.triangles += int(b.instances.size() * d->indices.size() / 3);
+    };
     for (auto* list : {&view.opaque, &view.blended})
         for (const Batch& b : *list) {
             if (b.instances.empty()) continue;
-            const MeshData* d = Meshes::Data(b.key.mesh);
-            ++_stats.meshDrawCalls;
-            ++_stats.drawCalls;
+            count(b);
             _stats.instances += int(b.instances.size());
-            if (d) _stats.triangles += int(b.instances.size() * d->indices.size() / 3);
+        }
+    // The shadow map and outline passes draw opaque batches again.
+    for (const Batch& b : view.opaque)
+        if (!b.instances.empty()) {
+            if (b.key.castShadow && view.shadow.enabled) count(b);
+            if (b.key.outline) count(b);
         }
 }
 

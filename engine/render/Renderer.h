@@ -18,7 +18,7 @@ class Camera;
 
 struct FrameStats {
     int drawCalls = 0;     // every draw of the frame
-    int meshDrawCalls = 0; // instanced batches of the 3D passes (shadows and effects included)
+    int meshDrawCalls = 0; // instanced batches of the 3D passes (shadow map, outlines and effects included)
     int uiDrawCalls = 0;
     int skyDrawCalls = 0;
     int instances = 0;
@@ -41,10 +41,15 @@ public:
 
     // RGBA8 textures, rows top to bottom; never 0 on success.
     virtual TextureId CreateTexture(int width, int height, const uint8_t* rgba) = 0;
+    // A texture that repeats beyond its edges and is filtered smoothly at a distance (ground).
+    virtual TextureId CreateTiledTexture(int width, int height, const uint8_t* rgba) {
+        return CreateTexture(width, height, rgba);
+    }
     virtual void UpdateTexture(TextureId id, int width, int height, const uint8_t* rgba) = 0;
     virtual void DestroyTexture(TextureId id) = 0;
-    // A PNG/JPEG by resource path, decoded by stb_image, cached; 0 (reported once) when
-    // missing or unreadable.
+    // A PNG/JPEG by resource path, decoded by stb_image, or a texture recipe (.json, see
+    // TextureGen.h) generated as a tiled texture; cached; 0 (reported once) when missing or
+    // unreadable.
     TextureId LoadTexture(const std::string& resourcePath);
 
     // The last rendered frame as opaque RGBA8, rows top to bottom; valid after the window

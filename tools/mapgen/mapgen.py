@@ -29,6 +29,25 @@ THEMES = [
     ("volcano", "#5B4A48", "#3A2E2C", "#4A3F3D", "#6A7A3A", "#3A2A20", "#F0612B"),
 ]
 
+# Sky, haze and the far ground of each theme: name -> (sky top, horizon, haze, haze from, haze to).
+ENVIRONMENTS = {
+    "meadow": ("#3F8EDB", "#CFE9F6", "#CBE3EE", 120, 460),
+    "canyon": ("#4C8FD0", "#F4DDB6", "#EBD2A8", 120, 440),
+    "jungle": ("#3A86C0", "#D2EBDD", "#B7D6C2", 110, 400),
+    "tundra": ("#7BA6D6", "#EDF2F7", "#E2E9F0", 110, 420),
+    "volcano": ("#3B2A3A", "#D0794A", "#8A5540", 100, 380),
+}
+
+
+def ground_material(theme):
+    return "Materials/Ground" + theme[0].capitalize()
+
+
+def environment(theme):
+    top, horizon, haze, start, end = ENVIRONMENTS[theme[0]]
+    return {"type": "Environment", "skyTopColor": top, "skyHorizonColor": horizon, "fogColor": haze,
+            "fogStart": start, "fogEnd": end, "groundTexture": ground_material(theme)}
+
 
 def node(name, position=None, scale=None, rotation=None, components=None, children=None, tag=None,
          template=None, active=None):
@@ -147,8 +166,10 @@ def build_map(index, content):
     theme = THEMES[(index // 4) % len(THEMES)]
     tname = theme[0].capitalize()
     taken = [(SPAWN[0], SPAWN[2], 8.0)]
+    ground = {"type": "MeshRenderer", "mesh": "Box", "color": "#FFFFFF", "texture": ground_material(theme),
+              "uvScale": 0.1}
     children = [node("Ground", tag="Ground", position=[CX, -0.5, CZ], scale=[WIDTH + 6, 1, DEPTH + 6],
-                     components=[box_collider(), mesh("Box", theme[1], False)])]
+                     components=[box_collider(), ground])]
     children += walls(theme)
 
     props = []
@@ -207,7 +228,7 @@ def build_map(index, content):
     children.append(node("PlayerSpawnPoint", position=list(SPAWN), rotation=[0, 0, 0]))
     children.append(node("ToSpawn", children=inside))
     surface = {"type": "NavMeshSurface", "key": "Maps/Map%d" % index, "agentRadius": 0.8}
-    components = [{"type": "Map", "isBoss": False}, surface]
+    components = [{"type": "Map", "isBoss": False}, surface, environment(theme)]
     excluded = bonus_exclusions(index)
     if excluded:
         components.append({"type": "ExcludeBonus", "bonuses": excluded})

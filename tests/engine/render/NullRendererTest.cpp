@@ -60,15 +60,16 @@ TEST_F(NullRendererTest, ThreeHundredFightersTakeOneDrawPerMeshKind) {
                 Color(float(i % 7) / 7.f, 0.5f, 0.5f, 1)); // every body a different colour
     renderer.Render(world, nullptr);
     const FrameStats& s = renderer.stats();
-    // Five primitive kinds (capsule, sphere, box, cone, cylinder), one shadow batch, the sky.
+    // Five primitive kinds (capsule, sphere, box, cone, cylinder), the bodies once more into
+    // the sun's shadow map, the sky.
     EXPECT_EQ(s.meshDrawCalls, 6);
     EXPECT_EQ(s.skyDrawCalls, 1);
     EXPECT_EQ(s.drawCalls, 7);
     EXPECT_EQ(s.culled, 0);
-    EXPECT_EQ(s.instances, 300 * 8 + 300);
+    EXPECT_EQ(s.instances, 300 * 8);
     EXPECT_EQ(ScreenView().opaque.size(), 5u);
-    ASSERT_EQ(ScreenView().blended.size(), 1u);
-    EXPECT_EQ(ScreenView().blended[0].instances.size(), 300u);
+    EXPECT_TRUE(ScreenView().shadow.enabled);
+    EXPECT_TRUE(ScreenView().blended.empty());
 }
 
 TEST_F(NullRendererTest, InstancesCarryTheirOwnColourAndWorldMatrix) {
@@ -97,14 +98,19 @@ TEST_F(NullRendererTest, OnlyActiveEnabledVisibleRenderersAreDrawn) {
         meshInstances += int(b.instances.size());
     EXPECT_EQ(meshInstances, 7);
     EXPECT_EQ(renderer.stats().culled, 8);
-    // Shadows: the shown fighter's only; the one behind the camera has its blob out of view.
-    ASSERT_EQ(ScreenView().blended.size(), 1u);
-    EXPECT_EQ(ScreenView().blended[0].instances.size(), 1u);
+    // Shadow casters: the shown fighter's body only; the one behind the camera is culled.
+    auto casters = [&] {
+        size_t n = 0;
+        for (const Batch& b : ScreenView().opaque)
+            if (b.key.castShadow) n += b.instances.size();
+        return n;
+    };
+    EXPECT_EQ(casters(), 1u);
     behind->SetActive(false);
     hidden->SetActive(true);
     renderer.Render(world, nullptr);
     EXPECT_EQ(renderer.stats().culled, 0);
-    EXPECT_EQ(ScreenView().blended[0].instances.size(), 2u);
+    EXPECT_EQ(casters(), 2u);
 }
 
 TEST_F(NullRendererTest, BatchesSplitByTextureBlendingAndLighting) {

@@ -158,8 +158,8 @@ TEST_F(ScreenshotTest, GlDrawCountsMatchTheNullRenderersPlan) {
     plan.Render(world, nullptr);
     EXPECT_EQ(renderer->stats().drawCalls, plan.stats().drawCalls);
     EXPECT_EQ(renderer->stats().instances, plan.stats().instances);
-    // Capsule, cylinder, box, cone, plane; shadows; sky.
-    EXPECT_EQ(renderer->stats().drawCalls, 7);
+    // Capsule, cylinder, box, cone, plane; the blob; the sky; the body into the shadow map.
+    EXPECT_EQ(renderer->stats().drawCalls, 8);
 }
 
 TEST_F(ScreenshotTest, RenderTextureHoldsTheModelUprightOnTransparency) {

@@ -20,6 +20,7 @@
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/render/TextureGen.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/RegisterUi.h"
@@ -32,7 +33,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Folders of data records (not object templates), read by their own loaders.
-const char* DATA_FOLDERS[] = {"Animators", "Data", "Config", "Localization"};
+const char* DATA_FOLDERS[] = {"Animators", "Data", "Config", "Localization", "Materials"};
 
 std::vector<std::string> JsonResources(const fs::path& root) {
     std::vector<std::string> out;
@@ -114,6 +115,17 @@ TEST_F(ContentTest, EveryAnimationControllerParses) {
         ++controllers;
     }
     EXPECT_GE(controllers, 5);
+    EXPECT_EQ(LoadErrors(), std::vector<std::string>{});
+}
+
+// Every arena theme's ground, and any other surface recipe, reads without a stray field.
+TEST_F(ContentTest, EveryTextureRecipeReads) {
+    std::vector<std::string> recipes = engine::Resources::ListFolder("Materials", {".json"});
+    EXPECT_GE(recipes.size(), 5u);
+    for (const std::string& path : recipes) {
+        engine::TextureRecipe r;
+        EXPECT_TRUE(engine::Resources::LoadData(path, r)) << path;
+    }
     EXPECT_EQ(LoadErrors(), std::vector<std::string>{});
 }
 

@@ -1,0 +1,41 @@
+#pragma once
+// The GL renderer's programs, each with its uniform locations found once at link time.
+#include <epoxy/gl.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace engine {
+
+struct MeshProgram {
+    GLuint id = 0;
+    GLint viewProj, shadowViewProj, uvScale, tex, shadowMap, shadowOn, shadowTexel, lightDir, lightColor,
+        ambient, skyColor, cameraPos, fogColor, fogRange, unlit, opaque, additive;
+    bool Link(std::string& error);
+};
+
+struct DepthProgram {
+    GLuint id = 0;
+    GLint viewProj;
+    bool Link(std::string& error);
+};
+
+struct OutlineProgram {
+    GLuint id = 0;
+    GLint viewProj, pixel, width, fromCentre, cameraPos, fogColor, fogRange;
+    bool Link(std::string& error);
+};
+
+struct SkyProgram {
+    GLuint id = 0;
+    GLint invViewProj, cameraPos, top, horizon, sunDir, sunColor;
+    bool Link(std::string& error);
+};
+
+struct UiProgram {
+    GLuint id = 0;
+    GLint screen, tex;
+    bool Link(std::string& error);
+};
+
+} // namespace engine

@@ -2,7 +2,7 @@
 // The GLSL ES 3.00 sources of the GL renderer (the same run in a browser's WebGL 2).
 namespace engine::shaders {
 
-// Toon-lit meshes: a two-band ramp with a soft terminator, shadow map with 3x3 filtered
+// Toon-lit meshes: a two-band ramp with a soft terminator, shadow map with four filtered
 // taps, hemisphere ambient, rim light, distance haze; world-laid textures get a coarser
 // second layer that breaks the repeat.
 extern const char* MESH_VS;

@@ -32,12 +32,11 @@ ShadowParams FitShadow(const Mat4& view, const Mat4& projection, const Vec3& lig
             corners[k++] = a;
             corners[k++] = a + (b - a) * t;
         }
-    Vec3 centre(0);
-    for (const Vec3& c : corners)
-        centre += c / 8.f;
+    // The light's rotation alone: a box moved in whole texels of this space is moved in whole
+    // texels of the world.
     Vec3 dir = glm::normalize(lightDirection);
     Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-    Mat4 lightView = glm::lookAt(centre - dir * CASTER_REACH, centre, up);
+    Mat4 lightView = glm::lookAt(Vec3(0), dir, up);
     Vec3 lo(1e30f), hi(-1e30f);
     for (const Vec3& c : corners) {
         Vec3 p = Vec3(lightView * Vec4(c, 1));

@@ -223,8 +223,12 @@ std::vector<uint8_t> GenerateTexture(const TextureRecipe& r) {
                 float line = 1 - Smooth(0.015f, 0.05f, e);
                 c = Mix(c, Scale(r.dark, 0.55f), line * r.cracks);
                 if (r.glowCracks > 0) {
-                    float hot = (1 - Smooth(0.0f, 0.035f, e)) * r.glowCracks;
-                    c = Mix(c, r.accent, hot);
+                    // A white-hot core, the accent around it, and the rock scorched nearby.
+                    float width = 0.02f + 0.05f * r.glowCracks;
+                    float hot = (1 - Smooth(0.0f, width, e)) * r.glowCracks;
+                    float scorch = (1 - Smooth(width, width * 3, e)) * r.glowCracks;
+                    c = Mix(c, Scale(r.accent, 0.35f), scorch * 0.6f);
+                    c = Mix(c, Mix(r.accent, Color(1, 0.9f, 0.5f, 1), hot * hot), hot);
                     c.a = 1 - hot * 0.9f;
                 }
             }

@@ -20,6 +20,7 @@ public:
     void UpdateTexture(TextureId id, int width, int height, const uint8_t* rgba) override;
     void DestroyTexture(TextureId id) override { _textures.erase(id); }
     bool ReadPixels(std::vector<uint8_t>&, int&, int&) override { return false; }
+    bool ShowsPixels() const override { return false; }
 
     const Texture* FindTexture(TextureId id) const;
     size_t TextureCount() const { return _textures.size(); }

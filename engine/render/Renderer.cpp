@@ -32,9 +32,10 @@ TextureId Renderer::LoadTexture(const std::string& path) {
     if (!file && Resources::FindFile(path, {".json"})) {
         TextureRecipe recipe;
         if (Resources::LoadData(path, recipe)) {
-            std::vector<uint8_t> px = GenerateTexture(recipe);
-            int n = int(std::sqrt(double(px.size() / 4)));
-            id = CreateTiledTexture(n, n, px.data());
+            // A renderer that never shows pixels (headless) skips the generation.
+            std::vector<uint8_t> px = ShowsPixels() ? GenerateTexture(recipe) : std::vector<uint8_t>();
+            int n = px.empty() ? recipe.size : int(std::sqrt(double(px.size() / 4)));
+            id = CreateTiledTexture(n, n, px.empty() ? nullptr : px.data());
         }
     } else if (!file) {
         Debug::LogError("Texture '" + path +

@@ -39,6 +39,8 @@ public:
     TextureId RenderToTexture(World& world, const Camera& camera, GameObject* subject, int width, int height,
                               bool transparentBackground = true, TextureId into = 0);
 
+    // False for a renderer that plans and counts but never draws a pixel.
+    virtual bool ShowsPixels() const { return true; }
     // RGBA8 textures, rows top to bottom; never 0 on success.
     virtual TextureId CreateTexture(int width, int height, const uint8_t* rgba) = 0;
     // A texture that repeats beyond its edges and is filtered smoothly at a distance (ground).

@@ -439,21 +439,6 @@ void GlRenderer::DrawView(const SceneView& view, int width, int height, bool cle
     // front faces clockwise on screen; a texture pass's flip turns them back.
     glFrontFace(g.inTexturePass ? GL_CCW : GL_CW);
     Mat4 viewProj = glm::scale(Mat4(1), Vec3(1, flip, 1)) * view.projection * view.view;
-    if (view.sky) {
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_BLEND);
-        glUseProgram(g.sky.id);
-        Mat4 inv = glm::inverse(viewProj);
-        glUniformMatrix4fv(g.sky.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
-        SetVec3(g.sky.cameraPos, view.cameraPosition);
-        SetColor3(g.sky.top, view.skyTop);
-        SetColor3(g.sky.horizon, view.skyHorizon);
-        SetVec3(g.sky.sunDir, -view.light.direction);
-        SetVec3(g.sky.sunColor, view.light.color);
-        glBindVertexArray(g.skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-    }
-
     const MeshProgram& mp = g.mesh;
     glUseProgram(mp.id);
     glUniformMatrix4fv(mp.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -481,6 +466,22 @@ void GlRenderer::DrawView(const SceneView& view, int width, int height, bool cle
     size_t cursor = 0;
     g.MeshBatches(view.opaque, cursor);
     g.OutlinePass(view, viewProj, width, height);
+    // The sky goes behind what is drawn, after it: only the pixels left uncovered pay for it.
+    if (view.sky) {
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glUseProgram(g.sky.id);
+        Mat4 inv = glm::inverse(viewProj);
+        glUniformMatrix4fv(g.sky.invViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+        SetVec3(g.sky.cameraPos, view.cameraPosition);
+        SetColor3(g.sky.top, view.skyTop);
+        SetColor3(g.sky.horizon, view.skyHorizon);
+        SetVec3(g.sky.sunDir, -view.light.direction);
+        SetVec3(g.sky.sunColor, view.light.color);
+        glBindVertexArray(g.skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthMask(GL_TRUE);
+    }
 
     glUseProgram(mp.id);
     glEnable(GL_BLEND);

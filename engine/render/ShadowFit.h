@@ -6,7 +6,7 @@
 
 namespace engine {
 
-inline constexpr int SHADOW_MAP_SIZE = 2048;
+inline constexpr int SHADOW_MAP_SIZE = 1024;
 
 ShadowParams FitShadow(const Mat4& view, const Mat4& projection, const Vec3& lightDirection, float nearClip,
                        float farClip, float distance);

@@ -1,7 +1,8 @@
-// What a player sees around the play button on the real game scene: the stand dinosaur
-// behind the bonus offer, a double press on play, the babies at their drop points and the
-// burn of the fire spiral. The arenas put the spawn point away from the world's origin, so
-// that "at the spawn point" and "left at the origin" tell apart.
+// What a player sees around the play button on the real game scene: the stand
+// dinosaur behind the bonus offer, a double press on play, the babies at their
+// drop points and the burn of the fire spiral. The arenas put the spawn point
+// away from the world's origin, so that "at the spawn point" and "left at the
+// origin" tell apart.
 #include "BonusFixture.h"
 #include "engine/ui/Selectable.h"
 #include "game/bonus/BonusController.h"
@@ -19,7 +20,8 @@ class PlayStartTest : public BonusFixture {
 protected:
     void SetUp() override {
         BonusFixture::SetUp();
-        const std::string map = R"({"name": "Arena", "components": [{"type": "Map", "isBoss": false}],
+        const std::string map =
+            R"({"name": "Arena", "components": [{"type": "Map", "isBoss": false}],
             "children": [
               {"name": "Ground", "position": [0, -0.5, 0], "scale": [200, 1, 200],
                "components": [{"type": "BoxCollider"}]},
@@ -43,8 +45,8 @@ protected:
             if (a->transform()->parent() == game->map->transform()) out.push_back(a);
         return out;
     }
-    // Copies of the stand dinosaur at the scene's top level (the look of a game, whether or
-    // not the user's dinosaur adopted it).
+    // Copies of the stand dinosaur at the scene's top level (the look of a game,
+    // whether or not the user's dinosaur adopted it).
     int LooseLooks() const {
         int n = 0;
         for (engine::GameObject* root : world->roots())
@@ -83,6 +85,32 @@ TEST_F(PlayStartTest, ASecondPressBeforeTheGameStartsIsIgnored) {
     ASSERT_TRUE(PressPlay());
     Seconds(0.3f);
     EXPECT_EQ(game->state(), States::Playing);
+}
+
+TEST_F(PlayStartTest, TheBabiesStayWhereTheyWereDroppedAndKeepTheModelAnchor) {
+    Launch(2);
+    BonusModule::UnlockBonus("BABIES", 1);
+    Step(2);
+    DeclineOffer();
+    ASSERT_TRUE(PressPlay());
+    Seconds(0.15f); // the start, and a few frames for every copy's first step
+    Player* p = Player::PLAYER.get();
+    ASSERT_EQ(game->state(), States::Playing);
+    ExpectNear(p->transform()->position(), SPAWN, 0.05f, "the user's dinosaur");
+    const std::vector<AllyDino*> babies = Babies();
+    ASSERT_EQ(babies.size(), 3u);
+    const engine::Vec3 offsets[] = {{-3, 0, 0}, {3, 0, 0}, {0, 0, -3}};
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string what = "baby " + std::to_string(i);
+        // Dropped a frame or two ago: only the first steps of their walk.
+        ExpectNear(babies[i]->transform()->position(), SPAWN + offsets[i], 0.6f, what);
+        // The body model worn by the baby still carries the anchor a dash looks
+        // for.
+        auto* anchor = babies[i]->gameObject()->GetComponentInChildren<DinoPositionInCustom>();
+        ASSERT_NE(anchor, nullptr) << what;
+        EXPECT_EQ(anchor->transform()->localPosition(), engine::Vec3(0)) << what;
+    }
+    EXPECT_EQ(Errors(), "");
 }
 
 } // namespace

@@ -113,5 +113,34 @@ TEST_F(PlayStartTest, TheBabiesStayWhereTheyWereDroppedAndKeepTheModelAnchor) {
     EXPECT_EQ(Errors(), "");
 }
 
+TEST_F(PlayStartTest, TheFireSpiralBurnsThreePerPhysicsStep) {
+    Launch(2);
+    BonusModule::UnlockBonus("FIRE", 1);
+    Step(2);
+    DeclineOffer();
+    ASSERT_TRUE(PressPlay());
+    Seconds(0.3f);
+    Player* p = Player::PLAYER.get();
+    ASSERT_TRUE(p && p->bonusController && p->bonusController->spiralFire());
+    ASSERT_TRUE(p->bonusController->spiralFire()->activeInHierarchy());
+    engine::GameObject* go = engine::InstantiateTemplate("Dinos/EnemyRaptor", game->map->transform());
+    ASSERT_NE(go, nullptr);
+    go->transform()->SetPosition(p->transform()->position() + engine::Vec3(2, 0, 0));
+    auto* dino = go->GetComponent<EnemyDino>();
+    ASSERT_NE(dino, nullptr);
+    std::string error;
+    ASSERT_TRUE(engine::WriteField(*dino, "_maxHp", 1e4, &error)) << error;
+    ASSERT_TRUE(engine::WriteField(*dino, "_currentHp", 1e4, &error)) << error;
+    dino->SetEnabled(false); // it stands still in the flames
+    Step(2);
+    const float hpBefore = dino->CurrentHp();
+    const double before = engine::Time::fixedTime();
+    Seconds(2.f);
+    const double seconds = engine::Time::fixedTime() - before;
+    const float perSecond = (hpBefore - dino->CurrentHp()) / float(seconds);
+    // One collider of the raptor in the spiral, 3 per physics step of 0.02 s.
+    EXPECT_NEAR(perSecond, 3.f / engine::Time::fixedDeltaTime(), 3.f) << "burnt over " << seconds << " s";
+}
+
 } // namespace
 } // namespace bonustest

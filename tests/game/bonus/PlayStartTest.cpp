@@ -60,6 +60,25 @@ protected:
     }
 };
 
+TEST_F(PlayStartTest, TheAssembledDinosaurStandsAtTheSpawnPointBehindTheBonusOffer) {
+    Launch(2);
+    Step(3);
+    ASSERT_TRUE(Offer() && Offer()->gameObject()->activeInHierarchy()) << "level 2 offers a bonus";
+    EXPECT_FALSE(game->menuHome->customMenu->activeSelf());
+    engine::GameObject* stand = Menu()->GetCurrentDino();
+    ASSERT_TRUE(stand && stand->activeInHierarchy());
+    ASSERT_NE(stand->GetComponentInChildren<DinoPositionInCustom>(), nullptr) << "the stand holds a body";
+    EXPECT_NE(stand->GetComponentInChildren<engine::Animator>(), nullptr);
+    ExpectNear(stand->transform()->position(), SPAWN, 1e-3f, "stand behind the offer");
+
+    // Closing the offer shows the panel: still one body, at the same place.
+    DeclineOffer();
+    EXPECT_TRUE(game->menuHome->customMenu->activeSelf());
+    EXPECT_EQ(stand->GetComponentsInChildren<DinoPositionInCustom>().size(), 1u);
+    ExpectNear(stand->transform()->position(), SPAWN, 1e-3f, "stand after the offer");
+    EXPECT_EQ(Errors(), "");
+}
+
 TEST_F(PlayStartTest, ASecondPressBeforeTheGameStartsIsIgnored) {
     for (int gap : {0, 1, 5}) { // frames between the presses, all within the start delay
         Launch(2);

@@ -83,6 +83,23 @@ class Screens(unittest.TestCase):
         x, y = self.widget_centre("bSpell1")
         self.assertGreater(self.share(play, (x - 30, y - 30, x + 30, y + 30), lambda p: max(p) > 120), 0.3)
 
+    def test_back_and_settings_buttons_show_their_icons(self):
+        # Each shows a white symbol on a coloured badge, not a blank square of the old button grey.
+        g = self.game
+        g.wait_state("Home")
+        g.step(30)
+        self.assert_icon(self.shot("settings"), "bSetting")
+        g.tap("bPlay")
+        g.wait_state("Playing", max_frames=300)
+        g.step(30)
+        self.assert_icon(self.shot("back"), "bBack")
+
+    def assert_icon(self, img, name):
+        x, y = self.widget_centre(name)
+        box = (x - 22, y - 22, x + 22, y + 22)
+        self.assertGreater(self.share(img, box, lambda p: min(p) > 215), 0.12, name + " shows no symbol")
+        self.assertLess(self.share(img, box, lambda p: near(p, (90, 98, 112), 12)), 0.2, name + " is a grey square")
+
     def widget_pos(self, obj):
         return obj["position"][0], H - obj["position"][1]
 

@@ -49,17 +49,24 @@ void MarkVolumes(RecastBuild& b, const rcConfig& cfg, const NavMeshBuildSettings
     }
 }
 
+// A count of cells as Recast takes it, held to `most` (its span heights and distances are
+// small integers): settings far out of range must not overflow the conversion.
+int Cells(double v, int most) {
+    return v >= 0 ? int(std::min(v, double(most))) : 0;
+}
+
 rcConfig MakeConfig(const NavMeshBuildSettings& s, const NavSoup& soup) {
+    constexpr int MOST = 1 << 20;
     rcConfig cfg{};
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
     cfg.walkableSlopeAngle = s.agentSlope;
-    cfg.walkableHeight = int(std::ceil(s.agentHeight / cfg.ch));
-    cfg.walkableClimb = int(std::floor(s.agentClimb / cfg.ch));
-    cfg.walkableRadius = int(std::ceil(s.agentRadius / cfg.cs));
-    cfg.maxEdgeLen = int(12.f / cfg.cs);
+    cfg.walkableHeight = Cells(std::ceil(s.agentHeight / cfg.ch), RC_SPAN_MAX_HEIGHT);
+    cfg.walkableClimb = Cells(std::floor(s.agentClimb / cfg.ch), RC_SPAN_MAX_HEIGHT);
+    cfg.walkableRadius = Cells(std::ceil(s.agentRadius / cfg.cs), 127); // erosion counts to 255 half-cells
+    cfg.maxEdgeLen = Cells(12.f / cfg.cs, MOST);
     cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = int(s.minRegionArea);
+    cfg.minRegionArea = Cells(s.minRegionArea, MOST);
     cfg.mergeRegionArea = 20;
     cfg.maxVertsPerPoly = VERTS_PER_POLY;
     cfg.detailSampleDist = cfg.cs * 6;

@@ -7,12 +7,14 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/nav/NavSoup.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
 
 using namespace engine;
 
@@ -231,4 +233,46 @@ TEST(NavClip, CutsAtTheSidesAndKeepsWhatIsInside) {
     const uint64_t hash = HashNavInputs(inside, {});
     ClipNavSoup(inside, box);
     EXPECT_EQ(HashNavInputs(inside, {}), hash);
+}
+
+// The surface's settings from a template are held to what an arena can use, each named with
+// the file, the line and the value; the level still bakes with the held value.
+TEST_F(NavBoundsTest, SurfaceSettingsFromATemplateAreHeldToTheirBounds) {
+    RegisterPhysicsComponents();
+    RegisterNavComponents();
+    struct Case {
+        const char* field;
+        const char* value;
+        const char* message;
+    };
+    const Case CASES[] = {
+        {"agentRadius", "1e30", "1e+30 is outside 0 to 20; held at 20"},
+        {"agentHeight", "-3", "-3 is outside 0.1 to 100; held at 0.1"},
+        {"agentClimb", "1e9", "1e+09 is outside 0 to 20; held at 20"},
+        {"agentSlope", "400", "400 is outside 0 to 90; held at 90"},
+        {"cellSize", "1e9", "1e+09 is outside 0.05 to 10; held at 10"},
+    };
+    for (const Case& c : CASES) {
+        SCOPED_TRACE(c.field);
+        NavMesh::ClearCache();
+        Debug::ClearCapture();
+        Template t;
+        t.path = "Maps/Held";
+        t.file = "Maps/Held.json";
+        t.text = std::string("{\n\"name\": \"Held\",\n\"components\": [{\"type\": \"NavMeshSurface\",\n\"") +
+                 c.field + "\": " + c.value +
+                 "}],\n\"children\": [{\"name\": \"Ground\", \"position\": [0, -0.5, 0],\n"
+                 "\"components\": [{\"type\": \"BoxCollider\", \"size\": [100, 1, 100]}]}]\n}\n";
+        t.root = nlohmann::json::parse(t.text);
+        GameObject* level = InstantiateTemplate(t);
+        ASSERT_NE(level, nullptr);
+        ASSERT_EQ(Debug::ErrorCount(), 1) << Errors();
+        const std::string error = Errors();
+        for (const std::string& part :
+             {std::string("Maps/Held.json:4: field '") + c.field + "'", std::string(c.message)})
+            EXPECT_NE(error.find(part), std::string::npos) << part << " in " << error;
+        EXPECT_TRUE(level->GetComponent<NavMeshSurface>()->data()) << "baked with the held value";
+        Destroy(level);
+        world.Frame(1 / 60.f);
+    }
 }

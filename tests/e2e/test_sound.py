@@ -29,7 +29,8 @@ def playing_music(g):
 
 
 def effect_played(g, clip):
-    return any(o["name"] == "AudioSourceEffects-" + clip for o in g.objects(name="AudioSourceEffects-" + clip))
+    # The sound service keeps an element per effect from its first play on.
+    return bool(g.objects(name="AudioSourceEffects-" + clip))
 
 
 class Music(unittest.TestCase):

@@ -121,16 +121,18 @@ def build_row(s, where, paint):
 def build_eye(s, where, paint):
     at, r = vec(s, "at", where), num(s, "radius", where)
     look = g.normalize(vec(s, "look", where, [0.35, 0.1, 1]))
+    fine = s.get("detail", "high") != "low"  # low: no glint, fewer rings (crowds of small foes)
     iris = make_paint(s.get("iris", "#F2C23A"), where + ".iris")
     pupil = make_paint({"color": s.get("pupil", "#111111"), "ao": 0}, where + ".pupil")
-    glint = make_paint({"color": "#FFFFFF", "ao": 0}, where + ".glint")
-    mesh = g.ellipsoid(at, (r, r, r), iris, segments=8, samples=5)
+    mesh = g.ellipsoid(at, (r, r, r), iris, segments=8 if fine else 6, samples=5 if fine else 4)
     yaw = math.degrees(math.atan2(look[0], look[2]))
     pitch = -math.degrees(math.asin(max(-1.0, min(1.0, look[1]))))
     mesh.extend(g.ellipsoid(g.add(at, g.mul(look, r * 0.72)), (r * 0.42, r * 0.62, r * 0.35), pupil,
-                            rotation=(pitch, yaw, 0), segments=6, samples=4))
-    mesh.extend(g.ellipsoid(g.add(at, g.add(g.mul(look, r * 0.9), (0, r * 0.3, 0))), (r * 0.16,) * 3, glint,
-                            segments=4, samples=3))
+                            rotation=(pitch, yaw, 0), segments=6 if fine else 5, samples=4 if fine else 3))
+    if fine:
+        glint = make_paint({"color": "#FFFFFF", "ao": 0}, where + ".glint")
+        mesh.extend(g.ellipsoid(g.add(at, g.add(g.mul(look, r * 0.9), (0, r * 0.3, 0))), (r * 0.16,) * 3, glint,
+                                segments=4, samples=3))
     return mesh
 
 

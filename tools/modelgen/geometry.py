@@ -179,8 +179,10 @@ def frames(spine, up_hint):
         tangents.append(normalize(sub(b, a)))
     up = normalize(up_hint)
     right = normalize(cross(up, tangents[0]))
-    if length(right) < 1e-6:
-        right = normalize(cross((0.0, 0.0, 1.0), tangents[0])) or (1.0, 0.0, 0.0)
+    if length(right) < 1e-6:  # the spine starts along the hint: any other side will do
+        right = normalize(cross((0.0, 0.0, 1.0), tangents[0]))
+        if length(right) < 1e-6:
+            right = (1.0, 0.0, 0.0)
     out = []
     for t in tangents:
         right = normalize(sub(right, mul(t, dot(right, t))))

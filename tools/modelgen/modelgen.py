@@ -74,7 +74,11 @@ def main(argv):
         path = os.path.join(folder, name + ".glb")
         with open(path, "wb") as f:
             f.write(data)
-    count = 0 if "--no-icons" in argv else icons.draw_part_icons(content, output, meshes)
+    try:
+        count = 0 if "--no-icons" in argv else icons.draw_part_icons(content, output, meshes)
+    except (ValueError, KeyError, OSError) as e:
+        print("modelgen: part icons: %s" % e, file=sys.stderr)
+        return 1
     print("modelgen: %d models, %d part icons" % (len(meshes), count))
     return 0
 

@@ -72,34 +72,33 @@ def obstacle():
     return {"type": "NavMeshObstacle"}
 
 
+# The props' shapes are generated models (content/Models/Props.json, one set per theme); the
+# kinds with several shapes are placed in turn, so neighbours differ.
+PROP_SHAPES = {"Tree": 3, "Rock": 3, "Bush": 3, "Log": 1, "Pillar": 1}
+
+
+def prop_name(kind, theme_name, k):
+    variant = k % PROP_SHAPES[kind]
+    return "%s%s%s" % (kind, theme_name, str(variant + 1) if variant else "")
+
+
+def model(name, shadow=True):
+    return {"type": "MeshRenderer", "mesh": "Models/" + name, "color": "#FFFFFF", "castShadow": shadow}
+
+
 def prop_templates(theme):
-    name, ground, wall, rock, leaves, trunk, accent = theme
-    t = name.capitalize()
-    return {
-        "Rock" + t: node("Rock", components=[box_collider([1.6, 1.2, 1.6], [0, 0.6, 0]), obstacle()], children=[
-            node("Stone", position=[0, 0.55, 0], scale=[1.8, 1.2, 1.6], rotation=[8, 20, 4],
-                 components=[mesh("Sphere", rock)]),
-            node("Chip", position=[0.7, 0.3, 0.4], scale=[0.7, 0.5, 0.6], rotation=[0, 50, 12],
-                 components=[mesh("Sphere", rock)]),
-        ]),
-        "Tree" + t: node("Tree", components=[box_collider([0.8, 4, 0.8], [0, 2, 0]), obstacle()], children=[
-            node("Trunk", position=[0, 1.2, 0], scale=[0.5, 2.4, 0.5], components=[mesh("Cylinder", trunk)]),
-            node("Crown", position=[0, 3.4, 0], scale=[2.6, 2.8, 2.6], components=[mesh("Cone", leaves)]),
-            node("Crown2", position=[0, 4.6, 0], scale=[1.8, 2.0, 1.8], components=[mesh("Cone", leaves)]),
-        ]),
-        "Bush" + t: node("Bush", children=[
-            node("Leaves", position=[0, 0.5, 0], scale=[1.6, 1.0, 1.4], components=[mesh("Sphere", leaves)]),
-            node("Flower", position=[0.3, 1.0, 0.2], scale=[0.3, 0.3, 0.3], components=[mesh("Sphere", accent, False)]),
-        ]),
-        "Log" + t: node("Log", components=[box_collider([3.2, 0.8, 0.8], [0, 0.4, 0]), obstacle()], children=[
-            node("Wood", position=[0, 0.4, 0], rotation=[0, 0, 90], scale=[0.8, 3.2, 0.8],
-                 components=[mesh("Cylinder", trunk)]),
-        ]),
-        "Pillar" + t: node("Pillar", components=[box_collider([2, 6, 2], [0, 3, 0]), obstacle()], children=[
-            node("Column", position=[0, 3, 0], scale=[2, 6, 2], components=[mesh("Box", wall)]),
-            node("Cap", position=[0, 6.2, 0], scale=[2.6, 0.5, 2.6], components=[mesh("Box", rock)]),
-        ]),
+    t = theme[0].capitalize()
+    solid = {  # collider size and centre of each kind; bushes are walked through
+        "Tree": ([0.8, 4, 0.8], [0, 2, 0]), "Rock": ([1.6, 1.2, 1.6], [0, 0.6, 0]),
+        "Log": ([3.2, 0.8, 0.8], [0, 0.4, 0]), "Pillar": ([2, 6, 2], [0, 3, 0]),
     }
+    out = {}
+    for kind, count in PROP_SHAPES.items():
+        for k in range(count):
+            name = prop_name(kind, t, k)
+            components = [box_collider(*solid[kind]), obstacle()] if kind in solid else []
+            out[name] = node(kind, components=components, children=[node("Model", components=[model(name, kind != "Bush")])])
+    return out
 
 
 def walls(theme):
@@ -160,7 +159,7 @@ def build_map(index, content):
             if not spot:
                 break
             s = rng.uniform(0.8, 1.4)
-            props.append(node("%s%d" % (kind, k), template="Props/%s%s" % (kind, tname),
+            props.append(node("%s%d" % (kind, k), template="Props/" + prop_name(kind, tname, k),
                               position=[spot[0], 0, spot[1]], rotation=[0, rng.uniform(0, 360), 0],
                               scale=[s, s, s]))
     children.append(node("Props", children=props))

@@ -37,11 +37,37 @@ def load_descriptions(content):
         meshes = doc.get("meshes") if isinstance(doc, dict) else None
         if not isinstance(meshes, dict):
             raise ModelError("%s: expected {\"meshes\": {name: model}}" % path)
-        for mesh_name, desc in meshes.items():
+        for mesh_name, desc in expand_palettes(meshes, doc.get("palettes"), path):
             if mesh_name in out:
                 raise ModelError("%s: mesh %s is also described in %s" % (path, mesh_name, out[mesh_name][0]))
             out[mesh_name] = (path, desc)
     return out
+
+
+def substitute(value, palette, where):
+    """A copy of a description with every "$name" string replaced by the palette's colour."""
+    if isinstance(value, dict):
+        return {k: substitute(v, palette, where) for k, v in value.items()}
+    if isinstance(value, list):
+        return [substitute(v, palette, where) for v in value]
+    if isinstance(value, str) and value.startswith("$"):
+        if value[1:] not in palette:
+            raise ModelError("%s: the palette has no colour %r" % (where, value[1:]))
+        return palette[value[1:]]
+    return value
+
+
+def expand_palettes(meshes, palettes, path):
+    """(name, description) pairs; a name holding "{theme}" is made once per palette, as in
+    "Tree{theme}" -> "TreeMeadow", "TreeCanyon"... with the palette's colours."""
+    for name, desc in meshes.items():
+        if "{theme}" not in name:
+            yield name, desc
+            continue
+        if not isinstance(palettes, dict) or not palettes:
+            raise ModelError("%s: %s needs \"palettes\" in its file" % (path, name))
+        for theme, palette in palettes.items():
+            yield name.replace("{theme}", theme), substitute(desc, palette, "%s: %s (%s)" % (path, name, theme))
 
 
 def build_all(content):

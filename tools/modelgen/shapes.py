@@ -111,7 +111,8 @@ def build_row(s, where, paint):
         elif kind == "plate":
             mesh.extend(build_plate({"base": list(p), "tip": list(tip), "width": radius * size * 2,
                                      "thickness": num(s, "thickness", where, 0.06), "side": s.get("side", [1, 0, 0]),
-                                     "bend": list(g.mul(lean, size)), "pointed": s.get("pointed", True)},
+                                     "bend": list(g.mul(lean, size)), "pointed": s.get("pointed", True),
+                                     "samples": s.get("samples", 8), "segments": s.get("segments", 8)},
                                     where, paint))
         else:
             raise ModelError("%s: a row is of \"horn\" or \"plate\", not %r" % (where, kind))

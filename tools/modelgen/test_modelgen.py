@@ -140,6 +140,18 @@ class Ground(unittest.TestCase):
                     self.assertAlmostEqual(lowest, 0.0, delta=slack, msg="floats or sinks into the ground")
 
 
+    def test_props_rest_on_the_ground(self):
+        # A prop may sink a little into the ground (roots, buried stones) but never hover.
+        folder = os.path.join(CONTENT, "Props")
+        for name in sorted(os.listdir(folder)):
+            with self.subTest(prop=name):
+                tris = world_triangles(template("Props/" + name[:-5]))
+                if not tris:
+                    continue  # props still drawn with primitives
+                lowest = min(p[1] for t in tris for p in t[:3])
+                self.assertTrue(-0.35 <= lowest <= 0.02, "lowest point at %.2f" % lowest)
+
+
 class Budgets(unittest.TestCase):
     def total(self, path):
         return len(world_triangles(template(path)))

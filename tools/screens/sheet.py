@@ -18,12 +18,12 @@ def shrink(img):
     for y in range(h):
         row = bytearray()
         for x in range(w):
-            acc = [0, 0, 0]
+            acc, n = [0, 0, 0], 0
             for dy in range(0, SHRINK, 2):
                 for dx in range(0, SHRINK, 2):
                     p = img.pixel(x * SHRINK + dx, y * SHRINK + dy)
                     acc = [a + b for a, b in zip(acc, p)]
-            n = (SHRINK // 2) ** 2
+                    n += 1
             row += bytes(a // n for a in acc)
         rows.append(row)
     return w, h, rows

@@ -104,6 +104,7 @@ Json Driver::Dispatch(const Json& cmd) {
     if (name == "call") return Call(cmd);
     if (name == "tap") return Tap(cmd);
     if (name == "touch") return Touch(cmd);
+    if (name == "key") return Key(cmd);
     if (name == "prefs") return Prefs();
     if (name == "prefs-set") return PrefsSet(cmd);
     if (name == "log") return Log();
@@ -189,6 +190,12 @@ Json Driver::Tap(const Json& cmd) {
 Json Driver::Touch(const Json& cmd) {
     std::string error;
     if (!_app.platform().Touch(cmd, &error)) return Fail(error);
+    return Ok();
+}
+
+Json Driver::Key(const Json& cmd) {
+    std::string error;
+    if (!_app.platform().Key(cmd, &error)) return Fail(error);
     return Ok();
 }
 

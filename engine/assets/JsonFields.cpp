@@ -47,6 +47,15 @@ void JsonReadVisitor::ReportUnused(std::initializer_list<const char*> ignored) {
     }
 }
 
+// Only a value this object gave is named: a held default or inherited value was either
+// never out of bounds or was named where it was read.
+bool JsonReadVisitor::Held(std::string_view name, const std::string& message) {
+    if (_json.is_object() && _json.contains(name))
+        _ctx.Error(_pointer + "/" + std::string(name),
+                   "field '" + std::string(name) + "' of " + _owner + ": " + message);
+    return true;
+}
+
 void JsonReadVisitor::Field(std::string_view name, int& v) {
     std::string p;
     const Json* j = Get(name, p);

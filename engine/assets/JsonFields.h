@@ -52,6 +52,7 @@ public:
     void Enum(std::string_view name, int& v, const EnumNames& names) override;
     void List(std::string_view name, ListAdapter& list) override;
     void Struct(std::string_view name, StructAdapter& s) override;
+    bool Held(std::string_view name, const std::string& message) override;
     using FieldVisitor::Field;
 
 private:

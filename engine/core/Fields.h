@@ -3,6 +3,7 @@
 // serialised fields once, by the game's own names, in `Describe(FieldVisitor&)`. The same
 // declaration serves template loading, cloning, the inspector and the driver's get/set.
 #include <cstddef>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -91,6 +92,31 @@ public:
     template <class T>
     requires Describable<T>
     void Field(std::string_view name, T& s);
+
+    // Holds a number field within [lo, hi] (one that is not a number goes to lo). Declared in
+    // Describe after the field, for numbers whose cost grows with them (a count that
+    // allocates): the template reader then names the file, the line, the field and the
+    // value it held.
+    template <class T> void Bound(std::string_view name, T& v, T lo, T hi) {
+        if (v >= lo && v <= hi) return;
+        T held = v > hi ? hi : lo;
+        if (Held(name, Text(v) + " is outside " + Text(lo) + " to " + Text(hi) + "; held at " + Text(held)))
+            v = held;
+    }
+    // What Bound reports, and whether the value is to be held: a reader of data names the
+    // value and holds it; a writer (inspection, cloning) leaves the field as it is.
+    virtual bool Held(std::string_view name, const std::string& message) { return false; }
+
+private:
+    template <class T> static std::string Text(T v) {
+        if constexpr (std::is_integral_v<T>) {
+            return std::to_string(v);
+        } else {
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", double(v));
+            return text;
+        }
+    }
 };
 
 template <class T> struct VectorAdapter final : ListAdapter {

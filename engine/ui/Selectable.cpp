@@ -86,7 +86,13 @@ bool Button::Click() {
     for (const UiCall& c : onClickCalls)
         c.Invoke();
     onClick.Invoke();
+    OnAnyClick().Invoke(*this);
     return true;
+}
+
+Event<Button&>& Button::OnAnyClick() {
+    static Event<Button&> event;
+    return event;
 }
 
 void Button::OnPointerUp(Vec2 p, bool over) {

@@ -184,7 +184,10 @@ void AdsManager::OnRewardedHidden() {
     _placeholder = nullptr;
     engine::Time::SetTimeScale(_onDisplayTimeScale);
     LoadRewarded();
-    if (SoundManager* sound = Sound()) sound->UnPauseMusic();
+    if (SoundManager* sound = Sound()) {
+        sound->UnPauseMusic();
+        if (_finishRewarded) sound->PlayEffect(REWARD_EFFECT, 1.f, "", 0.03f);
+    }
     if (aRewarded) aRewarded(_finishRewarded);
 }
 

@@ -114,6 +114,22 @@ class Screens(unittest.TestCase):
         drawn, why = looks_drawn(list(win.region(*self.icon_box("Picture", 40), step=1)))
         self.assertTrue(drawn, "the next part's picture looks like a letter badge: " + why)
 
+    def test_back_and_settings_buttons_show_their_icons(self):
+        # Each shows a white symbol on a coloured badge, not a blank square of the old button grey.
+        g = self.game
+        g.wait_state("Home")
+        g.step(30)
+        self.assert_icon(self.shot("settings"), "bSetting")
+        g.tap("bPlay")
+        g.wait_state("Playing", max_frames=300)
+        g.step(30)
+        self.assert_icon(self.shot("back"), "bBack")
+
+    def assert_icon(self, img, name):
+        box = self.icon_box(name, 22)
+        self.assertGreater(self.share(img, box, lambda p: min(p) > 215), 0.12, name + " shows no symbol")
+        self.assertLess(self.share(img, box, lambda p: near(p, (90, 98, 112), 12)), 0.2, name + " is a grey square")
+
     def widget_pos(self, obj):
         return obj["position"][0], H - obj["position"][1]
 

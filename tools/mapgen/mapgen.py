@@ -2,9 +2,15 @@
 """Generates the numbered arenas (content/Maps/Map0.json ... ) and the prop templates they use.
 
 Each arena is laid out from its number alone (a seeded generator), so running this again gives
-the same files. Difficulty rises with the number: more enemies, tougher kinds, more of them
-waiting in the spawn group. Optional actors (humans, pickups, eggs) are placed only when their
-templates exist under content/.
+the same files. Difficulty rises with the number: more enemies and tougher kinds. Optional actors
+(humans, pickups, eggs) are placed only when their templates exist under content/.
+
+Counted enemies: every enemy dinosaur an arena places is one the level must beat, and all of them
+stand inside the spawn group "ToSpawn". The group stays hidden until play starts; each enemy adds
+itself to the kill counter when it first becomes active, and the in-game screen clears the
+counter as it opens, so only enemies that appear with the group show in "kills/N". An enemy
+placed outside the group would be needed for the win without being in N (a counter reading
+"3/1"). What wanders the arena behind the home screen is uncounted: humans and props.
 
 Usage: tools/mapgen/mapgen.py [--content DIR] [--count N]
 """
@@ -126,15 +132,13 @@ def free_spot(rng, taken, radius, margin=6.0):
 
 
 def enemy_plan(index):
-    """How many of each kind, and how many wait in the spawn group."""
+    """How many enemies of each kind the arena places (all of them in the spawn group)."""
     hatch = max(0, 3 - index // 4) + (1 if index % 3 == 0 else 0)
     raptors = min(2 + index // 2, 10)
     trex = 0 if index < 3 else min(1 + (index - 3) // 4, 4)
     if index == 0:
         hatch, raptors, trex = 2, 1, 0
-    total = hatch + raptors + trex
-    waiting = min(total // 3 + index // 5, total - 1)
-    return [("Dinos/EnemyHatchling", hatch), ("Dinos/EnemyRaptor", raptors), ("Dinos/EnemyTrex", trex)], waiting
+    return [("Dinos/EnemyHatchling", hatch), ("Dinos/EnemyRaptor", raptors), ("Dinos/EnemyTrex", trex)]
 
 
 def exists(content, path):
@@ -164,10 +168,11 @@ def build_map(index, content):
                               scale=[s, s, s]))
     children.append(node("Props", children=props))
 
-    plan, waiting = enemy_plan(index)
-    outside, inside = [], []
+    # Every counted enemy goes into the spawn group (see the top of this file); the spots are
+    # spread over the whole arena, away from the user's spawn point.
+    inside = []
     n = 0
-    for template, count in plan:
+    for template, count in enemy_plan(index):
         if not exists(content, template):
             continue
         for _ in range(count):
@@ -179,7 +184,7 @@ def build_map(index, content):
             if template.endswith("Hatchling"):
                 # Hatchlings out of eggs are invocations; the ones an arena places are real foes.
                 e["components"] = [{"type": "EnemyDino", "isAnInvocation": False}]
-            (inside if len(inside) < waiting and n % 2 == 1 else outside).append(e)
+            inside.append(e)
             n += 1
 
     extras = []
@@ -201,7 +206,6 @@ def build_map(index, content):
             if spot:
                 extras.append(node("Egg%d" % e, template="Props/Egg", position=[spot[0], 0, spot[1]]))
 
-    children.append(node("Enemies", children=outside))
     children.append(node("Actors", children=extras))
     children.append(node("PlayerSpawnPoint", position=list(SPAWN), rotation=[0, 0, 0]))
     children.append(node("ToSpawn", children=inside))

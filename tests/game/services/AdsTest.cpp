@@ -72,8 +72,16 @@ TEST_F(AdsTest, RewardOnlyWhenClosedAfterTheCountdown) {
     struct Case {
         int tenthsWatched; // on screen before the close button (the countdown is 1 s)
         bool rewarded;
-    } cases[] = {{5, false}, {12, true}};
+        int rewardSounds; // the reward's jingle, counted from the start
+    } cases[] = {{5, false, 0}, {12, true, 1}};
+    WriteClip("Sounds/Effects/Reward");
     AdsManager* ads = Start("real");
+    auto rewardSounds = [&] {
+        int n = 0;
+        for (const auto& p : audio().plays)
+            n += p.clip == "Sounds/Effects/Reward";
+        return n;
+    };
     for (const Case& c : cases) {
         WaitLoaded(ads);
         std::optional<bool> got;
@@ -85,6 +93,7 @@ TEST_F(AdsTest, RewardOnlyWhenClosedAfterTheCountdown) {
         ASSERT_TRUE(screen->bClose->Click());
         Step(); // the mediation reports the close during the next frame
         EXPECT_EQ(got, std::optional<bool>(c.rewarded)) << c.tenthsWatched;
+        EXPECT_EQ(rewardSounds(), c.rewardSounds) << c.tenthsWatched;
         Step();
         EXPECT_EQ(ads->placeholder(), nullptr);
     }

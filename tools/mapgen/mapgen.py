@@ -238,6 +238,50 @@ def write(path, data):
         f.write("\n")
 
 
+# The boss arenas (content/Maps/Boss*.json) are laid out by hand; their backdrop is generated
+# here: a ground skirt to the horizon, the generated wall sections along the four walls, and a
+# ring of cliffs beyond them. Each boss has its theme and a darker skirt than its ground.
+BOSS_ARENAS = {"Boss0": ("volcano", "#3A302E"), "Boss1": ("canyon", "#B08458"), "Boss2": ("tundra", "#B8C4CC")}
+BOSS_HALF = 50  # the boss arenas' walls stand this far from the centre
+CLIFFS = 16
+
+
+def boss_backdrop(name):
+    theme, skirt = BOSS_ARENAS[name]
+    t = theme.capitalize()
+    rng = random.Random(name)
+    sides = (("N", lambda o: [o, 0, BOSS_HALF], 180), ("S", lambda o: [o, 0, -BOSS_HALF], None),
+             ("E", lambda o: [BOSS_HALF, 0, o], -90), ("W", lambda o: [-BOSS_HALF, 0, o], 90))
+    walls = []
+    for i in range(10):
+        for side, at, yaw in sides:
+            walls.append(node("%s%d" % (side, i), position=at(-45 + 10 * i),
+                              rotation=None if yaw is None else [0, yaw, 0],
+                              components=[model("ArenaWall" + t)]))
+    cliffs = []
+    for i in range(CLIFFS):
+        angle = 360.0 * i / CLIFFS + rng.uniform(-8, 8)
+        r = rng.uniform(68, 80)
+        a = math.radians(angle)
+        s = rng.uniform(1.0, 1.6)
+        cliffs.append(node("Cliff%d" % i, position=[round(r * math.sin(a), 2), 0, round(r * math.cos(a), 2)],
+                           rotation=[0, (angle + 180 + rng.uniform(-15, 15) + 180) % 360 - 180, 0],
+                           scale=[s, s * rng.uniform(0.9, 1.3), s],
+                           components=[model("ArenaCliff" + t, shadow=False)]))
+    return node("Backdrop", children=[
+        node("Skirt", position=[0, -0.56, 0], scale=[700, 1, 700], components=[mesh("Box", skirt, False)]),
+        node("Walls", children=walls), node("Cliffs", children=cliffs)])
+
+
+def rewrite_boss_backdrops(content):
+    for name in BOSS_ARENAS:
+        path = os.path.join(content, "Maps", name + ".json")
+        with open(path) as f:
+            arena = json.load(f)
+        arena["children"] = [boss_backdrop(name) if c.get("name") == "Backdrop" else c for c in arena["children"]]
+        write(path, arena)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser()
@@ -249,6 +293,7 @@ def main():
             write(os.path.join(args.content, "Props", name + ".json"), t)
     for i in range(args.count):
         write(os.path.join(args.content, "Maps", "Map%d.json" % i), build_map(i, args.content))
+    rewrite_boss_backdrops(args.content)
 
 
 if __name__ == "__main__":

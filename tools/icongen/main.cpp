@@ -238,6 +238,11 @@ std::set<std::string> ReferencedIcons(const fs::path& content) {
     return names;
 }
 
+// The part icons are drawn from the parts' own models by tools/modelgen.
+bool DrawnFromModels(const std::string& name) {
+    return name.rfind("Icons/Parts/", 0) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -255,6 +260,7 @@ int main(int argc, char** argv) {
     if (!haveFont) std::fprintf(stderr, "icongen: %s not found, icons are drawn without glyphs\n", FONT);
     int count = 0;
     for (const std::string& name : ReferencedIcons(argv[1])) {
+        if (DrawnFromModels(name)) continue;
         Generate(name, fs::path(argv[2]) / (name + ".png"), haveFont ? &font : nullptr);
         ++count;
     }

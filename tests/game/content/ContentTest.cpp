@@ -34,8 +34,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Folders of data records (not object templates), read by their own loaders.
-const char* DATA_FOLDERS[] = {"Animators", "Data", "Config", "Localization"};
+// Folders of data records (not object templates), read by their own loaders; Models holds the
+// model descriptions the model generator reads at build time.
+const char* DATA_FOLDERS[] = {"Animators", "Data", "Config", "Localization", "Models"};
 
 std::vector<std::string> JsonResources(const fs::path& root) {
     std::vector<std::string> out;

@@ -46,13 +46,15 @@ void GameObject::RefreshActive(bool parentActive) {
     // already in step with this object is left as it is).
     Ref<GameObject> alive(this);
     if (now && _world) _world->OnActivated(this);
+    if (!alive) return;
     const std::vector<Transform*>& children = _transform->_children;
-    for (size_t i = 0; alive && i < children.size();) {
+    for (size_t i = 0; i < children.size();) {
         Transform* c = children[i];
         c->gameObject()->RefreshActive(_activeInHierarchy);
-        if (alive) i = i < children.size() && children[i] == c ? i + 1 : 0;
+        if (!alive) return;
+        i = i < children.size() && children[i] == c ? i + 1 : 0;
     }
-    if (alive && !now && !_activeInHierarchy && _world) _world->OnDeactivated(this);
+    if (!now && !_activeInHierarchy && _world) _world->OnDeactivated(this);
 }
 
 void GameObject::SetActiveInHierarchy(bool on) {

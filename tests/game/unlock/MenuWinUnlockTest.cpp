@@ -90,9 +90,9 @@ TEST_F(MenuWinUnlockTest, ADoubleLockedStepCanBeLeftUnclaimed) {
     EXPECT_FALSE(Shown(win->bClaim.get()));
     EXPECT_FALSE(Shown(win->bLose.get()));
     EXPECT_FALSE(win->bUnlock->interactable); // no rewarded placement is ready
-    Seconds(1.4f);
+    Seconds(1.35f);                           // the fill ends at 1 s, the lose button comes 1.5 s later
     EXPECT_FALSE(Shown(win->bLose.get()));
-    Seconds(0.2f);
+    Seconds(0.25f);
     ASSERT_TRUE(Shown(win->bLose.get()));
     ASSERT_TRUE(win->bLose->Click());
     EXPECT_TRUE(Home());

@@ -12,6 +12,14 @@ function(dino_warnings target)
   endif()
 endfunction()
 
+# With the sanitizers' instrumentation GCC 12 finds std::regex's std::function members "maybe
+# uninitialized" inside libstdc++ (GCC bug 105562), a false positive: targets using <regex> say so.
+function(dino_uses_regex target)
+  if(DINO_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
+  endif()
+endfunction()
+
 if(DINO_SANITIZE)
   # float-cast-overflow (a float beyond the integer it is converted to) is not part of GCC's
   # "undefined" group: named on its own.

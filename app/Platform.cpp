@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/JsonText.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/components/EngineComponents.h"
@@ -220,10 +221,16 @@ void Platform::Pointer(int phase, float x, float y, int finger) {
     engine::Input::InjectPointer(phases[std::clamp(phase, 0, 2)], x, flippedY, finger);
 }
 
+namespace {
+std::optional<float> CoordinateOf(const Json& cmd, const char* key) {
+    return cmd.contains(key) ? engine::JsonNumber<float>(cmd[key]) : std::nullopt;
+}
+} // namespace
+
 bool Platform::Touch(const Json& cmd, std::string* error) {
     static const char* names[] = {"down", "move", "up"};
-    if (!cmd.contains("phase") || !cmd["phase"].is_string() || !cmd.contains("x") || !cmd.contains("y") ||
-        !cmd["x"].is_number() || !cmd["y"].is_number()) {
+    std::optional<float> x = CoordinateOf(cmd, "x"), y = CoordinateOf(cmd, "y");
+    if (!cmd.contains("phase") || !cmd["phase"].is_string() || !x || !y) {
         *error = "\"touch\" needs \"phase\" (down, move or up), \"x\" and \"y\"";
         return false;
     }
@@ -235,8 +242,8 @@ bool Platform::Touch(const Json& cmd, std::string* error) {
         *error = "unknown phase '" + phase + "'";
         return false;
     }
-    int finger = cmd.contains("finger") && cmd["finger"].is_number_integer() ? cmd["finger"].get<int>() : 0;
-    Pointer(p, cmd["x"].get<float>(), cmd["y"].get<float>(), finger);
+    int finger = cmd.contains("finger") ? engine::JsonNumber<int>(cmd["finger"]).value_or(0) : 0;
+    Pointer(p, *x, *y, finger);
     return true;
 }
 
@@ -263,11 +270,12 @@ bool Platform::Key(const Json& cmd, std::string* error) {
 }
 
 bool Platform::Tap(const Json& cmd, std::string* error) {
-    int finger = cmd.contains("finger") && cmd["finger"].is_number_integer() ? cmd["finger"].get<int>() : 0;
+    int finger = cmd.contains("finger") ? engine::JsonNumber<int>(cmd["finger"]).value_or(0) : 0;
     float x = 0, y = 0;
-    if (cmd.contains("x") && cmd.contains("y") && cmd["x"].is_number() && cmd["y"].is_number()) {
-        x = cmd["x"].get<float>();
-        y = cmd["y"].get<float>();
+    std::optional<float> cx = CoordinateOf(cmd, "x"), cy = CoordinateOf(cmd, "y");
+    if (cx && cy) {
+        x = *cx;
+        y = *cy;
     } else {
         engine::GameObject* target = nullptr;
         engine::World& w = *_impl->world;

@@ -4,6 +4,7 @@
 // declaration serves template loading, cloning, the inspector and the driver's get/set.
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,6 +40,9 @@ struct ListAdapter {
     virtual size_t Size() const = 0;
     virtual void Resize(size_t n) = 0;
     virtual void VisitElement(size_t i, FieldVisitor& v) = 0;
+    // A copy of the list resized to n, to read into; Commit moves such a copy into the list.
+    virtual std::unique_ptr<ListAdapter> Staged(size_t n) const = 0;
+    virtual void Commit(ListAdapter& staged) = 0;
 };
 
 struct StructAdapter {
@@ -119,13 +123,28 @@ private:
     }
 };
 
-template <class T> struct VectorAdapter final : ListAdapter {
+template <class T> struct VectorAdapter : ListAdapter {
     std::vector<T>& vec;
     explicit VectorAdapter(std::vector<T>& v) : vec(v) {}
     size_t Size() const override { return vec.size(); }
     void Resize(size_t n) override { vec.resize(n); }
     void VisitElement(size_t i, FieldVisitor& v) override { v.Field("", vec[i]); }
+    std::unique_ptr<ListAdapter> Staged(size_t n) const override;
+    // The copy's storage becomes the list's, so pointers into its elements stay valid.
+    void Commit(ListAdapter& staged) override { vec = std::move(static_cast<VectorAdapter&>(staged).vec); }
 };
+
+// A VectorAdapter over a vector of its own.
+template <class T> struct OwnedVectorAdapter final : VectorAdapter<T> {
+    std::vector<T> own;
+    OwnedVectorAdapter(const std::vector<T>& from, size_t n) : VectorAdapter<T>(own), own(from) {
+        own.resize(n);
+    }
+};
+
+template <class T> std::unique_ptr<ListAdapter> VectorAdapter<T>::Staged(size_t n) const {
+    return std::make_unique<OwnedVectorAdapter<T>>(vec, n);
+}
 
 template <class T> struct StructAdapterOf final : StructAdapter {
     T& s;

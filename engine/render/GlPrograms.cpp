@@ -22,9 +22,23 @@ GLuint Compile(GLenum type, const char* src, std::string& error) {
     return s;
 }
 
-GLuint Link(const char* vs, const char* fs, std::string& error) {
+struct Uniform {
+    GLint* at;
+    const char* name;
+};
+
+GLuint LinkWith(const char* vs, const char* fs, std::string& error, std::initializer_list<Uniform> uniforms) {
+    GLuint p = LinkShaderProgram(vs, fs, error);
+    for (const Uniform& u : uniforms)
+        *u.at = p ? glGetUniformLocation(p, u.name) : -1;
+    return p;
+}
+
+} // namespace
+
+unsigned LinkShaderProgram(const char* vs, const char* fs, std::string& error) {
     GLuint v = Compile(GL_VERTEX_SHADER, vs, error), f = Compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!v || !f) {
+    if (!v || !f) { // the one that compiled goes too
         if (v) glDeleteShader(v);
         if (f) glDeleteShader(f);
         return 0;
@@ -46,20 +60,6 @@ GLuint Link(const char* vs, const char* fs, std::string& error) {
     }
     return p;
 }
-
-struct Uniform {
-    GLint* at;
-    const char* name;
-};
-
-GLuint LinkWith(const char* vs, const char* fs, std::string& error, std::initializer_list<Uniform> uniforms) {
-    GLuint p = Link(vs, fs, error);
-    for (const Uniform& u : uniforms)
-        *u.at = p ? glGetUniformLocation(p, u.name) : -1;
-    return p;
-}
-
-} // namespace
 
 bool MeshProgram::Link(std::string& error) {
     id = LinkWith(shaders::MESH_VS, shaders::MESH_FS, error,

@@ -7,6 +7,10 @@
 
 namespace engine {
 
+// A GL program from vertex and fragment shader sources, or 0 with the compiler's or linker's
+// log added to `error`. No shader object outlives it, whichever step fails.
+unsigned LinkShaderProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
+
 struct MeshProgram {
     GLuint id = 0;
     GLint viewProj, shadowViewProj, uvScale, tex, shadowMap, shadowOn, shadowTexel, lightDir, lightColor,

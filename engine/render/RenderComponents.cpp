@@ -187,6 +187,7 @@ void RenderTexture::Describe(FieldVisitor& v) {
 void ParticleBurst::Describe(FieldVisitor& v) {
     v.Field("time", time);
     v.Field("count", count);
+    v.Bound("count", count, 0, ParticleSystem::MAX_PARTICLES);
 }
 
 void ParticleSystem::Describe(FieldVisitor& v) {
@@ -207,12 +208,14 @@ void ParticleSystem::Describe(FieldVisitor& v) {
     v.Field("shapeRadius", shapeRadius);
     v.Field("coneAngle", coneAngle);
     v.Field("maxParticles", maxParticles);
+    v.Bound("maxParticles", maxParticles, 0, MAX_PARTICLES);
     v.Field("glow", glow);
 }
 
 void TrailRenderer::Describe(FieldVisitor& v) {
     Component::Describe(v);
     v.Field("time", time);
+    v.Bound("time", time, 0.f, MAX_TIME);
     v.Field("startWidth", startWidth);
     v.Field("endWidth", endWidth);
     v.Field("startColor", startColor);

@@ -27,6 +27,9 @@ bool ReadAccessor(const tinygltf::Model& model, int index, int components, std::
     if (compSize <= 0 || count != components) return false;
     size_t stride = view.byteStride ? view.byteStride : size_t(compSize * count);
     size_t start = view.byteOffset + acc.byteOffset;
+    // Each element takes at least a byte, so a count beyond the buffer's size is refused
+    // before the product below could wrap around.
+    if (acc.count > buf.data.size() || start > buf.data.size()) return false;
     if (start + stride * (acc.count ? acc.count - 1 : 0) + size_t(compSize * count) > buf.data.size())
         return false;
     out.resize(acc.count);
@@ -61,7 +64,9 @@ bool ReadIndices(const tinygltf::Model& model, int index, std::vector<uint32_t>&
     const auto& buf = model.buffers[size_t(view.buffer)];
     int size = tinygltf::GetComponentSizeInBytes(uint32_t(acc.componentType));
     size_t start = view.byteOffset + acc.byteOffset;
-    if (size <= 0 || start + size_t(size) * acc.count > buf.data.size()) return false;
+    if (size <= 0 || acc.count > buf.data.size() || start > buf.data.size() ||
+        start + size_t(size) * acc.count > buf.data.size())
+        return false;
     out.resize(acc.count);
     for (size_t i = 0; i < acc.count; ++i) {
         const unsigned char* p = buf.data.data() + start + size_t(size) * i;

@@ -1,10 +1,11 @@
 """Binary glTF 2.0 (.glb) with one mesh of one primitive: positions, normals, vertex colours
-(RGBA floats) and indices, as the game's loader reads them. read() parses what write() wrote
+(RGBA, one normalised byte a channel: a third of the download of floats, and no visible
+difference) and indices, as the game's loader reads them. read() parses what write() wrote
 (for the tests and the icon renderer)."""
 import json
 import struct
 
-FLOAT, USHORT, UINT = 5126, 5123, 5125
+UBYTE, FLOAT, USHORT, UINT = 5121, 5126, 5123, 5125
 ARRAY_BUFFER, ELEMENT_ARRAY_BUFFER = 34962, 34963
 
 
@@ -12,12 +13,16 @@ def _pad(data, byte=b"\0"):
     return data + byte * ((4 - len(data) % 4) % 4)
 
 
+def _byte(v):
+    return max(0, min(255, int(round(v * 255))))
+
+
 def encode(mesh, name):
     normals = mesh.normals()
     n = len(mesh.positions)
     pos = b"".join(struct.pack("<3f", *p) for p in mesh.positions)
     nrm = b"".join(struct.pack("<3f", *v) for v in normals)
-    col = b"".join(struct.pack("<4f", c[0], c[1], c[2], 1.0) for c in mesh.colors)
+    col = b"".join(struct.pack("<4B", *(_byte(v) for v in c[:3]), 255) for c in mesh.colors)
     wide = n > 65535
     idx = struct.pack("<%d%s" % (len(mesh.indices), "I" if wide else "H"), *mesh.indices)
     chunks, views, offset = [], [], 0
@@ -37,7 +42,7 @@ def encode(mesh, name):
         "accessors": [
             {"bufferView": 0, "componentType": FLOAT, "count": n, "type": "VEC3", "min": list(lo), "max": list(hi)},
             {"bufferView": 1, "componentType": FLOAT, "count": n, "type": "VEC3"},
-            {"bufferView": 2, "componentType": FLOAT, "count": n, "type": "VEC4"},
+            {"bufferView": 2, "componentType": UBYTE, "normalized": True, "count": n, "type": "VEC4"},
             {"bufferView": 3, "componentType": UINT if wide else USHORT, "count": len(mesh.indices), "type": "SCALAR"},
         ],
         "bufferViews": views,
@@ -61,15 +66,17 @@ def read(data):
     binary = data[28 + jlen:28 + jlen + blen]
     prim = doc["meshes"][0]["primitives"][0]
 
-    def accessor(i, fmt, width):
+    def accessor(i, fmt, width, scale=None):
         acc = doc["accessors"][i]
         view = doc["bufferViews"][acc["bufferView"]]
         count = acc["count"] * width
         vals = struct.unpack_from("<%d%s" % (count, fmt), binary, view["byteOffset"])
+        if scale:
+            vals = [v / scale for v in vals]
         return [tuple(vals[k:k + width]) for k in range(0, count, width)] if width > 1 else list(vals)
 
     pos = accessor(prim["attributes"]["POSITION"], "f", 3)
-    col = accessor(prim["attributes"]["COLOR_0"], "f", 4)
+    col = accessor(prim["attributes"]["COLOR_0"], "B", 4, 255.0)
     itype = doc["accessors"][prim["indices"]]["componentType"]
     idx = accessor(prim["indices"], "I" if itype == UINT else "H", 1)
     return pos, col, idx

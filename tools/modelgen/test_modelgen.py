@@ -205,6 +205,9 @@ class Surfaces(unittest.TestCase):
             self.assertAlmostEqual(g.length(g.sub(a, b)), 0, places=5)
         self.assertEqual(len(col), len(pos))
         self.assertGreater(max(c[0] for c in col) - min(c[0] for c in col), 0.3, "the belly colour is lost")
+        for a, b in zip(col, mesh.colors):  # a byte a channel: within half a step
+            for ca, cb in zip(a[:3], b[:3]):
+                self.assertAlmostEqual(ca, max(0.0, min(1.0, cb)), delta=0.5 / 255 + 1e-6)
 
 
 class BadInput(unittest.TestCase):

@@ -141,5 +141,7 @@ dinoforge.isDurable = function () { return dinoforge.durableWrites === dinoforge
     dinoforge.bootFailed = true;
     if (dinoforge.onBootFailed) dinoforge.onBootFailed();
   };
+  // Navigation start to the end of the first game frame (home), in ms.
+  Module.dinoforgeFirstFrame = function () { dinoforge.firstFrameMs = performance.now(); };
   dinoforge.frame = function () { return dinoforge.booted ? Module._dinoforge_frame() : -1; };
 })();

@@ -9,6 +9,7 @@
 
 #include "app/Driver.h"
 #include "app/GameApp.h"
+#include "app/web/WebBench.h"
 #include "app/web/WebOptions.h"
 #include "engine/core/Log.h"
 
@@ -23,9 +24,14 @@ void AnimationFrame() {
         return;
     }
     g_game->Frame();
+    if (g_game->frame() == 1) EM_ASM(Module.dinoforgeFirstFrame && Module.dinoforgeFirstFrame());
 }
 
 } // namespace
+
+app::GameApp* app::web::Game() {
+    return g_game.get();
+}
 
 extern "C" {
 

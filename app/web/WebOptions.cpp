@@ -12,14 +12,15 @@ namespace {
 // The value of ?name=... in the page's address (at most 255 bytes), empty when absent.
 std::string QueryValue(const char* name) {
     char value[256] = {};
-    int length = EM_ASM_INT(
-        {
-            var v = new URLSearchParams(location.search).get(UTF8ToString($0));
-            if (v == = null) return 0;
-            stringToUTF8(v, $1, $2);
-            return lengthBytesUTF8(v);
-        },
-        name, value, int(sizeof value));
+    // The block is JavaScript.
+    // clang-format off
+    int length = EM_ASM_INT({
+        var v = new URLSearchParams(location.search).get(UTF8ToString($0));
+        if (v === null) return 0;
+        stringToUTF8(v, $1, $2);
+        return lengthBytesUTF8(v);
+    }, name, value, int(sizeof value));
+    // clang-format on
     return length > 0 ? std::string(value) : std::string();
 }
 

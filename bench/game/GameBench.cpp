@@ -17,16 +17,16 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameApp.h"
-#include "app/Platform.h"
+#include "app/Scenario.h"
 #include "engine/assets/Registry.h"
-#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/store/Prefs.h"
-#include "game/DriverState.h"
 
 namespace {
 
+using app::scenario::FramesUntil;
+using app::scenario::StartPlaying;
+using app::scenario::State;
+using app::scenario::Tap;
 using Clock = std::chrono::steady_clock;
 using Json = nlohmann::json;
 
@@ -58,54 +58,6 @@ app::Options BenchOptions() {
     return o;
 }
 
-std::string State() {
-    return Morvane::DescribeGameState()["state"].get<std::string>();
-}
-
-bool FramesUntil(app::GameApp& game, const std::string& state, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-        if (State() == state) return true;
-        game.Frame();
-    }
-    return State() == state;
-}
-
-bool Tap(app::GameApp& game, const char* name) {
-    std::string error;
-    return game.platform().Tap(Json{{"name", name}}, &error);
-}
-
-bool StartPlaying(app::GameApp& game) {
-    if (!FramesUntil(game, "Home", 120)) return false;
-    for (int attempt = 0; attempt < 10 && State() != "Playing"; ++attempt) {
-        for (int i = 0; i < 10; ++i)
-            game.Frame();
-        // A bonus offer covers the home screen from the second level on: decline it first.
-        if (Tap(game, "bNoThanks")) continue;
-        Tap(game, "bPlay");
-        FramesUntil(game, "Playing", 30);
-    }
-    return State() == "Playing";
-}
-
-engine::GameObject* CurrentMap(app::GameApp& game) {
-    for (engine::Component* c : game.world().FindComponentsByTypeName("Map"))
-        return c->gameObject();
-    return nullptr;
-}
-
-int Spawn(app::GameApp& game, const char* templatePath, int count) {
-    engine::GameObject* map = CurrentMap(game);
-    const engine::Template* t = engine::Resources::LoadTemplate(templatePath);
-    if (!map || !t) return 0;
-    int made = 0;
-    for (int i = 0; i < count; ++i) {
-        engine::Vec3 p(engine::Random::Range(-80.f, 58.f), 0, engine::Random::Range(-75.f, 50.f));
-        if (engine::InstantiateTemplate(*t, p, engine::Quat(1, 0, 0, 0), map->transform())) ++made;
-    }
-    return made;
-}
-
 // The timed frames go through here, so an instruction profiler can count them alone
 // (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredFrame*').
 [[gnu::noinline]] void MeasuredFrame(app::GameApp& game) {
@@ -119,12 +71,7 @@ int Sim(int n, int frames) {
         return 1;
     }
     // The user's dinosaur stays in the fight but cannot die, so the level keeps playing.
-    for (engine::Component* p : game.world().FindComponentsByTypeName("Player")) {
-        std::string err;
-        engine::WriteField(*p, "isTargetable", false, &err);
-    }
-    int dinos = Spawn(game, "Dinos/EnemyRaptor", n - n / 3) + Spawn(game, "Dinos/EnemyHatchling", n / 3);
-    int humans = Spawn(game, "Humans/Human", n / 10);
+    app::scenario::Crowd crowd = app::scenario::SpawnCrowd(game, n);
     for (int i = 0; i < 60; ++i)
         game.Frame(); // agents settle, sight volumes fill
     std::vector<double> ms;
@@ -134,8 +81,10 @@ int Sim(int n, int frames) {
         MeasuredFrame(game);
         ms.push_back(Ms(a, Clock::now()));
     }
-    Json out{
-        {"dinos", dinos}, {"humans", humans}, {"ms_per_frame", Median(ms)}, {"p95", Percentile(ms, 0.95)}};
+    Json out{{"dinos", crowd.dinos},
+             {"humans", crowd.humans},
+             {"ms_per_frame", Median(ms)},
+             {"p95", Percentile(ms, 0.95)}};
     std::printf("%s\n", out.dump().c_str());
     return 0;
 }

@@ -36,6 +36,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         return super().send_head()
 
     def cache_headers(self, path):
+        if os.path.isdir(path):
+            path = os.path.join(path, "index.html")
         if os.path.basename(path) in ALWAYS_FRESH:
             self.send_header("Cache-Control", "no-cache")
 

@@ -12,11 +12,21 @@
 #include "app/web/WebBench.h"
 #include "app/web/WebOptions.h"
 #include "engine/core/Log.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/Prefs.h"
 
 namespace {
 
 std::unique_ptr<app::GameApp> g_game;
 std::unique_ptr<app::Driver> g_driver;
+
+// Without a checkpoint thread the journal is folded here, between frames, once it holds a
+// few commits: it stays small, and so does each copy of it to IndexedDB.
+void FoldSaveJournal() {
+    constexpr int FOLD_AT_FRAMES = 32;
+    engine::KeyValueStore* store = engine::Prefs::Store();
+    if (store && store->JournalFrames() >= FOLD_AT_FRAMES) store->Checkpoint();
+}
 
 void AnimationFrame() {
     if (g_game->quitRequested()) {
@@ -24,6 +34,7 @@ void AnimationFrame() {
         return;
     }
     g_game->Frame();
+    FoldSaveJournal();
     if (g_game->frame() == 1) EM_ASM(Module.dinoforgeFirstFrame && Module.dinoforgeFirstFrame());
 }
 

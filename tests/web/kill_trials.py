@@ -51,7 +51,11 @@ def main():
                          if n.startswith("prefs.db") and n not in ("prefs.db", "prefs.db-wal", "prefs.db-shm")]
                 if found < level or aside:
                     failures.append({"trial": trial, "expected_at_least": level, "found": found, "aside": aside})
-                won, durable = win_and_kill(g, rng)
+                try:
+                    won, durable = win_and_kill(g, rng)
+                except Exception:
+                    print("trial %d: the page said:\n%s" % (trial, b.console()[-4000:]), file=sys.stderr)
+                    raise
                 if durable:
                     durable_wins += 1
                     level = won

@@ -83,9 +83,17 @@ class WebGame:
                     comp = "IADino" if kind == "EnemyDino" else kind
                     self.send(cmd="call", id=o["id"], component=comp, method="TakeDamage", args=[1e6])
 
-    def win(self):
-        self.kill_all_enemies()
-        return self.wait_state("Win", timeout=90)
+    def win(self, timeout=180):
+        """Kills the level's enemies until it is won (later levels send them in waves)."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            self.kill_all_enemies()
+            for _ in range(40):
+                s = self.state()
+                if s.get("state") == "Win":
+                    return s
+                time.sleep(0.1)
+        raise AssertionError("no win; last %s\n%s" % (self.state(), self.b.console()))
 
     def wait_durable(self, timeout=10):
         return self.b.wait_for("dinoforge.isDurable() && dinoforge.saveWrites > 0", timeout, every=0.01)

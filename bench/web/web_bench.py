@@ -5,7 +5,9 @@ device scale 3, SwiftShader), one JSON object on stdout:
   web_boot_ms                 navigation to the end of the first home frame, fresh profile
   web_download_kb             gzip total of the first load (every file the service worker keeps)
   web_sim_ms_per_frame_n100   median simulation frame (no drawing) with 100 computer dinosaurs
-  web_fps_50_fighters         frames a second with 50 computer dinosaurs, drawing included
+  web_fps_50_fighters         frames a second with 50 computer dinosaurs, drawing included, on
+                              the desktop figures' 540 x 1170 pixels (scale 1): SwiftShader draws
+                              on the CPU, and the phone's 1170 x 2532 would measure it, not the game
 """
 import json
 import os
@@ -61,8 +63,12 @@ def sim_ms(server, n=100, frames=240):
         return b.eval("Module._dinoforge_bench_sim(%d)" % frames, timeout=600)
 
 
+# The desktop window's size (render_ms_per_frame is taken at it).
+DESKTOP_PIXELS = {"width": 540, "height": 1170, "deviceScaleFactor": 1, "mobile": True}
+
+
 def fps(server, n=50, seconds=5.0):
-    with Browser() as b:
+    with Browser(metrics=DESKTOP_PIXELS) as b:
         playing_with_crowd(b, server, n)
         b.eval("Module.resumeMainLoop(); true")
         time.sleep(1.0)  # the crowd settles

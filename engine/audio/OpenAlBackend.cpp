@@ -79,7 +79,7 @@ public:
         return t;
     }
     // Only what changed reaches OpenAL: some implementations (the browser's) redo the panning
-    // of every source on each listener or position call.
+    // of every source on each listener call, and of a source on each call for it.
     void SetListener(Vec3 pos, Vec3 fwd, Vec3 up) override {
         if (!_listenerSet || pos != _listenerPos) alListener3f(AL_POSITION, pos.x, pos.y, pos.z);
         if (!_listenerSet || fwd != _listenerFwd || up != _listenerUp) {

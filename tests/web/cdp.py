@@ -25,6 +25,20 @@ CHROMIUM = os.environ.get("DINO_CHROMIUM", shutil.which("chromium") or "/usr/bin
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
 
 
+try:
+    import ctypes
+    _PRCTL = ctypes.CDLL(None, use_errno=True).prctl
+except (OSError, AttributeError):
+    _PRCTL = None
+
+
+def _die_with_parent():
+    """Run in the child before exec (so nothing here imports or allocates much): if the test
+    itself is killed (a ctest timeout), the kernel ends what it started too."""
+    if _PRCTL:
+        _PRCTL(1, 9)  # PR_SET_PDEATHSIG, SIGKILL
+
+
 def _end_group(proc, sig=signal.SIGTERM, wait=10):
     if proc.poll() is not None:
         return
@@ -45,7 +59,8 @@ class Server:
     def __init__(self, site=SITE):
         self.proc = subprocess.Popen(
             [sys.executable, os.path.join(ROOT, "web", "serve.py"), "--root", site, "--port", "0"],
-            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, start_new_session=True)
+            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, start_new_session=True,
+            preexec_fn=_die_with_parent)
         line = self.proc.stdout.readline()
         m = re.search(r"http://127\.0\.0\.1:(\d+)/", line)
         if not m:
@@ -88,7 +103,7 @@ class Browser:
         self.log = tempfile.TemporaryFile()
         self._drain = None
         self.proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                     start_new_session=True)
+                                     start_new_session=True, preexec_fn=_die_with_parent)
         port = self._devtools_port()
         page = self._page_target(port)
         self.ws = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=120,

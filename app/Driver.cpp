@@ -2,6 +2,7 @@
 
 #include "app/GameApp.h"
 #include "app/Platform.h"
+#include "engine/assets/JsonText.h"
 #include "engine/assets/Registry.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
@@ -49,11 +50,12 @@ Json Describe(engine::GameObject* go) {
 
 // The object named by "id" and its component named by "component".
 engine::Component* Target(engine::World& w, const Json& cmd, std::string* error) {
-    if (!cmd.contains("id") || !cmd["id"].is_number_integer()) {
+    std::optional<int> id = cmd.contains("id") ? engine::JsonNumber<int>(cmd["id"]) : std::nullopt;
+    if (!id) {
         *error = "\"id\" (an object id) is required";
         return nullptr;
     }
-    engine::GameObject* go = ObjectById(w, cmd["id"].get<int>());
+    engine::GameObject* go = ObjectById(w, *id);
     if (!go) {
         *error = "no object with id " + cmd["id"].dump();
         return nullptr;
@@ -71,11 +73,8 @@ engine::Component* Target(engine::World& w, const Json& cmd, std::string* error)
 
 Json Driver::Handle(const std::string& line) {
     Json cmd;
-    try {
-        cmd = Json::parse(line);
-    } catch (const Json::parse_error& e) {
-        return Fail(std::string("malformed JSON: ") + e.what());
-    }
+    std::string error;
+    if (!engine::ParseJson(line, cmd, "command", &error)) return Fail("malformed JSON: " + error);
     if (!cmd.is_object() || !cmd.contains("cmd") || !cmd["cmd"].is_string())
         return Fail("a command is an object with a \"cmd\" string");
     try {
@@ -104,6 +103,7 @@ Json Driver::Dispatch(const Json& cmd) {
     if (name == "call") return Call(cmd);
     if (name == "tap") return Tap(cmd);
     if (name == "touch") return Touch(cmd);
+    if (name == "key") return Key(cmd);
     if (name == "prefs") return Prefs();
     if (name == "prefs-set") return PrefsSet(cmd);
     if (name == "log") return Log();
@@ -118,9 +118,10 @@ Json Driver::Dispatch(const Json& cmd) {
 Json Driver::Step(const Json& cmd) {
     int frames = 1;
     if (cmd.contains("frames")) {
-        if (!cmd["frames"].is_number_integer() || cmd["frames"].get<int>() < 0)
-            return Fail("\"frames\" must be a whole number >= 0");
-        frames = cmd["frames"].get<int>();
+        std::optional<int> n = engine::JsonNumber<int>(cmd["frames"]);
+        if (!cmd["frames"].is_number_integer() || !n || *n < 0)
+            return Fail("\"frames\" must be a whole number from 0 to 2147483647");
+        frames = *n;
     }
     for (int i = 0; i < frames && !_app.quitRequested(); ++i)
         _app.Frame();
@@ -192,6 +193,12 @@ Json Driver::Touch(const Json& cmd) {
     return Ok();
 }
 
+Json Driver::Key(const Json& cmd) {
+    std::string error;
+    if (!_app.platform().Key(cmd, &error)) return Fail(error);
+    return Ok();
+}
+
 Json Driver::Prefs() {
     Json out{{"ok", true}};
     out["prefs"] = engine::Prefs::AllAsJson();
@@ -206,10 +213,12 @@ Json Driver::PrefsSet(const Json& cmd) {
         return Fail("\"key\" and \"value\" are required");
     std::string key = cmd["key"].get<std::string>();
     const Json& v = cmd["value"];
-    if (v.is_number_integer())
-        engine::Prefs::SetInt(key, v.get<int>());
+    if (v.is_number_integer() && engine::JsonNumber<int>(v))
+        engine::Prefs::SetInt(key, *engine::JsonNumber<int>(v));
+    else if (v.is_number_float() && engine::JsonNumber<float>(v))
+        engine::Prefs::SetFloat(key, *engine::JsonNumber<float>(v));
     else if (v.is_number())
-        engine::Prefs::SetFloat(key, v.get<float>());
+        return Fail("\"value\" " + engine::JsonForMessage(v) + " does not fit a stored number");
     else if (v.is_string())
         engine::Prefs::SetString(key, v.get<std::string>());
     else

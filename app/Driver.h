@@ -28,6 +28,7 @@ private:
     nlohmann::json Call(const nlohmann::json& cmd);
     nlohmann::json Tap(const nlohmann::json& cmd);
     nlohmann::json Touch(const nlohmann::json& cmd);
+    nlohmann::json Key(const nlohmann::json& cmd);
     nlohmann::json Prefs();
     nlohmann::json PrefsSet(const nlohmann::json& cmd);
     nlohmann::json Log();

@@ -1,10 +1,13 @@
 #include "app/Platform.h"
 
+#include "app/DesktopKeys.h"
+
 #include <SDL.h>
 
 #include <filesystem>
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/JsonText.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/components/EngineComponents.h"
@@ -66,6 +69,7 @@ struct Platform::Impl {
     std::unique_ptr<engine::UiSystem> ui;
     std::unique_ptr<engine::InputSystem> input;
     std::unique_ptr<engine::AudioSystem> audio;
+    std::unique_ptr<DesktopKeys> keys;
     std::unique_ptr<engine::LocalPlatform> services;
     engine::World* world = nullptr;
 };
@@ -145,6 +149,8 @@ bool Platform::Start(engine::World& world, std::string* error) {
     world.AddSubsystem(_impl->input.get());
     world.AddSubsystem(_impl->ui.get());
     world.AddSubsystem(_impl->audio.get());
+    _impl->keys = std::make_unique<DesktopKeys>(world, *_impl->ui);
+    world.AddSubsystem(_impl->keys.get());
     StartServices(world);
     return true;
 }
@@ -154,12 +160,14 @@ void Platform::Stop() {
         if (_impl->input) _impl->world->RemoveSubsystem(_impl->input.get());
         if (_impl->ui) _impl->world->RemoveSubsystem(_impl->ui.get());
         if (_impl->audio) _impl->world->RemoveSubsystem(_impl->audio.get());
+        if (_impl->keys) _impl->world->RemoveSubsystem(_impl->keys.get());
         _impl->world = nullptr;
     }
     if (_impl->services) {
         _impl->services->Detach();
         _impl->services.reset();
     }
+    _impl->keys.reset();
     _impl->input.reset();
     _impl->audio.reset();
     _impl->ui.reset();
@@ -213,10 +221,16 @@ void Platform::Pointer(int phase, float x, float y, int finger) {
     engine::Input::InjectPointer(phases[std::clamp(phase, 0, 2)], x, flippedY, finger);
 }
 
+namespace {
+std::optional<float> CoordinateOf(const Json& cmd, const char* key) {
+    return cmd.contains(key) ? engine::JsonNumber<float>(cmd[key]) : std::nullopt;
+}
+} // namespace
+
 bool Platform::Touch(const Json& cmd, std::string* error) {
     static const char* names[] = {"down", "move", "up"};
-    if (!cmd.contains("phase") || !cmd["phase"].is_string() || !cmd.contains("x") || !cmd.contains("y") ||
-        !cmd["x"].is_number() || !cmd["y"].is_number()) {
+    std::optional<float> x = CoordinateOf(cmd, "x"), y = CoordinateOf(cmd, "y");
+    if (!cmd.contains("phase") || !cmd["phase"].is_string() || !x || !y) {
         *error = "\"touch\" needs \"phase\" (down, move or up), \"x\" and \"y\"";
         return false;
     }
@@ -228,17 +242,40 @@ bool Platform::Touch(const Json& cmd, std::string* error) {
         *error = "unknown phase '" + phase + "'";
         return false;
     }
-    int finger = cmd.contains("finger") && cmd["finger"].is_number_integer() ? cmd["finger"].get<int>() : 0;
-    Pointer(p, cmd["x"].get<float>(), cmd["y"].get<float>(), finger);
+    int finger = cmd.contains("finger") ? engine::JsonNumber<int>(cmd["finger"]).value_or(0) : 0;
+    Pointer(p, *x, *y, finger);
+    return true;
+}
+
+bool Platform::Key(const Json& cmd, std::string* error) {
+    if (!cmd.contains("key") || !cmd["key"].is_string() || !cmd.contains("phase") ||
+        !cmd["phase"].is_string()) {
+        *error =
+            "\"key\" needs \"key\" (an SDL key name: \"W\", \"Up\", \"Escape\", \"Space\", \"Left Shift\") "
+            "and \"phase\" (down or up)";
+        return false;
+    }
+    std::string name = cmd["key"].get<std::string>(), phase = cmd["phase"].get<std::string>();
+    SDL_Keycode code = SDL_GetKeyFromName(name.c_str());
+    if (code == SDLK_UNKNOWN) {
+        *error = "unknown key '" + name + "'";
+        return false;
+    }
+    if (phase != "down" && phase != "up") {
+        *error = "unknown phase '" + phase + "' (down or up)";
+        return false;
+    }
+    engine::Input::InjectKey(engine::KeyCode(code), phase == "down");
     return true;
 }
 
 bool Platform::Tap(const Json& cmd, std::string* error) {
-    int finger = cmd.contains("finger") && cmd["finger"].is_number_integer() ? cmd["finger"].get<int>() : 0;
+    int finger = cmd.contains("finger") ? engine::JsonNumber<int>(cmd["finger"]).value_or(0) : 0;
     float x = 0, y = 0;
-    if (cmd.contains("x") && cmd.contains("y") && cmd["x"].is_number() && cmd["y"].is_number()) {
-        x = cmd["x"].get<float>();
-        y = cmd["y"].get<float>();
+    std::optional<float> cx = CoordinateOf(cmd, "x"), cy = CoordinateOf(cmd, "y");
+    if (cx && cy) {
+        x = *cx;
+        y = *cy;
     } else {
         engine::GameObject* target = nullptr;
         engine::World& w = *_impl->world;

@@ -31,6 +31,8 @@ public:
     // Injected input (driver and bot), through the same path as real touches.
     bool Tap(const nlohmann::json& cmd, std::string* error);
     bool Touch(const nlohmann::json& cmd, std::string* error);
+    // A key going down or up, by its SDL name ("W", "Up", "Escape", "Space", "Left Shift").
+    bool Key(const nlohmann::json& cmd, std::string* error);
     void Pointer(int phase, float x, float y, int finger);
 
     const std::string& saveDir() const { return _saveDir; }

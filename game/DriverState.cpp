@@ -1,5 +1,6 @@
 #include "game/DriverState.h"
 
+#include "engine/assets/JsonText.h"
 #include "engine/assets/Registry.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/World.h"
@@ -34,10 +35,7 @@ std::string LastSegment(const std::string& path) {
 
 Json StateName(const Json& v) {
     if (v.is_string()) return v;
-    if (v.is_number_integer()) {
-        int i = v.get<int>();
-        if (i >= 0 && i < 5) return STATE_NAMES[i];
-    }
+    if (std::optional<int> i = engine::JsonNumber<int>(v); i && *i >= 0 && *i < 5) return STATE_NAMES[*i];
     return "None";
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "engine/assets/JsonFields.h"
+#include "engine/assets/JsonText.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 
@@ -22,11 +23,12 @@ public:
     bool Number(const Json& j, const std::string& ptr, const char* key, float& out) {
         auto it = j.find(key);
         if (it == j.end()) return false;
-        if (!it->is_number()) {
-            _ctx.Error(ptr + "/" + key, std::string("'") + key + "' expects a number");
+        std::optional<float> n = JsonNumber<float>(*it);
+        if (!n) {
+            _ctx.Error(ptr + "/" + key, std::string("'") + key + "' expects a number in range");
             return false;
         }
-        out = it->get<float>();
+        out = *n;
         return true;
     }
     void Bool(const Json& j, const std::string& ptr, const char* key, bool& out) {
@@ -58,16 +60,18 @@ public:
     }
 
     bool Key(const Json& j, const std::string& ptr, AnimKey& key) {
-        bool ok = j.is_array() && j.size() == 2 && j[0].is_number() && j[1].is_array() && j[1].size() == 3;
+        bool ok =
+            j.is_array() && j.size() == 2 && JsonNumber<float>(j[0]) && j[1].is_array() && j[1].size() == 3;
         if (ok)
             for (auto& c : j[1])
-                ok = ok && c.is_number();
+                ok = ok && JsonNumber<float>(c);
         if (!ok) {
-            _ctx.Error(ptr, "a key is [time, [x, y, z]]");
+            _ctx.Error(ptr, "a key is [time, [x, y, z]], numbers in range");
             return false;
         }
-        key.time = j[0].get<float>();
-        key.value = Vec3(j[1][0].get<float>(), j[1][1].get<float>(), j[1][2].get<float>());
+        key.time = *JsonNumber<float>(j[0]);
+        key.value =
+            Vec3(*JsonNumber<float>(j[1][0]), *JsonNumber<float>(j[1][1]), *JsonNumber<float>(j[1][2]));
         return true;
     }
 

@@ -35,8 +35,10 @@ public:
         return go;
     }
 
-    void ResolveRefs() {
-        for (PendingRef& p : _refs) {
+    // Resolves the references read since `from` (all of them by default).
+    void ResolveRefs(size_t from = 0) {
+        for (size_t i = from; i < _refs.size(); ++i) {
+            PendingRef& p = _refs[i];
             auto* scope = static_cast<GameObject*>(p.scope);
             Object* target = nullptr;
             if (p.value.is_string()) {
@@ -52,14 +54,13 @@ public:
                     p.ctx->Error(p.pointer, "object '" + path + "' has no " + p.type->name);
                     continue;
                 }
-            } else {
-                auto slot = p.value["$slot"];
-                target = ObjectTable::Resolve(slot[0].get<uint32_t>(), slot[1].get<uint32_t>());
+            } else if (auto slot = SlotOf(p.value)) {
+                target = ObjectTable::Resolve(slot->first, slot->second);
                 if (target && !p.type->accepts(target)) target = nullptr;
             }
             p.ref->SetObject(target);
         }
-        _refs.clear();
+        _refs.resize(from);
     }
 
 private:
@@ -82,8 +83,13 @@ private:
         auto inner = std::make_unique<LoadContext>(LoadContext{t->file, &t->text});
         LoadContext* innerCtx = inner.get();
         _contexts.push_back(std::move(inner));
+        size_t refs = _refs.size();
         GameObject* go = Build(t->root, "", parent, *innerCtx, nullptr, depth + 1);
         ctx.errors += innerCtx->errors;
+        // The inner template's references name objects of its own tree, which is complete now.
+        // They are resolved before the outer node's overrides, which may replace the very
+        // fields (a list resized moves its elements) they were read into.
+        if (go) ResolveRefs(refs);
         return go;
     }
 
@@ -299,15 +305,13 @@ bool WriteField(Component& c, std::string_view field, const Json& value, std::st
     obj[std::string(field)] = value;
     std::string text = obj.dump();
     LoadContext ctx{"set", &text};
-    std::vector<PendingRef> refs;
-    JsonReadVisitor v(obj, "", ctx, &refs, c.gameObject(), std::string("component '") + c.TypeName() + "'");
+    ctx.wholeValues = true;
+    // No list of pending references: a reference field (or a list of them) rejects the value
+    // and, like any rejected value, leaves the field as it was.
+    JsonReadVisitor v(obj, "", ctx, nullptr, c.gameObject(), std::string("component '") + c.TypeName() + "'");
     c.Describe(v);
-    if (!refs.empty()) {
-        *error = "reference fields cannot be set from outside";
-        return false;
-    }
     if (ctx.errors) {
-        *error = "value of the wrong type for '" + std::string(field) + "'";
+        *error = "value for '" + std::string(field) + "' rejected: " + ctx.firstMessage;
         return false;
     }
     return true;

@@ -1,15 +1,26 @@
 #include "engine/assets/JsonFields.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "engine/assets/JsonLines.h"
+#include "engine/assets/JsonText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
+std::optional<std::pair<uint32_t, uint32_t>> SlotOf(const Json& j) {
+    if (!j.is_object() || j.size() != 1 || !j.contains("$slot")) return std::nullopt;
+    const Json& slot = j["$slot"];
+    if (!slot.is_array() || slot.size() != 2) return std::nullopt;
+    std::optional<uint32_t> index = JsonNumber<uint32_t>(slot[0]), generation = JsonNumber<uint32_t>(slot[1]);
+    if (!index || !generation) return std::nullopt;
+    return std::pair{*index, *generation};
+}
+
 void LoadContext::Error(const std::string& pointer, const std::string& message) {
-    ++errors;
+    if (errors++ == 0) firstMessage = message;
     int line = text ? LineOfPointer(*text, pointer) : 0;
     Debug::LogError(file + ":" + std::to_string(line) + ": " + message);
 }
@@ -47,12 +58,30 @@ void JsonReadVisitor::ReportUnused(std::initializer_list<const char*> ignored) {
     }
 }
 
+// Only a value this object gave is named: a held default or inherited value was either
+// never out of bounds or was named where it was read.
+bool JsonReadVisitor::Held(std::string_view name, const std::string& message) {
+    if (_json.is_object() && _json.contains(name))
+        _ctx.Error(_pointer + "/" + std::string(name),
+                   "field '" + std::string(name) + "' of " + _owner + ": " + message);
+    return true;
+}
+
+void JsonReadVisitor::RangeError(const std::string& pointer, std::string_view name, const Json& value,
+                                 const char* kind) {
+    std::string field = name.empty() ? pointer : std::string(name);
+    _ctx.Error(pointer, "field '" + field + "' of " + _owner + ": " + JsonForMessage(value) + " is not " +
+                            kind + "; the field keeps its value");
+}
+
 void JsonReadVisitor::Field(std::string_view name, int& v) {
     std::string p;
     const Json* j = Get(name, p);
     if (!j) return;
-    if (j->is_number_integer() || (j->is_number_float() && j->get<double>() == double(int(j->get<double>()))))
-        v = j->is_number_integer() ? j->get<int>() : int(j->get<double>());
+    if (std::optional<int> n = JsonNumber<int>(*j))
+        v = *n;
+    else if (j->is_number())
+        RangeError(p, name, *j, "a whole number in range");
     else
         TypeError(p, name, "an integer");
 }
@@ -61,8 +90,10 @@ void JsonReadVisitor::Field(std::string_view name, float& v) {
     std::string p;
     const Json* j = Get(name, p);
     if (!j) return;
-    if (j->is_number())
-        v = j->get<float>();
+    if (std::optional<float> n = JsonNumber<float>(*j))
+        v = *n;
+    else if (j->is_number())
+        RangeError(p, name, *j, "a number in range");
     else
         TypeError(p, name, "a number");
 }
@@ -88,11 +119,13 @@ void JsonReadVisitor::Field(std::string_view name, std::string& v) {
 }
 
 namespace {
+// n numbers, each within float's range (a vector with 1e999 in it is rejected whole).
 bool ReadFloats(const Json& j, float* out, size_t n) {
     if (!j.is_array() || j.size() != n) return false;
     for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
+        std::optional<float> f = JsonNumber<float>(j[i]);
+        if (!f) return false;
+        out[i] = *f;
     }
     return true;
 }
@@ -184,12 +217,13 @@ void JsonReadVisitor::Field(std::string_view name, RefBase& r, const RefType& ty
         r = RefBase{};
         return;
     }
-    if (!j->is_string() && !(j->is_object() && j->contains("$slot"))) {
+    if (!j->is_string() && !SlotOf(*j)) {
         TypeError(p, name, "a path to an object of this template, or null");
         return;
     }
     if (!_refs) {
-        _ctx.Error(p, "field '" + std::string(name) + "' of " + _owner + ": references are not allowed here");
+        _ctx.Error(p, "field '" + (name.empty() ? p : std::string(name)) + "' of " + _owner +
+                          ": references are not allowed here");
         return;
     }
     _refs->push_back(PendingRef{&r, &type, *j, _scope, p, &_ctx});
@@ -199,8 +233,8 @@ void JsonReadVisitor::Enum(std::string_view name, int& v, const EnumNames& names
     std::string p;
     const Json* j = Get(name, p);
     if (!j) return;
-    if (j->is_number_integer()) {
-        v = j->get<int>();
+    if (std::optional<int> n = JsonNumber<int>(*j)) {
+        v = *n;
         return;
     }
     if (j->is_string()) {
@@ -225,10 +259,22 @@ void JsonReadVisitor::List(std::string_view name, ListAdapter& list) {
         TypeError(p, name, "a list");
         return;
     }
-    list.Resize(j->size());
+    // Read into a copy that replaces the field. Loading keeps the good elements of a list with
+    // a bad one (which keeps its default); a write of whole values takes the list only when
+    // every element was good, and otherwise leaves it as it was. References read meanwhile
+    // point into the copy, whose storage becomes the field's (a moved vector keeps its
+    // elements in place).
+    int errors = _ctx.errors;
+    size_t refs = _refs ? _refs->size() : 0;
+    std::unique_ptr<ListAdapter> staged = list.Staged(j->size());
     for (size_t i = 0; i < j->size(); ++i) {
         JsonReadVisitor sub((*j)[i], p + "/" + std::to_string(i), _ctx, _refs, _scope, _owner);
-        list.VisitElement(i, sub);
+        staged->VisitElement(i, sub);
+    }
+    if (_ctx.errors == errors || !_ctx.wholeValues) {
+        list.Commit(*staged);
+    } else if (_refs) {
+        _refs->resize(refs); // they pointed into the discarded copy
     }
 }
 

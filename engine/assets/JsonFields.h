@@ -2,6 +2,7 @@
 // Field visitors over JSON: reading field values into components and records, and
 // writing them out (cloning, inspection, the driver).
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,14 @@ struct LoadContext {
     std::string file; // for messages
     const std::string* text = nullptr;
     int errors = 0;
+    std::string firstMessage; // without file and line
+    bool wholeValues = false; // a list with a bad element is not taken at all (else element by element)
     void Error(const std::string& pointer, const std::string& message);
 };
+
+// {"$slot": [index, generation]}: a reference to an object outside a cloned tree, or nothing
+// when the value is not exactly that.
+std::optional<std::pair<uint32_t, uint32_t>> SlotOf(const Json& j);
 
 // A reference read from data, resolved once the whole tree exists.
 struct PendingRef {
@@ -52,11 +59,13 @@ public:
     void Enum(std::string_view name, int& v, const EnumNames& names) override;
     void List(std::string_view name, ListAdapter& list) override;
     void Struct(std::string_view name, StructAdapter& s) override;
+    bool Held(std::string_view name, const std::string& message) override;
     using FieldVisitor::Field;
 
 private:
     const Json* Get(std::string_view name, std::string& pointer);
     void TypeError(const std::string& pointer, std::string_view name, const char* expected);
+    void RangeError(const std::string& pointer, std::string_view name, const Json& value, const char* kind);
 
     const Json& _json;
     std::string _pointer;

@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "engine/assets/JsonText.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -74,15 +76,23 @@ namespace {
 const Json* ArgAt(const Json& args, size_t i) {
     return args.is_array() && args.size() > i ? &args[i] : nullptr;
 }
+
+// A number argument that the type cannot hold is reported, and the default stands in.
+template <class T> T NumberArg(const Json& args, size_t i, T def, const char* kind) {
+    const Json* a = ArgAt(args, i);
+    if (!a || !a->is_number()) return def;
+    if (std::optional<T> v = JsonNumber<T>(*a)) return *v;
+    Debug::LogError("[Method] argument " + std::to_string(i) + ": " + JsonForMessage(*a) + " is not " + kind +
+                    "; " + JsonForMessage(def) + " is used");
+    return def;
+}
 } // namespace
 
 float ArgFloat(const Json& args, size_t i, float def) {
-    const Json* a = ArgAt(args, i);
-    return a && a->is_number() ? a->get<float>() : def;
+    return NumberArg(args, i, def, "a number in range");
 }
 int ArgInt(const Json& args, size_t i, int def) {
-    const Json* a = ArgAt(args, i);
-    return a && a->is_number() ? a->get<int>() : def;
+    return NumberArg(args, i, def, "a whole number in range");
 }
 bool ArgBool(const Json& args, size_t i, bool def) {
     const Json* a = ArgAt(args, i);

@@ -67,7 +67,8 @@ private:
 };
 
 // The arguments of a registered method (a JSON array): the i-th one when present and of the
-// right kind, else the default.
+// right kind, else the default. A number the type cannot hold (a fraction or 1e20 for an int,
+// 1e300 for a float) is reported and gives the default as well.
 float ArgFloat(const Json& args, size_t i, float def = 0);
 int ArgInt(const Json& args, size_t i, int def = 0);
 bool ArgBool(const Json& args, size_t i, bool def = false);

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "engine/assets/JsonFields.h"
-#include "engine/assets/JsonLines.h"
+#include "engine/assets/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -99,12 +99,9 @@ const Template* Resources::LoadTemplate(std::string_view path) {
         Debug::LogError("[Resources] cannot read " + t->file);
         return nullptr;
     }
-    try {
-        t->root = nlohmann::json::parse(t->text);
-    } catch (const nlohmann::json::parse_error& e) {
-        if (s.failed.insert(std::string(path)).second)
-            Debug::LogError(t->file + ":" + std::to_string(LineOfOffset(t->text, e.byte)) +
-                            ": broken JSON: " + e.what());
+    std::string error;
+    if (!ParseJson(t->text, t->root, t->file, &error)) {
+        if (s.failed.insert(std::string(path)).second) Debug::LogError(error);
         return nullptr;
     }
     if (!t->root.is_object()) {

@@ -3,6 +3,8 @@
 // serialised fields once, by the game's own names, in `Describe(FieldVisitor&)`. The same
 // declaration serves template loading, cloning, the inspector and the driver's get/set.
 #include <cstddef>
+#include <cstdio>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,6 +40,9 @@ struct ListAdapter {
     virtual size_t Size() const = 0;
     virtual void Resize(size_t n) = 0;
     virtual void VisitElement(size_t i, FieldVisitor& v) = 0;
+    // A copy of the list resized to n, to read into; Commit moves such a copy into the list.
+    virtual std::unique_ptr<ListAdapter> Staged(size_t n) const = 0;
+    virtual void Commit(ListAdapter& staged) = 0;
 };
 
 struct StructAdapter {
@@ -91,15 +96,55 @@ public:
     template <class T>
     requires Describable<T>
     void Field(std::string_view name, T& s);
+
+    // Holds a number field within [lo, hi] (one that is not a number goes to lo). Declared in
+    // Describe after the field, for numbers whose cost grows with them (a count that
+    // allocates): the template reader then names the file, the line, the field and the
+    // value it held.
+    template <class T> void Bound(std::string_view name, T& v, T lo, T hi) {
+        if (v >= lo && v <= hi) return;
+        T held = v > hi ? hi : lo;
+        if (Held(name, Text(v) + " is outside " + Text(lo) + " to " + Text(hi) + "; held at " + Text(held)))
+            v = held;
+    }
+    // What Bound reports, and whether the value is to be held: a reader of data names the
+    // value and holds it; a writer (inspection, cloning) leaves the field as it is.
+    virtual bool Held(std::string_view name, const std::string& message) { return false; }
+
+private:
+    template <class T> static std::string Text(T v) {
+        if constexpr (std::is_integral_v<T>) {
+            return std::to_string(v);
+        } else {
+            char text[32];
+            std::snprintf(text, sizeof text, "%g", double(v));
+            return text;
+        }
+    }
 };
 
-template <class T> struct VectorAdapter final : ListAdapter {
+template <class T> struct VectorAdapter : ListAdapter {
     std::vector<T>& vec;
     explicit VectorAdapter(std::vector<T>& v) : vec(v) {}
     size_t Size() const override { return vec.size(); }
     void Resize(size_t n) override { vec.resize(n); }
     void VisitElement(size_t i, FieldVisitor& v) override { v.Field("", vec[i]); }
+    std::unique_ptr<ListAdapter> Staged(size_t n) const override;
+    // The copy's storage becomes the list's, so pointers into its elements stay valid.
+    void Commit(ListAdapter& staged) override { vec = std::move(static_cast<VectorAdapter&>(staged).vec); }
 };
+
+// A VectorAdapter over a vector of its own.
+template <class T> struct OwnedVectorAdapter final : VectorAdapter<T> {
+    std::vector<T> own;
+    OwnedVectorAdapter(const std::vector<T>& from, size_t n) : VectorAdapter<T>(own), own(from) {
+        own.resize(n);
+    }
+};
+
+template <class T> std::unique_ptr<ListAdapter> VectorAdapter<T>::Staged(size_t n) const {
+    return std::make_unique<OwnedVectorAdapter<T>>(vec, n);
+}
 
 template <class T> struct StructAdapterOf final : StructAdapter {
     T& s;

@@ -1,5 +1,6 @@
 #include "engine/core/GameObject.h"
 
+#include "engine/core/Ref.h"
 #include "engine/core/World.h"
 
 namespace engine {
@@ -40,10 +41,20 @@ void GameObject::RefreshActive(bool parentActive) {
     if (now == _activeInHierarchy) return;
     SetActiveInHierarchy(now);
     // Children first on deactivation, self first on activation, like the editor engine.
+    // The steps may destroy this object, or add, move or destroy children: the walk goes on
+    // from the same child while it is still in its place and starts over otherwise (a child
+    // already in step with this object is left as it is).
+    Ref<GameObject> alive(this);
     if (now && _world) _world->OnActivated(this);
-    for (Transform* c : _transform->children())
-        c->gameObject()->RefreshActive(now);
-    if (!now && _world) _world->OnDeactivated(this);
+    if (!alive) return;
+    const std::vector<Transform*>& children = _transform->_children;
+    for (size_t i = 0; i < children.size();) {
+        Transform* c = children[i];
+        c->gameObject()->RefreshActive(_activeInHierarchy);
+        if (!alive) return;
+        i = i < children.size() && children[i] == c ? i + 1 : 0;
+    }
+    if (!now && !_activeInHierarchy && _world) _world->OnDeactivated(this);
 }
 
 void GameObject::SetActiveInHierarchy(bool on) {

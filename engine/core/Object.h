@@ -36,6 +36,7 @@ private:
     uint32_t _slot;
     int _instanceId;
     bool _destroyRequested = false;
+    bool _destroying = false; // its destroy steps are running
 };
 
 // The slot table behind Ref. Main thread only.

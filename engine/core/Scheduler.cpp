@@ -11,10 +11,10 @@ void Scheduler::Invoke(Object* owner, float delay, std::function<void()> fn, boo
     it.hasOwner = owner != nullptr;
     it.unscaled = unscaled;
     it.routine = false;
-    it.dueAt = (unscaled ? Time::unscaledTime() : Time::time()) + delay;
+    it.dueAt = (unscaled ? Time::unscaledTimeAsDouble() : Time::timeAsDouble()) + double(delay);
     it.createdFrame = Time::frameCount();
     it.fn = std::move(fn);
-    _items.push_back(std::move(it));
+    Add(std::move(it));
 }
 
 void Scheduler::StartRoutine(Object* owner, std::function<bool()> step) {
@@ -24,7 +24,21 @@ void Scheduler::StartRoutine(Object* owner, std::function<bool()> step) {
     it.routine = true;
     it.createdFrame = Time::frameCount();
     it.step = std::move(step);
-    _items.push_back(std::move(it));
+    Add(std::move(it));
+}
+
+void Scheduler::Add(Item it) {
+    (_ticking ? _incoming : _items).push_back(std::move(it));
+}
+
+void Scheduler::Clear() {
+    _incoming.clear();
+    if (!_ticking) {
+        _items.clear();
+        return;
+    }
+    for (auto& it : _items)
+        it.done = true;
 }
 
 // Called for every object destroyed: the owner is matched by its slot and generation, with
@@ -33,43 +47,50 @@ void Scheduler::CancelAll(Object* owner) {
     if (!owner || _items.empty()) return;
     RefBase key;
     key.SetObject(owner);
-    for (auto& it : _items)
-        if (it.hasOwner && it.owner == key) it.done = true;
+    for (auto* list : {&_items, &_incoming})
+        for (auto& it : *list)
+            if (it.hasOwner && it.owner == key) it.done = true;
 }
 
 size_t Scheduler::PendingCount(Object* owner) const {
     size_t n = 0;
-    for (auto& it : _items)
-        if (!it.done && it.hasOwner && it.owner.GetObject() == owner) ++n;
+    for (auto* list : {&_items, &_incoming})
+        for (auto& it : *list)
+            if (!it.done && it.hasOwner && it.owner.GetObject() == owner) ++n;
     return n;
 }
 
+// The walked list keeps its length and place while callbacks run (additions go to
+// _incoming, cancellations and clearing only mark items done), so a routine's step runs
+// where it is stored.
 void Scheduler::Tick(long frame) {
-    // Items added while running wait for the next frame; the vector may grow meanwhile.
-    size_t n = _items.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (_items[i].done) continue;
-        if (_items[i].hasOwner && !_items[i].owner.IsAlive()) {
-            _items[i].done = true;
+    const double scaledNow = Time::timeAsDouble(), unscaledNow = Time::unscaledTimeAsDouble();
+    _ticking = true;
+    for (Item& it : _items) {
+        if (it.done) continue;
+        if (it.hasOwner && !it.owner.IsAlive()) {
+            it.done = true;
             continue;
         }
-        if (_items[i].createdFrame >= frame) continue;
-        if (_items[i].routine) {
-            auto step = _items[i].step;
-            if (!step || !step()) _items[i].done = true;
+        if (it.createdFrame >= frame) continue;
+        if (it.routine) {
+            if (!it.step || !it.step()) it.done = true;
             continue;
         }
-        float now = _items[i].unscaled ? Time::unscaledTime() : Time::time();
-        if (now + 1e-6f < _items[i].dueAt) continue;
-        _items[i].done = true;
-        auto fn = std::move(_items[i].fn);
+        if ((it.unscaled ? unscaledNow : scaledNow) + 1e-6 < it.dueAt) continue;
+        it.done = true;
+        auto fn = std::move(it.fn);
         if (!fn) {
             Debug::LogError("InvokeCallback: the delayed action is empty");
             continue;
         }
         fn();
     }
+    _ticking = false;
     std::erase_if(_items, [](const Item& it) { return it.done; });
+    for (Item& it : _incoming)
+        _items.push_back(std::move(it));
+    _incoming.clear();
 }
 
 } // namespace engine

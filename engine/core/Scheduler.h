@@ -1,6 +1,8 @@
 #pragma once
 // Timed sequences owned by an object: they wait in game time (or real time) and die with
-// their owner.
+// their owner. Deadlines are kept in double, like the clock, so a long session keeps their
+// resolution. Their callbacks may start, cancel and clear timers: one started during a tick
+// waits for the next frame, one cancelled before its turn does not run.
 #include <functional>
 #include <vector>
 
@@ -19,7 +21,7 @@ public:
     size_t PendingCount(Object* owner) const;
     // Called by the world once per frame.
     void Tick(long frame);
-    void Clear() { _items.clear(); }
+    void Clear();
 
 private:
     struct Item {
@@ -27,13 +29,17 @@ private:
         bool hasOwner;
         bool unscaled;
         bool routine;
-        float dueAt;
+        double dueAt;
         long createdFrame;
         std::function<void()> fn;
         std::function<bool()> step;
         bool done = false;
     };
+    void Add(Item it);
     std::vector<Item> _items;
+    // Added while ticking, so the walked list never moves under a running callback.
+    std::vector<Item> _incoming;
+    bool _ticking = false;
 };
 
 } // namespace engine

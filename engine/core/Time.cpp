@@ -6,8 +6,8 @@ namespace engine {
 
 namespace {
 struct State {
-    float dt = 0, unscaledDt = 0, time = 0, unscaledTime = 0, scale = 1;
-    double fixedTime = 0;
+    float dt = 0, unscaledDt = 0, scale = 1;
+    double time = 0, unscaledTime = 0, fixedTime = 0;
     long frame = 0;
     bool inFixed = false;
 };
@@ -24,13 +24,19 @@ float Time::unscaledDeltaTime() {
     return S().unscaledDt;
 }
 float Time::time() {
-    return S().inFixed ? float(S().fixedTime) : S().time;
+    return float(timeAsDouble());
 }
 float Time::unscaledTime() {
+    return float(S().unscaledTime);
+}
+double Time::timeAsDouble() {
+    return S().inFixed ? S().fixedTime : S().time;
+}
+double Time::unscaledTimeAsDouble() {
     return S().unscaledTime;
 }
 float Time::realtimeSinceStartup() {
-    return S().unscaledTime;
+    return float(S().unscaledTime);
 }
 float Time::timeScale() {
     return S().scale;

@@ -1,5 +1,7 @@
 #pragma once
-// Game time (scaled), real time (unscaled) and the fixed physics step.
+// Game time (scaled), real time (unscaled) and the fixed physics step. The clock adds up in
+// double: in float, after about eighteen hours in one process a 1/60 s step would round by
+// several percent. The float readings are rounded from it.
 namespace engine {
 
 class Time {
@@ -12,6 +14,8 @@ public:
     static float fixedDeltaTime() { return FIXED_DELTA; }
     static float time();
     static float unscaledTime();
+    static double timeAsDouble();
+    static double unscaledTimeAsDouble();
     static float realtimeSinceStartup();
     static float timeScale();
     static void SetTimeScale(float s);

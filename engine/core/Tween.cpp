@@ -150,13 +150,18 @@ void Tween::Complete() {
     if (!_started) {
         _started = true;
         if (_prepare) _prepare();
-        if (_onStart) _onStart();
+        RunOnce(_onStart);
     }
     int lastLoop = _loops < 0 ? 0 : _loops - 1;
     ApplyAt(_duration, lastLoop);
     _complete = true;
-    if (_onComplete) _onComplete();
+    RunOnce(_onComplete);
     _killed = true;
+}
+
+// A callback that runs once is moved out first: it may replace itself, or kill its tween.
+void Tween::RunOnce(std::function<void()>& callback) {
+    if (auto fn = std::move(callback)) fn();
 }
 
 void Tween::ApplyAt(float loopTime, int loopIndex) {
@@ -177,7 +182,7 @@ bool Tween::Advance(float dt) {
     if (!_started) {
         _started = true;
         if (_prepare) _prepare();
-        if (_onStart) _onStart();
+        RunOnce(_onStart);
         if (_killed) return false;
     }
     _elapsed += dt;
@@ -187,7 +192,7 @@ bool Tween::Advance(float dt) {
         ApplyAt(_duration, _loops - 1);
         if (_onUpdate) _onUpdate();
         _complete = true;
-        if (_onComplete) _onComplete();
+        RunOnce(_onComplete);
         return false;
     }
     int loopIndex = _duration > 0 ? int(_elapsed / _duration) : 0;
@@ -216,9 +221,12 @@ Tween* TweenManager::Find(TweenId id) {
     return nullptr;
 }
 
+// Up to the count at the call: a completion callback may start tweens on the same target,
+// and those live on.
 int TweenManager::Kill(Object* target, bool complete) {
     int n = 0;
-    for (size_t i = 0; i < _tweens.size(); ++i) {
+    const size_t count = _tweens.size();
+    for (size_t i = 0; i < count; ++i) {
         Tween* t = _tweens[i].get();
         if (!t->_killed && t->_target.GetObject() == target) {
             t->Kill(complete);
@@ -230,7 +238,8 @@ int TweenManager::Kill(Object* target, bool complete) {
 
 int TweenManager::KillById(int userId, bool complete) {
     int n = 0;
-    for (size_t i = 0; i < _tweens.size(); ++i) {
+    const size_t count = _tweens.size();
+    for (size_t i = 0; i < count; ++i) {
         Tween* t = _tweens[i].get();
         if (!t->_killed && t->_userId == userId) {
             t->Kill(complete);
@@ -253,8 +262,23 @@ size_t TweenManager::ActiveCount() const {
     return n;
 }
 
+void TweenManager::Clear() {
+    if (_ticking == 0) {
+        _tweens.clear();
+        return;
+    }
+    for (auto& t : _tweens) {
+        t->_killed = true;
+        t->_onKill = nullptr;
+    }
+}
+
+// Tweens are owned through pointers, so one keeps its place while the list grows; the list
+// only shrinks here, after both walks. A tween started by a callback waits for the next frame;
+// one killed after the kill walk passed it has its kill callback next frame, then goes.
 void TweenManager::Tick(long frame, float dt, float unscaledDt) {
-    size_t n = _tweens.size();
+    ++_ticking;
+    const size_t n = _tweens.size();
     for (size_t i = 0; i < n; ++i) {
         Tween* t = _tweens[i].get();
         if (t->_killed) continue;
@@ -265,13 +289,10 @@ void TweenManager::Tick(long frame, float dt, float unscaledDt) {
         if (t->_createdFrame >= frame) continue;
         if (!t->Advance(t->_unscaled ? unscaledDt : dt)) t->_killed = true;
     }
-    for (auto& t : _tweens)
-        if (t->_killed && t->_onKill) {
-            auto fn = std::move(t->_onKill);
-            t->_onKill = nullptr;
-            fn();
-        }
-    std::erase_if(_tweens, [](const std::unique_ptr<Tween>& t) { return t->_killed; });
+    for (size_t i = 0; i < _tweens.size(); ++i)
+        if (Tween* t = _tweens[i].get(); t->_killed) t->RunOnce(t->_onKill);
+    --_ticking;
+    std::erase_if(_tweens, [](const std::unique_ptr<Tween>& t) { return t->_killed && !t->_onKill; });
 }
 
 namespace tween {

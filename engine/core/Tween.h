@@ -69,6 +69,7 @@ private:
     friend class TweenManager;
     bool Advance(float dt); // false when finished
     void ApplyAt(float loopTime, int loopIndex);
+    static void RunOnce(std::function<void()>& callback);
 
     TweenId _id = 0;
     int _userId = 0;
@@ -102,11 +103,14 @@ public:
     int KillById(int userId, bool complete = false);
     bool IsTweening(Object* target) const;
     size_t ActiveCount() const;
+    // Callbacks may start, kill and complete tweens, and clear the manager.
     void Tick(long frame, float dt, float unscaledDt);
-    void Clear() { _tweens.clear(); }
+    // Drops every tween, without kill callbacks.
+    void Clear();
 
 private:
     std::vector<std::unique_ptr<Tween>> _tweens;
+    int _ticking = 0;
     TweenId _nextId = 0;
 };
 

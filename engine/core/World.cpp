@@ -73,6 +73,11 @@ void World::OnRootChanged(GameObject* go, bool isRoot) {
 
 void World::OnComponentAdded(Component* c) {
     Append(_all, c, c->_listSlot[0]);
+    if (c->gameObject()->_destroying) {
+        // Added by a destroy step of its own object: it goes with the object, never awoken.
+        c->_destroying = c->_destroyRequested = true;
+        return;
+    }
     const uint8_t steps = c->stepCalls();
     if (steps & Component::STEP_UPDATE) Append(_updates, c, c->_listSlot[1]);
     if (steps & Component::STEP_FIXED) Append(_fixedUpdates, c, c->_listSlot[2]);
@@ -83,10 +88,7 @@ void World::OnComponentAdded(Component* c) {
         _pendingAwake.push_back(r);
         return;
     }
-    if (c->gameObject()->activeInHierarchy()) {
-        Awaken(c);
-        EnableIfActive(c);
-    }
+    if (c->gameObject()->activeInHierarchy()) Wake(c);
 }
 
 void World::Awaken(Component* c) {
@@ -101,6 +103,14 @@ void World::EnableIfActive(Component* c) {
     c->_enableCalled = true;
     c->OnEnable();
     QueueStart(c);
+}
+
+// Its creation step may destroy it (a second single instance does), or its object.
+void World::Wake(Component* c) {
+    RefBase r;
+    r.SetObject(c);
+    Awaken(c);
+    if (r.GetObject()) EnableIfActive(c);
 }
 
 void World::QueueStart(Component* c) {
@@ -128,31 +138,35 @@ void World::EndBatch() {
     });
     for (RefBase& r : pending) {
         auto* c = static_cast<Component*>(r.GetObject());
-        if (!c || !c->gameObject()->activeInHierarchy()) continue;
-        Awaken(c);
-        // Its creation step may have destroyed it at once (a second single instance does).
-        c = static_cast<Component*>(r.GetObject());
-        if (c) EnableIfActive(c);
+        if (c && c->gameObject()->activeInHierarchy()) Wake(c);
+    }
+}
+
+// The steps given here tell by the component's flags whether they already ran, so after a
+// step added, removed or reordered components (or destroyed the object, or flipped its state)
+// the walk starts over, or ends.
+template <class Step> void World::WalkComponents(GameObject* go, bool active, Step step) {
+    Ref<GameObject> alive(go);
+    const auto& list = go->_components;
+    for (size_t i = 0; i < list.size() && go->_activeInHierarchy == active;) {
+        Component* c = list[i].get();
+        step(c);
+        if (!alive) return;
+        i = i < list.size() && list[i].get() == c ? i + 1 : 0;
     }
 }
 
 void World::OnActivated(GameObject* go) {
     if (_batchDepth > 0) return; // EndBatch wakes them
-    for (size_t i = 0; i < go->_components.size(); ++i) {
-        Component* c = go->_components[i].get();
-        Awaken(c);
-        EnableIfActive(c);
-    }
+    WalkComponents(go, true, [this](Component* c) { Wake(c); });
 }
 
 void World::OnDeactivated(GameObject* go) {
-    for (size_t i = 0; i < go->_components.size(); ++i) {
-        Component* c = go->_components[i].get();
-        if (c->_enableCalled) {
-            c->_enableCalled = false;
-            c->OnDisable();
-        }
-    }
+    WalkComponents(go, false, [](Component* c) {
+        if (!c->_enableCalled) return;
+        c->_enableCalled = false;
+        c->OnDisable();
+    });
 }
 
 void World::OnEnabledChanged(Component* c) {
@@ -180,8 +194,12 @@ void World::FlushStarts() {
     }
 }
 
+// By index up to the length at the start: the list only grows during the walk (destroyed
+// entries become nulls, closed up after it), so no survivor is skipped or run twice, and a
+// component added meanwhile waits for the next frame.
 void World::RunUpdates(std::vector<Component*>& list, void (Component::*step)()) {
-    size_t n = list.size();
+    ++_listWalks;
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
         // Its flags and the fields its step reads first are on their way while this one runs.
         if (i + PREFETCH_AHEAD < n) Prefetch(list[i + PREFETCH_AHEAD]);
@@ -189,36 +207,46 @@ void World::RunUpdates(std::vector<Component*>& list, void (Component::*step)())
         if (!c || !c->_started || !c->_enabled || !c->_objectActive) continue;
         (c->*step)();
     }
+    --_listWalks;
+    CompactIfIdle();
+}
+
+// By index up to the length at the start; one removed meanwhile is nulled and skipped.
+template <class Hook> void World::ForEachSubsystem(Hook hook) {
+    ++_subsystemWalks;
+    const size_t n = _subsystems.size();
+    for (size_t i = 0; i < n; ++i)
+        if (Subsystem* s = _subsystems[i]) hook(s);
+    if (--_subsystemWalks == 0 && _subsystemHoles) {
+        std::erase(_subsystems, nullptr);
+        _subsystemHoles = false;
+    }
 }
 
 void World::Frame(float dt) {
     Time::BeginFrame(dt);
     long frame = Time::frameCount();
-    for (size_t i = 0; i < _subsystems.size(); ++i)
-        _subsystems[i]->PreFrame();
+    ForEachSubsystem([](Subsystem* s) { s->PreFrame(); });
     FlushStarts();
 
     int steps = 0;
-    while (Time::fixedTime() + Time::FIXED_DELTA <= double(Time::time()) + 1e-6 &&
+    while (Time::fixedTime() + Time::FIXED_DELTA <= Time::timeAsDouble() + 1e-6 &&
            steps < MAX_PHYSICS_STEPS_PER_FRAME) {
         Time::AdvanceFixed();
         Time::SetInFixedStep(true);
         RunUpdates(_fixedUpdates, &Component::FixedUpdate);
-        for (size_t i = 0; i < _subsystems.size(); ++i)
-            _subsystems[i]->FixedStep();
+        ForEachSubsystem([](Subsystem* s) { s->FixedStep(); });
         Time::SetInFixedStep(false);
         FlushStarts();
         ++steps;
     }
 
-    for (size_t i = 0; i < _subsystems.size(); ++i)
-        _subsystems[i]->PreUpdate();
+    ForEachSubsystem([](Subsystem* s) { s->PreUpdate(); });
     RunUpdates(_updates, &Component::Update);
     _scheduler.Tick(frame);
     _tweens.Tick(frame, Time::deltaTime(), Time::unscaledDeltaTime());
     RunUpdates(_lateUpdates, &Component::LateUpdate);
-    for (size_t i = 0; i < _subsystems.size(); ++i)
-        _subsystems[i]->PostLate();
+    ForEachSubsystem([](Subsystem* s) { s->PostLate(); });
     FlushDestroys();
 }
 
@@ -243,14 +271,16 @@ void World::Destroy(Object* obj, float delay) {
 }
 
 void World::DestroyImmediate(Object* obj) {
-    if (!obj) return;
-    if (auto* go = dynamic_cast<GameObject*>(obj)) {
-        DestroyNow(go);
-    } else if (auto* c = dynamic_cast<Component*>(obj)) {
-        if (dynamic_cast<Transform*>(c)) return;
-        DestroyComponentNow(c);
+    if (!obj || obj->_destroying || dynamic_cast<Transform*>(obj)) return;
+    if (_destroyDepth > 0) {
+        Destroy(obj);
+        return;
     }
-    Compact();
+    if (auto* go = dynamic_cast<GameObject*>(obj))
+        DestroyNow(go);
+    else if (auto* c = dynamic_cast<Component*>(obj))
+        DestroyComponentNow(c);
+    CompactIfIdle();
 }
 
 void World::FlushDestroys() {
@@ -267,12 +297,11 @@ void World::FlushDestroys() {
                 DestroyComponentNow(c);
         }
     }
-    if (_needsCompact) Compact();
+    CompactIfIdle();
 }
 
 void World::ForgetComponent(Component* c) {
-    for (Subsystem* s : _subsystems)
-        s->OnComponentDestroyed(c);
+    ForEachSubsystem([c](Subsystem* s) { s->OnComponentDestroyed(c); });
     std::vector<Component*>* lists[] = {&_all, &_updates, &_fixedUpdates, &_lateUpdates};
     for (int i = 0; i < 4; ++i) {
         int32_t slot = c->_listSlot[i];
@@ -286,7 +315,9 @@ void World::ForgetComponent(Component* c) {
 }
 
 void World::DestroyComponentNow(Component* c) {
-    c->_destroyRequested = true;
+    if (c->_destroying) return;
+    ++_destroyDepth;
+    c->_destroying = c->_destroyRequested = true;
     _scheduler.CancelAll(c);
     if (c->_enableCalled) {
         c->_enableCalled = false;
@@ -295,29 +326,43 @@ void World::DestroyComponentNow(Component* c) {
     if (c->_awoken) c->OnDestroy();
     ForgetComponent(c);
     c->gameObject()->DetachComponent(c);
+    --_destroyDepth;
+}
+
+// Newest first. A destroy step cannot destroy at once (it waits for the end of the frame),
+// but it may create children: they are destroyed too.
+void World::DestroyChildrenNow(Transform* t) {
+    while (!t->_children.empty()) {
+        GameObject* child = t->_children.back()->gameObject();
+        if (child->_destroying) return; // its own destruction is under way further up
+        DestroyNow(child);
+    }
 }
 
 void World::DestroyNow(GameObject* go) {
-    go->_destroyRequested = true;
+    if (go->_destroying) return;
+    ++_destroyDepth;
+    go->_destroying = go->_destroyRequested = true;
+    auto& list = go->_components;
+    for (auto& c : list)
+        c->_destroying = c->_destroyRequested = true;
     // Children first, so a parent's destroy step still finds its own components alive.
-    while (!go->transform()->children().empty()) {
-        GameObject* child = go->transform()->children().back()->gameObject();
-        DestroyNow(child);
-    }
-    for (size_t i = go->_components.size(); i-- > 0;) {
-        Component* c = go->_components[i].get();
-        c->_destroyRequested = true;
+    DestroyChildrenNow(go->transform());
+    // Components a destroy step adds are marked as destroyed when added, and never awoken.
+    for (size_t i = list.size(); i-- > 0;) {
+        Component* c = list[i].get();
         if (c->_enableCalled) {
             c->_enableCalled = false;
             c->OnDisable();
         }
     }
-    for (size_t i = 0; i < go->_components.size(); ++i) {
-        Component* c = go->_components[i].get();
+    for (size_t i = 0; i < list.size(); ++i) {
+        Component* c = list[i].get();
         if (c->_awoken && !dynamic_cast<Transform*>(c)) c->OnDestroy();
     }
-    for (auto& c : go->_components)
-        ForgetComponent(c.get());
+    DestroyChildrenNow(go->transform());
+    for (size_t i = 0; i < list.size(); ++i)
+        ForgetComponent(list[i].get());
     _scheduler.CancelAll(go);
     Transform* t = go->transform();
     if (t->parent()) {
@@ -328,12 +373,17 @@ void World::DestroyNow(GameObject* go) {
     }
     --_objectCount;
     delete go;
+    --_destroyDepth;
 }
 
 // Every walk over the lists skips null entries, so a list is closed up only once its holes
 // are a fair share of it: closing it renumbers every component after the first hole, which
 // in a crowded level (a spell or two destroyed every frame) touched every component each
 // frame.
+void World::CompactIfIdle() {
+    if (_listWalks == 0 && _needsCompact) Compact();
+}
+
 void World::Compact() {
     std::vector<Component*>* lists[] = {&_all, &_updates, &_fixedUpdates, &_lateUpdates};
     bool holesLeft = false;
@@ -359,30 +409,41 @@ void World::Compact() {
 
 void World::Quit() {
     _quitting = true;
-    size_t n = _all.size();
+    ++_listWalks;
+    const size_t n = _all.size();
     for (size_t i = 0; i < n; ++i)
         if (_all[i] && _all[i]->_awoken) _all[i]->OnApplicationQuit();
+    --_listWalks;
     while (!_roots.empty())
         DestroyNow(_roots.back());
-    Compact();
+    CompactIfIdle();
     _scheduler.Clear();
     _tweens.Clear();
 }
 
 void World::UnloadScene() {
-    std::vector<GameObject*> doomed;
+    // By ref: a destroy step may have destroyed (or kept) a later root meanwhile.
+    std::vector<Ref<GameObject>> doomed;
     for (GameObject* go : _roots)
-        if (!go->dontDestroyOnLoad) doomed.push_back(go);
-    for (GameObject* go : doomed)
-        DestroyNow(go);
-    Compact();
+        if (!go->dontDestroyOnLoad) doomed.emplace_back(go);
+    for (const Ref<GameObject>& go : doomed)
+        if (GameObject* g = go.get()) DestroyNow(g);
+    CompactIfIdle();
 }
 
 void World::AddSubsystem(Subsystem* s) {
     _subsystems.push_back(s);
 }
 void World::RemoveSubsystem(Subsystem* s) {
-    std::erase(_subsystems, s);
+    if (_subsystemWalks == 0) {
+        std::erase(_subsystems, s);
+        return;
+    }
+    for (Subsystem*& entry : _subsystems)
+        if (entry == s) {
+            entry = nullptr;
+            _subsystemHoles = true;
+        }
 }
 
 std::vector<Component*> World::FindComponentsByTypeName(std::string_view name) const {

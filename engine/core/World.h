@@ -5,6 +5,15 @@
 // time (FixedUpdate, then the collision world and its trigger callbacks), nav agents
 // (PreUpdate), Update, timed sequences, tweens, LateUpdate, subsystem PostLate (render,
 // audio), deferred destructions.
+//
+// Every walk tolerates changes made by the steps it calls. The component lists and the
+// subsystems are walked by index up to the length they had when the walk began: an entry
+// destroyed (or removed) during a walk is left as a null that the walk skips, and the lists
+// are closed up only between walks; an entry added during a walk waits for the next one. The
+// components of one object and the children of one transform, which steps may reorder, are
+// walked again from the start after a change, each step telling by the component's flags
+// whether it already ran. An immediate destruction asked for by a destroy step, while another
+// is under way, waits for the end of the frame like Destroy.
 #include <array>
 #include <memory>
 #include <vector>
@@ -43,6 +52,7 @@ public:
     // Deferred to the end of the frame (or `delay` seconds later, as a timer owned by
     // the object). Destroying twice, or destroying an already destroyed object, is harmless.
     void Destroy(Object* obj, float delay = 0.f);
+    // At once, unless called from a destroy step (then at the end of the frame).
     void DestroyImmediate(Object* obj);
 
     // While a batch is open, components added are not awoken; EndBatch wakes every new
@@ -102,13 +112,18 @@ public:
 private:
     void Awaken(Component* c);
     void EnableIfActive(Component* c);
+    void Wake(Component* c);
+    template <class Step> void WalkComponents(GameObject* go, bool active, Step step);
+    template <class Hook> void ForEachSubsystem(Hook hook);
     void QueueStart(Component* c);
     void FlushStarts();
     void FlushDestroys();
     void DestroyNow(GameObject* go);
+    void DestroyChildrenNow(Transform* t);
     void DestroyComponentNow(Component* c);
     void RunUpdates(std::vector<Component*>& list, void (Component::*step)());
     void Compact();
+    void CompactIfIdle();
     void ForgetComponent(Component* c);
 
     std::vector<GameObject*> _roots;
@@ -117,13 +132,17 @@ private:
     std::vector<RefBase> _startQueue;
     std::vector<RefBase> _pendingAwake;
     std::vector<RefBase> _pendingDestroy;
-    std::vector<Subsystem*> _subsystems;
+    std::vector<Subsystem*> _subsystems; // null: removed during a walk
+    int _subsystemWalks = 0;
+    bool _subsystemHoles = false;
     Scheduler _scheduler;
     TweenManager _tweens;
     size_t _objectCount = 0;
     int _batchDepth = 0;
     bool _quitting = false;
     bool _needsCompact = false;
+    int _listWalks = 0;             // walks over the component lists under way
+    int _destroyDepth = 0;          // immediate destructions under way
     std::array<size_t, 4> _holes{}; // null entries per list (_all, updates, fixed, late)
     World* _previous = nullptr;
 };

@@ -45,6 +45,8 @@ enum class KeyCode : int {
     Left = (1 << 30) | 80,
     Down = (1 << 30) | 81,
     Up = (1 << 30) | 82,
+    LeftShift = (1 << 30) | 225,
+    RightShift = (1 << 30) | 229,
 };
 
 struct Pointer {

@@ -9,7 +9,8 @@ namespace engine {
 
 static_assert(int(KeyCode::W) == SDLK_w && int(KeyCode::Up) == SDLK_UP && int(KeyCode::Right) == SDLK_RIGHT &&
               int(KeyCode::Escape) == SDLK_ESCAPE && int(KeyCode::Return) == SDLK_RETURN &&
-              int(KeyCode::Backspace) == SDLK_BACKSPACE && int(KeyCode::Space) == SDLK_SPACE);
+              int(KeyCode::Backspace) == SDLK_BACKSPACE && int(KeyCode::Space) == SDLK_SPACE &&
+              int(KeyCode::LeftShift) == SDLK_LSHIFT && int(KeyCode::RightShift) == SDLK_RSHIFT);
 
 Vec2 InputSystem::FromWindow(float x, float y, unsigned windowId) const {
     float sw = float(Screen::width()), sh = float(Screen::height());

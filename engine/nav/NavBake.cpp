@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <future>
 #include <map>
 
@@ -49,25 +50,53 @@ void MarkVolumes(RecastBuild& b, const rcConfig& cfg, const NavMeshBuildSettings
     }
 }
 
+// A count of cells as Recast takes it, held to `most` (its span heights and distances are
+// small integers): settings far out of range must not overflow the conversion.
+int Cells(double v, int most) {
+    return v >= 0 ? int(std::min(v, double(most))) : 0;
+}
+
 rcConfig MakeConfig(const NavMeshBuildSettings& s, const NavSoup& soup) {
+    constexpr int MOST = 1 << 20;
     rcConfig cfg{};
     cfg.cs = s.cellSize;
     cfg.ch = s.cellHeight;
     cfg.walkableSlopeAngle = s.agentSlope;
-    cfg.walkableHeight = int(std::ceil(s.agentHeight / cfg.ch));
-    cfg.walkableClimb = int(std::floor(s.agentClimb / cfg.ch));
-    cfg.walkableRadius = int(std::ceil(s.agentRadius / cfg.cs));
-    cfg.maxEdgeLen = int(12.f / cfg.cs);
+    cfg.walkableHeight = Cells(std::ceil(s.agentHeight / cfg.ch), RC_SPAN_MAX_HEIGHT);
+    cfg.walkableClimb = Cells(std::floor(s.agentClimb / cfg.ch), RC_SPAN_MAX_HEIGHT);
+    cfg.walkableRadius = Cells(std::ceil(s.agentRadius / cfg.cs), 127); // erosion counts to 255 half-cells
+    cfg.maxEdgeLen = Cells(12.f / cfg.cs, MOST);
     cfg.maxSimplificationError = 1.3f;
-    cfg.minRegionArea = int(s.minRegionArea);
+    cfg.minRegionArea = Cells(s.minRegionArea, MOST);
     cfg.mergeRegionArea = 20;
     cfg.maxVertsPerPoly = VERTS_PER_POLY;
     cfg.detailSampleDist = cfg.cs * 6;
     cfg.detailSampleMaxError = cfg.ch;
     rcCalcBounds(soup.verts.data(), int(soup.verts.size() / 3), cfg.bmin, cfg.bmax);
     cfg.bmax[1] += s.agentHeight; // room above the highest floor
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
     return cfg;
+}
+
+std::string Number(float f) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(f));
+    return text;
+}
+
+// Sizes the voxel grid, or says why not: every cell costs memory in each Recast step, so a
+// level whose ground spans more cells than the budget is refused before anything is
+// allocated (a number typed wrong in a template must not take the game's memory).
+std::string SizeGrid(rcConfig& cfg) {
+    double w = std::floor(double(cfg.bmax[0] - cfg.bmin[0]) / cfg.cs + 0.5);
+    double h = std::floor(double(cfg.bmax[2] - cfg.bmin[2]) / cfg.cs + 0.5);
+    if (w * h <= double(NavMesh::MAX_BAKE_CELLS)) {
+        rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+        return {};
+    }
+    return "the level's ground spans x " + Number(cfg.bmin[0]) + " to " + Number(cfg.bmax[0]) + ", z " +
+           Number(cfg.bmin[2]) + " to " + Number(cfg.bmax[2]) + ": " + Number(float(w)) + " x " +
+           Number(float(h)) + " cells of " + Number(cfg.cs) + ", more than the " +
+           std::to_string(NavMesh::MAX_BAKE_CELLS) + " cells a bake may use";
 }
 
 // The Recast pipeline; a message on failure.
@@ -173,8 +202,14 @@ struct BuildResult {
 
 BuildResult BuildMesh(const NavSoup& soup, const NavMeshBuildSettings& s) {
     BuildResult r;
-    RecastBuild b;
+    if (GroundBounds(soup).empty()) {
+        r.error = "no walkable surface (every collider is an obstacle)";
+        return r;
+    }
     rcConfig cfg = MakeConfig(s, soup);
+    r.error = SizeGrid(cfg);
+    if (!r.error.empty()) return r;
+    RecastBuild b;
     r.error = BuildPolys(b, cfg, s, soup);
     if (r.error.empty()) r.mesh = MakeDetourMesh(b, cfg, s, &r.error);
     return r;

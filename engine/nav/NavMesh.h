@@ -80,6 +80,10 @@ public:
     // How far from the destination a path end may be searched for (a target inside an
     // obstacle still gets a partial path to the nearest reachable point).
     static constexpr float PATH_END_SEARCH = 5.f;
+    // The most voxel columns one bake may use: 1024 x 1024, four times a shipped arena's
+    // 255,000, baked in under 80 MB. A level whose ground needs more is refused with a
+    // message and gets no mesh.
+    static constexpr int MAX_BAKE_CELLS = 1024 * 1024;
 
     // Bakes the static colliders under root (cached by key; an empty key never caches).
     // Null, with an error naming the key and the root, when nothing is walkable.

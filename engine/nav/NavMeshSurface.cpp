@@ -10,13 +10,19 @@
 
 namespace engine {
 
+// The agent's size and the cell size set the bake's cost: each is held to what an arena can use.
 void NavMeshSurface::Describe(FieldVisitor& v) {
     v.Field("key", key);
     v.Field("agentRadius", agentRadius);
+    v.Bound("agentRadius", agentRadius, 0.f, 20.f);
     v.Field("agentHeight", agentHeight);
+    v.Bound("agentHeight", agentHeight, 0.1f, 100.f);
     v.Field("agentClimb", agentClimb);
+    v.Bound("agentClimb", agentClimb, 0.f, 20.f);
     v.Field("agentSlope", agentSlope);
+    v.Bound("agentSlope", agentSlope, 0.f, 90.f);
     v.Field("cellSize", cellSize);
+    v.Bound("cellSize", cellSize, 0.05f, 10.f);
 }
 
 NavMeshBuildSettings NavMeshSurface::BuildSettings() const {

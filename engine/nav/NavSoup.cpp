@@ -116,6 +116,7 @@ void CollectNavGeometry(GameObject* root, NavSoup& soup) {
         }
         if (solid) AddVolume(soup, first, obstacle);
     }
+    ClipNavSoup(soup, GroundBounds(soup));
 }
 
 uint64_t HashNavInputs(const NavSoup& soup, const NavMeshBuildSettings& s) {

@@ -29,7 +29,24 @@ struct NavSoup {
     void Add(const Vec3& a, const Vec3& b, const Vec3& c, bool obstacle);
 };
 
-// Appends the static colliders under root (triggers, agents and bodies are not ground).
+// The part of a level a bake covers: the extent of its walkable ground (the static colliders
+// that are not obstacles) grown by a margin. An obstacle beyond it cannot touch a floor an
+// agent stands on. Empty when nothing is ground.
+struct NavBounds {
+    Vec3 lo{1e30f}, hi{-1e30f};
+    bool empty() const { return !(lo.x <= hi.x && lo.y <= hi.y && lo.z <= hi.z); }
+};
+constexpr float NAV_GROUND_MARGIN = 2.f;  // metres beside the ground
+constexpr float NAV_HEIGHT_MARGIN = 50.f; // metres above and below it
+
+NavBounds GroundBounds(const NavSoup& soup);
+// Cuts the soup to the box: triangles and footprints outside it are dropped, those across
+// its sides cut at them, those with a coordinate that is not finite dropped. A soup inside
+// the box (every shipped level) is left exactly as it is. An empty box changes nothing.
+void ClipNavSoup(NavSoup& soup, const NavBounds& box);
+
+// Fills the soup with the static colliders under root (triggers, agents and bodies are not
+// ground), clipped to the bounds of the level's ground.
 void CollectNavGeometry(GameObject* root, NavSoup& soup);
 
 // Raise when the bake's output changes for the same inputs (Recast parameters, the region

@@ -28,7 +28,7 @@ void PhysicsWorld::Impl::OverlapSphere(const Vec3& c, float r, uint32_t mask, st
     Vec3 lo = c - Vec3(r), hi = c + Vec3(r);
     for (size_t i = 0; i < slots.size(); ++i) {
         Slot& s = slots[i];
-        if (!s.collider || !((mask >> s.layer) & 1u)) continue;
+        if (!s.collider || s.placeless || !((mask >> s.layer) & 1u)) continue;
         if (s.lo.x > hi.x || s.hi.x < lo.x || s.lo.y > hi.y || s.hi.y < lo.y || s.lo.z > hi.z ||
             s.hi.z < lo.z)
             continue;

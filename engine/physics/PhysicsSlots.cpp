@@ -1,5 +1,7 @@
 // Collider slots: registration, pose sync and the Bullet objects behind them.
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -132,6 +134,24 @@ void PhysicsWorld::Impl::SyncAll() {
     }
 }
 
+namespace {
+bool Finite(const Vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+std::string Text(const Vec3& v) {
+    return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
+}
+
+// A collider whose bounds are not finite is left out of every contact, said once.
+void NotePlaceless(Slot& s) {
+    bool placeless = !Finite(s.lo) || !Finite(s.hi);
+    if (placeless && !s.placeless)
+        Debug::LogError("Physics: the collider of '" + s.go->Path() + "' spans " + Text(s.lo) + " to " +
+                        Text(s.hi) + ", not a finite place; it meets nothing while there");
+    s.placeless = placeless;
+}
+} // namespace
+
 // Reads the collider's pose when its transform or its shape values changed. True if moved.
 bool PhysicsWorld::Impl::Sync(int i) {
     Slot& s = slots[size_t(i)];
@@ -151,6 +171,7 @@ bool PhysicsWorld::Impl::Sync(int i) {
     Bounds b = ShapeBounds(s.shape, s.collider);
     s.lo = b.min();
     s.hi = b.max();
+    NotePlaceless(s);
     ++s.poseSerial;
     return true;
 }

@@ -12,8 +12,11 @@
 namespace engine {
 
 namespace {
-// Colliders wider than this go to the per-layer list of large ones instead of the grid.
+// Colliders wider than this go to the per-layer list of large ones instead of the grid, and
+// so do those farther out than FAR_OUT: one stray collider kilometres off would otherwise
+// stretch the grid's cells over everything else.
 constexpr float LARGE_SIZE = 40.f;
+constexpr float FAR_OUT = 1e5f;
 constexpr float MIN_CELL = 8.f;
 constexpr int MAX_CELLS_PER_SIDE = 256;
 
@@ -25,7 +28,15 @@ Quat ToQuat(const btQuaternion& q) {
 }
 
 bool IsLarge(const Slot& s) {
-    return s.hi.x - s.lo.x > LARGE_SIZE || s.hi.z - s.lo.z > LARGE_SIZE;
+    return s.hi.x - s.lo.x > LARGE_SIZE || s.hi.z - s.lo.z > LARGE_SIZE || s.lo.x < -FAR_OUT ||
+           s.lo.z < -FAR_OUT || s.hi.x > FAR_OUT || s.hi.z > FAR_OUT;
+}
+
+// The grid cell of a coordinate along one side, held to the grid (a trigger far out still
+// reads the cells nearest it, whose candidates its bounds then reject).
+int CellOf(float v, float lo, float cellSize, int cells) {
+    float c = std::floor((v - lo) / cellSize);
+    return c <= 0 ? 0 : c >= float(cells - 1) ? cells - 1 : int(c);
 }
 
 bool BoxesOverlap(const Slot& a, const Slot& b) {
@@ -124,7 +135,9 @@ void PhysicsWorld::Impl::BuildGrid() {
     // volumes, say, which nothing but bodies meet, stay out of the grid (each would fill a
     // dozen cells for nobody).
     const uint32_t queried = triggerLayersMet;
-    auto candidate = [queried](const Slot& s) { return s.collider && ((queried >> s.layer) & 1u); };
+    auto candidate = [queried](const Slot& s) {
+        return s.collider && !s.placeless && ((queried >> s.layer) & 1u);
+    };
     Vec3 lo(1e30f), hi(-1e30f);
     int usedLayers = 0;
     for (const Slot& s : slots) {
@@ -223,10 +236,9 @@ void PhysicsWorld::Impl::Gather(int t, std::vector<const HotSlot*>& out) {
         if (TouchingEntry(t, h)) out.push_back(&h);
     };
     size_t cells = size_t(gridW) * size_t(gridD);
-    int x0 = std::max(0, int(std::floor((ts.lo.x - gridLo.x) / cellSize)));
-    int x1 = std::min(gridW - 1, int(std::floor((ts.hi.x - gridLo.x) / cellSize)));
-    int z0 = std::max(0, int(std::floor((ts.lo.z - gridLo.z) / cellSize)));
-    int z1 = std::min(gridD - 1, int(std::floor((ts.hi.z - gridLo.z) / cellSize)));
+    if (ts.placeless) return;
+    int x0 = CellOf(ts.lo.x, gridLo.x, cellSize, gridW), x1 = CellOf(ts.hi.x, gridLo.x, cellSize, gridW);
+    int z0 = CellOf(ts.lo.z, gridLo.z, cellSize, gridD), z1 = CellOf(ts.hi.z, gridLo.z, cellSize, gridD);
     for (int layer = 0; layer < 32; ++layer) {
         if (!((mask >> layer) & 1u)) continue;
         for (int e : large[size_t(layer)])

@@ -48,10 +48,13 @@ void PhysicsWorld::RemoveBody(Rigidbody* b) {
 
 void PhysicsWorld::OnComponentDestroyed(Component* c) {
     _impl->ComponentGone(c);
-    // A collider still registered here missed its disable step: drop it now.
+    // A collider still registered here missed its disable step: drop it now, with the use
+    // its enable step counted. The world is walking its subsystems, so the last use only
+    // marks this one for deletion at the end of its next step.
     if (auto* col = dynamic_cast<Collider*>(c); col && col->_slot >= 0) {
         ++_busy;
         _impl->Unregister(col);
+        WorldLocal<PhysicsWorld>::Release(_world);
         --_busy;
     }
 }

@@ -38,6 +38,7 @@ struct Slot {
     size_t componentCount = size_t(-1);
     std::array<float, 8> params{};
     Vec3 lo{0}, hi{0};
+    bool placeless = false; // bounds not finite (a scale or a position past the float range): meets nothing
 
     WorldShape shape;
     RefBase ref;

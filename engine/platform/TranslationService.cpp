@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/assets/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -44,10 +45,9 @@ int TranslationService::LoadFolder(const std::string& folder) {
 
 bool TranslationService::LoadLanguage(const std::string& jsonText, const std::string& source) {
     nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(jsonText);
-    } catch (const nlohmann::json::parse_error& e) {
-        Debug::LogError("[Translation] " + source + ": " + e.what());
+    std::string error;
+    if (!ParseJson(jsonText, j, source, &error)) {
+        Debug::LogError("[Translation] " + error);
         return false;
     }
     Language lang{StringField(j, "code"), StringField(j, "name"), StringField(j, "flag"), {}};

@@ -1,5 +1,6 @@
 #include "engine/render/Effects.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -35,8 +36,12 @@ Vec3 ParticleSystem::EmitDirection() {
     return transform() ? transform()->rotation() * local : local;
 }
 
+int ParticleSystem::Room() const {
+    return std::max(0, std::min(maxParticles, MAX_PARTICLES) - int(_particles.size()));
+}
+
 void ParticleSystem::EmitOne() {
-    if (int(_particles.size()) >= maxParticles) return;
+    if (Room() <= 0) return;
     Particle p;
     Vec3 dir = EmitDirection();
     Vec3 origin = transform() ? transform()->position() : Vec3(0);
@@ -48,7 +53,7 @@ void ParticleSystem::EmitOne() {
 }
 
 void ParticleSystem::Emit(int count) {
-    for (int i = 0; i < count; ++i)
+    for (int i = 0, n = std::min(count, Room()); i < n; ++i)
         EmitOne();
 }
 
@@ -91,7 +96,9 @@ void ParticleSystem::EmitDue(float from, float to) {
         bool due = _firstStep ? (b.time >= from && b.time <= to) : (b.time > from && b.time <= to);
         if (due) Emit(b.count);
     }
-    _rateCarry += std::max(0.f, rateOverTime) * (to - from);
+    // Never more owed than a system can hold (a rate of 1e30 must not overflow the count).
+    float owed = _rateCarry + std::max(0.f, rateOverTime) * (to - from);
+    _rateCarry = owed >= 0 ? std::min(owed, float(MAX_PARTICLES)) : 0;
     int n = int(_rateCarry);
     _rateCarry -= float(n);
     Emit(n);
@@ -148,6 +155,7 @@ void TrailRenderer::Record(float now) {
         return;
     }
     _points.push_back({pos, now});
+    if (_points.size() > MAX_POINTS) _points.erase(_points.begin());
 }
 
 void TrailRenderer::LateUpdate() {

@@ -28,6 +28,9 @@ enum class ParticleShape { Sphere, Cone };
 class ParticleSystem final : public Component {
 public:
     static constexpr const char* TYPE_NAME = "ParticleSystem";
+    // The most particles one system holds, and one burst emits, whatever its fields say (ten
+    // times the largest effect the game ships).
+    static constexpr int MAX_PARTICLES = 2000;
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(FieldVisitor& v) override;
 
@@ -73,6 +76,7 @@ private:
     Vec3 EmitDirection();
     void EmitOne();
     void EmitDue(float from, float to);
+    int Room() const;
 
     std::vector<Particle> _particles;
     float _time = 0;
@@ -92,6 +96,8 @@ struct TrailPoint {
 class TrailRenderer final : public Component {
 public:
     static constexpr const char* TYPE_NAME = "TrailRenderer";
+    static constexpr float MAX_TIME = 10;      // seconds a point may live
+    static constexpr size_t MAX_POINTS = 1024; // the oldest go first past this
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(FieldVisitor& v) override;
 

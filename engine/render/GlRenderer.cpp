@@ -116,27 +116,6 @@ GLuint Compile(GLenum type, const char* src, std::string& error) {
     return s;
 }
 
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, error), f = Compile(GL_FRAGMENT_SHADER, fs, error);
-    if (!v || !f) return 0;
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error += log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
 struct GlMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
@@ -154,6 +133,31 @@ struct Vertex3D {
 };
 
 } // namespace
+
+unsigned LinkShaderProgram(const char* vs, const char* fs, std::string& error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error), f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!v || !f) { // the one that compiled goes too (deleting 0 does nothing)
+        glDeleteShader(v);
+        glDeleteShader(f);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error += log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
 
 struct GlRenderer::Impl {
     GLuint meshProgram = 0, skyProgram = 0, uiProgram = 0;
@@ -275,9 +279,9 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
     r->_gl = std::make_unique<Impl>();
     Impl& g = *r->_gl;
     std::string err;
-    g.meshProgram = Link(MESH_VS, MESH_FS, err);
-    g.skyProgram = Link(SKY_VS, SKY_FS, err);
-    g.uiProgram = Link(UI_VS, UI_FS, err);
+    g.meshProgram = LinkShaderProgram(MESH_VS, MESH_FS, err);
+    g.skyProgram = LinkShaderProgram(SKY_VS, SKY_FS, err);
+    g.uiProgram = LinkShaderProgram(UI_VS, UI_FS, err);
     if (!g.meshProgram || !g.skyProgram || !g.uiProgram) {
         if (error) *error = "shaders: " + err;
         return nullptr;

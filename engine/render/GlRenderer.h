@@ -3,10 +3,15 @@
 // the 3D passes is instanced per batch of the scene view, then the UI is drawn on top.
 #include <map>
 #include <memory>
+#include <string>
 
 #include "engine/render/Renderer.h"
 
 namespace engine {
+
+// A GL program from vertex and fragment shader sources, or 0 with the compiler's or linker's
+// log added to `error`. No shader object outlives it, whichever step fails.
+unsigned LinkShaderProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
 
 class GlRenderer final : public Renderer {
 public:

@@ -134,6 +134,7 @@ void RenderTexture::Describe(FieldVisitor& v) {
 void ParticleBurst::Describe(FieldVisitor& v) {
     v.Field("time", time);
     v.Field("count", count);
+    v.Bound("count", count, 0, ParticleSystem::MAX_PARTICLES);
 }
 
 void ParticleSystem::Describe(FieldVisitor& v) {
@@ -154,11 +155,13 @@ void ParticleSystem::Describe(FieldVisitor& v) {
     v.Field("shapeRadius", shapeRadius);
     v.Field("coneAngle", coneAngle);
     v.Field("maxParticles", maxParticles);
+    v.Bound("maxParticles", maxParticles, 0, MAX_PARTICLES);
 }
 
 void TrailRenderer::Describe(FieldVisitor& v) {
     Component::Describe(v);
     v.Field("time", time);
+    v.Bound("time", time, 0.f, MAX_TIME);
     v.Field("startWidth", startWidth);
     v.Field("endWidth", endWidth);
     v.Field("startColor", startColor);

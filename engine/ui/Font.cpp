@@ -121,6 +121,9 @@ const Glyph& Font::GetGlyph(uint32_t cp, int px, GlyphAtlas& atlas) {
     int x0, y0, x1, y1;
     stbtt_GetCodepointBitmapBox(&_impl->info, int(cp), s, s, &x0, &y0, &x1, &y1);
     int w = x1 - x0, h = y1 - y0;
+    // A glyph larger than the whole atlas can never be placed: refuse it before its bitmap
+    // is allocated, since a strange text size would otherwise ask for gigabytes.
+    if (w > GlyphAtlas::SIZE || h > GlyphAtlas::SIZE) return _glyphs[key] = g;
     if (w > 0 && h > 0) {
         std::vector<uint8_t> cov(size_t(w) * size_t(h));
         stbtt_MakeCodepointBitmap(&_impl->info, cov.data(), w, h, w, s, s, int(cp));

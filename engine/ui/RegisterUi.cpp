@@ -30,15 +30,15 @@ void RegisterUiComponents() {
     // The driver presses buttons and moves sliders and scroll views by name.
     ComponentRegistry::AddMethod<Button>("Click", [](Button& b, const Json&) { return Json(b.Click()); });
     ComponentRegistry::AddMethod<Slider>("SetValue", [](Slider& s, const Json& a) {
-        if (a.size() == 1 && a[0].is_number()) s.SetValue(a[0].get<float>());
+        if (a.size() == 1 && a[0].is_number()) s.SetValue(ArgFloat(a, 0, s.value()));
         return Json(s.value());
     });
-    ComponentRegistry::AddMethod<ScrollRect>("SetHorizontalNormalizedPosition",
-                                             [](ScrollRect& s, const Json& a) {
-                                                 if (a.size() == 1 && a[0].is_number())
-                                                     s.SetHorizontalNormalizedPosition(a[0].get<float>());
-                                                 return Json(s.horizontalNormalizedPosition());
-                                             });
+    ComponentRegistry::AddMethod<ScrollRect>(
+        "SetHorizontalNormalizedPosition", [](ScrollRect& s, const Json& a) {
+            if (a.size() == 1 && a[0].is_number())
+                s.SetHorizontalNormalizedPosition(ArgFloat(a, 0, s.horizontalNormalizedPosition()));
+            return Json(s.horizontalNormalizedPosition());
+        });
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/JsonText.h"
 #include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
@@ -31,8 +32,8 @@ void UiCall::Invoke() const {
     }
     Json args = Json::array();
     if (!argument.empty()) {
-        Json a = Json::parse(argument, nullptr, false);
-        args.push_back(a.is_discarded() ? Json(argument) : a);
+        Json a;
+        args.push_back(ParseJson(argument, a, "", nullptr) ? a : Json(argument)); // a bare word is a string
     }
     (*fn)(*c, args);
 }
@@ -86,7 +87,13 @@ bool Button::Click() {
     for (const UiCall& c : onClickCalls)
         c.Invoke();
     onClick.Invoke();
+    OnAnyClick().Invoke(*this);
     return true;
+}
+
+Event<Button&>& Button::OnAnyClick() {
+    static Event<Button&> event;
+    return event;
 }
 
 void Button::OnPointerUp(Vec2 p, bool over) {

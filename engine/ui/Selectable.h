@@ -74,6 +74,8 @@ public:
 
     // A click as if pressed and released by a pointer: nothing when not interactable.
     bool Click();
+    // Raised after every button's click listeners (the game's click sound listens here).
+    static Event<Button&>& OnAnyClick();
     void OnPointerUp(Vec2 screenPos, bool over) override;
 };
 

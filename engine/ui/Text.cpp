@@ -32,6 +32,7 @@ void Text::Describe(FieldVisitor& v) {
     Graphic::Describe(v);
     v.Field("text", text);
     v.Field("fontSize", fontSize);
+    v.Bound("fontSize", fontSize, 1, MAX_FONT_SIZE);
     v.Field("alignment", alignment, EnumNames{ANCHOR_NAMES});
     v.Field("bold", bold);
     v.Field("lineSpacing", lineSpacing);

@@ -31,6 +31,8 @@ public:
 
     std::string text;
     int fontSize = 40; // canvas units (the em square)
+    // The largest text size a template may ask for (the shipped screens use up to 120).
+    static constexpr int MAX_FONT_SIZE = 1000;
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool bold = false;
     float lineSpacing = 1;

@@ -19,9 +19,6 @@ using engine::Json;
 std::string KeyArg(const Json& a, size_t i = 0) {
     return a.is_array() && a.size() > i && a[i].is_string() ? a[i].get<std::string>() : std::string();
 }
-int IntArg(const Json& a, size_t i, int def) {
-    return a.is_array() && a.size() > i && a[i].is_number() ? a[i].get<int>() : def;
-}
 Json Keys(const std::vector<Bonus*>& bonuses) {
     Json out = Json::array();
     for (Bonus* b : bonuses)
@@ -43,7 +40,7 @@ void RegisterModuleMethods() {
         return Json();
     });
     ComponentRegistry::AddMethod<BonusModule>("UnlockBonus", [](BonusModule&, const Json& a) {
-        BonusModule::UnlockBonus(KeyArg(a), IntArg(a, 1, 0));
+        BonusModule::UnlockBonus(KeyArg(a), engine::ArgInt(a, 1, 0));
         return Json();
     });
     ComponentRegistry::AddMethod<BonusModule>(
@@ -73,7 +70,7 @@ void RegisterBonusMethods() {
 
 void RegisterMenuMethods() {
     ComponentRegistry::AddMethod<BonusButton>("UnlockBonus", [](BonusButton& b, const Json& a) {
-        b.UnlockBonus(IntArg(a, 0, 0));
+        b.UnlockBonus(engine::ArgInt(a, 0, 0));
         return Json();
     });
     ComponentRegistry::AddMethod<BonusMenu>("Display", [](BonusMenu& m, const Json&) {

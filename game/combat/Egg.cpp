@@ -2,8 +2,10 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/render/Effects.h"
+#include "game/combat/ActorSound.h"
 #include "game/combat/Player.h"
 #include "game/game/Game.h"
 #include "game/game/Map.h"
@@ -33,6 +35,9 @@ engine::GameObject* Egg::OpenEgg() {
     _opened = true;
     if (_openEgg) _openEgg->SetActive(true);
     if (_closedEgg) _closedEgg->SetActive(false);
+    PlayActorSound({.song = "EggCrack",
+                    .pitch = engine::Random::Range(0.9f, 1.1f),
+                    .key = std::to_string(GetInstanceID())});
     engine::GameObject* dino = SpawnDino();
     if (auto* burst = gameObject()->GetComponentInChildren<engine::ParticleSystem>(true)) burst->Play();
     engine::Destroy(this);

@@ -5,6 +5,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "game/combat/ActorSound.h"
 #include "game/combat/Player.h"
 
 namespace Morvane {
@@ -120,6 +121,7 @@ void PowerUp::OnTriggerEnter(engine::Collider& other) {
 void PowerUp::Taken(engine::GameObject* receiver) {
     _isActive = false;
     if (_visual) _visual->SetActive(false);
+    PlayActorSound({.song = "Pickup"});
     if (PowerUpEffect* e = Effect(); e && receiver) {
         if (!e->Pickup().empty())
             if (engine::GameObject* fx = engine::InstantiateTemplate(e->Pickup().path, receiver->transform()))

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/JsonText.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/DetailFocus.h"
 #include "engine/core/Log.h"
@@ -132,8 +133,8 @@ void Player::SetSpells(std::vector<engine::AssetPath> spells) {
         // The cooldown is template data: read it without bringing the spell to life.
         const auto& comps = t->root.value("components", nlohmann::json::array());
         for (const auto& c : comps)
-            if (c.is_object() && c.contains("coolDown") && c["coolDown"].is_number())
-                cooldowns[i] = c["coolDown"].get<float>();
+            if (c.is_object() && c.contains("coolDown"))
+                cooldowns[i] = engine::JsonNumber<float>(c["coolDown"]).value_or(cooldowns[i]);
     }
     if (currentSpells.size() < 2)
         engine::Debug::LogWarning("Player.SetSpells: two spell templates are needed");

@@ -22,7 +22,7 @@ template <class T> void AddDinoMethods() {
         return Json(d.CurrentHp());
     });
     ComponentRegistry::AddMethod<T>("TakeDamageOverTime", [](T& d, const Json& a) {
-        d.TakeDamageOverTime(engine::ArgFloat(a, 0), int(engine::ArgFloat(a, 1, 1)));
+        d.TakeDamageOverTime(engine::ArgFloat(a, 0), engine::ArgInt(a, 1, 1));
         return Json(d.CurrentHp());
     });
 }
@@ -41,7 +41,7 @@ void AddPlayerMethods() {
             engine::GameObject* spell = p.UseSpell(engine::AssetPath{a[0].get<std::string>()});
             return Json(spell != nullptr);
         }
-        p.UseSpell(int(engine::ArgFloat(a, 0, 1)));
+        p.UseSpell(engine::ArgInt(a, 0, 1));
         return Json(p.InUseSpell());
     });
     ComponentRegistry::AddMethod<Player>("SetPlayerStats", [](Player& p, const Json& a) {

@@ -16,30 +16,6 @@ namespace Morvane {
 
 namespace {
 
-// The configuration record may not carry every A/B setting: what it lacks has its default.
-template <class C> unsigned VersionOf(const C& c) {
-    if constexpr (requires { c.ABVersion; })
-        return unsigned(c.ABVersion);
-    else
-        return 0;
-}
-
-template <class C> std::vector<std::string> SamplesOf(const C& c) {
-    if constexpr (requires { c.ABSamples; })
-        return c.ABSamples;
-    else if constexpr (requires { c.abSamples; })
-        return c.abSamples;
-    else
-        return {};
-}
-
-template <class C> std::string ForcedOf(const C& c) {
-    if constexpr (requires { c.ABForcedSample; })
-        return c.ABForcedSample;
-    else
-        return {};
-}
-
 // The stored key of the frame's settings (empty prefix, version 1).
 const std::string STORED_KEY = std::string(MVDataManager::AB_PLAYER_SAMPLE) + "1";
 
@@ -81,11 +57,11 @@ std::string ABTest::NormalisedName(const std::string& name) {
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char ch) { return char(std::tolower(ch)); });
-    return std::to_string(VersionOf(MVConfig::Current())) + "-" + lower;
+    return std::to_string(MVConfig::Current().ABVersion) + "-" + lower;
 }
 
 std::vector<std::string> ABTest::Samples() {
-    std::vector<std::string> configured = SamplesOf(MVConfig::Current());
+    const std::vector<std::string>& configured = MVConfig::Current().ABSamples;
     if (configured.empty()) return {};
     std::vector<std::string> out{NormalisedName(CONTROL)};
     for (const std::string& s : configured)
@@ -107,7 +83,7 @@ std::string ABTest::GetPlayerSample() {
         cache.sample = ReadStored();
         if (MVConfig::Current().ABDebugLog) engine::Debug::Log("[AB] sample '" + *cache.sample + "'");
     }
-    std::string forced = ForcedOf(MVConfig::Current());
+    const std::string& forced = MVConfig::Current().ABForcedSample;
     if (!forced.empty() && MVManager::IsTestBuild()) return NormalisedName(forced);
     return *cache.sample;
 }

@@ -1,6 +1,7 @@
 #include "game/customisation/DinoPositionInCustom.h"
 
 #include "engine/core/Log.h"
+#include "game/combat/IADino.h"
 #include "game/combat/Player.h"
 #include "game/game/Game.h"
 #include "game/game/Map.h"
@@ -32,7 +33,7 @@ void DinoPositionInCustom::SetPlayerSpawnPoint() {
     Map* map = game ? game->map.get() : nullptr;
     if (!map) return;
     transform()->SetLocalPosition(engine::Vec3(0));
-    engine::Transform* parent = transform()->parent();
+    engine::Transform* parent = HolderToPlace();
     if (engine::Transform* spawn = map->playerMapSpawnPoint.get()) {
         if (parent) {
             parent->SetLocalPosition(engine::Vec3(0));
@@ -45,6 +46,14 @@ void DinoPositionInCustom::SetPlayerSpawnPoint() {
     Player* player = PLAYER.get();
     const bool giant = player && player->IsGiant();
     transform()->SetLocalScale(engine::Vec3(giant ? GIANT_SCALE : 1.f));
+}
+
+// A baby ally wears a copy of the body model, anchor included: the baby walks on its own
+// and is never carried to the spawn point (a dash still finds its anchor).
+engine::Transform* DinoPositionInCustom::HolderToPlace() const {
+    engine::Transform* parent = transform()->parent();
+    if (parent && parent->gameObject()->GetComponentInParent<IADino>()) return nullptr;
+    return parent;
 }
 
 } // namespace Morvane

@@ -1,7 +1,8 @@
 #pragma once
 // DinoPositionInCustom: sits on every body model, below the root of the stand dinosaur, so
 // each copy of the stand dinosaur carries one. Whenever a new level appears it puts its
-// parent at the level's spawn point, and sizes the model up for a giant dinosaur.
+// parent at the level's spawn point, and sizes the model up for a giant dinosaur. The copy a
+// baby ally wears leaves the baby where it was dropped.
 #include <string>
 
 #include "game/frame/MVBehaviour.h"
@@ -22,6 +23,10 @@ public:
     void SetPlayerSpawnPoint();
 
 private:
+    // The object put at the spawn point: the parent, unless the model is worn by a computer
+    // dinosaur.
+    engine::Transform* HolderToPlace() const;
+
     engine::Ref<Map> _previousMap;
     // The last level's name outlives its object, which is gone by the time the next one is seen.
     std::string _previousMapName;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Tween.h"
+#include "game/combat/CombatLinks.h"
 #include "game/customisation/CustomLinks.h"
 #include "game/customisation/FeaturesUnlock.h"
 #include "game/game/Game.h"
@@ -180,6 +181,7 @@ void MenuWinUnlock::UpdateUI(float percent, bool alreadyClaim) {
         .OnComplete([this, percent, claim, alreadyClaim] {
             SetFill(percent);
             SetActiveButtons(claim, alreadyClaim);
+            if (claim) links::PlayEffect("Unlock", 1.f, 1.f, "", 0.03f);
         });
 }
 

@@ -16,9 +16,9 @@ namespace {
 using engine::ComponentRegistry;
 using engine::Json;
 
+// The first argument, or a bare value in place of the list.
 int IntArg(const Json& args, int def = 0) {
-    const Json& a = args.is_array() && !args.empty() ? args[0] : args;
-    return a.is_number() ? a.get<int>() : def;
+    return args.is_array() ? engine::ArgInt(args, 0, def) : engine::ArgInt(Json::array({args}), 0, def);
 }
 
 Json PartJson(const CustomPartData* p) {

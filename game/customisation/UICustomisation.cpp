@@ -95,7 +95,7 @@ void UICustomisation::Start() {
     MVBehaviour::Start();
     if (_menuControl) _menuControl->SetActive(true);
     if (_menuScroll) _menuScroll->SetActive(false);
-    ChangePart(SLOT_BODY, 0);
+    AssembleFirstDinosaur();
     // The first enable may come before the catalogue has restored the packs and the stored
     // unlocks (the home screen opens in the same first frame): the rows are built again now.
     UpdateScrollMenu();
@@ -110,14 +110,23 @@ void UICustomisation::OnDisable() {
     MVBehaviour::OnDisable();
     // Closing the application disables every screen: no game starts then.
     if (isQuitting || gameObject()->world()->quitting()) return;
-    // Hidden before its first frame (the home screen settling at start-up): nothing has been
-    // assembled yet, so there are no spells to hand over.
-    if (!started()) return;
+    // Hidden before its first frame (a bonus offer covers the home screen at start-up): the
+    // stand gets its dinosaur all the same; no game starts, so no spells are handed over.
+    if (!started()) {
+        AssembleFirstDinosaur();
+        return;
+    }
     Player* player = PLAYER.get();
     if (!player) return;
     std::vector<engine::AssetPath> spells = GiveSpells();
     custom::SetSpellSprites(spells);
     player->SetSpells(spells);
+}
+
+void UICustomisation::AssembleFirstDinosaur() {
+    if (_assembled) return;
+    _assembled = true;
+    ChangePart(SLOT_BODY, 0);
 }
 
 void UICustomisation::Update() {

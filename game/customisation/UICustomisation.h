@@ -82,6 +82,8 @@ private:
     void InstantiatePrefab(CustomPartData& data, int slot);
     void ShowLock(int slot, bool locked);
     void FillRow(int row, const std::vector<int>& keys);
+    // Puts the first dinosaur together on the stand, once.
+    void AssembleFirstDinosaur();
 
     engine::Ref<UIMenuManager> _menuManager;
     std::vector<engine::Ref<engine::Image>> _overview;
@@ -97,6 +99,7 @@ private:
     engine::Ref<engine::GameObject> _currentHeadObject, _currentTailObject, _currentBodyObject;
     engine::Ref<engine::GameObject> _dino;
     engine::Ref<engine::GameObject> _headPivot, _tailPivot, _bodyPivot;
+    bool _assembled = false;
 };
 
 } // namespace Morvane

@@ -107,8 +107,11 @@ void UIMenuManager::ChangeState(StateMenu state) {
     case StateMenu::NONE:
         break;
     case StateMenu::GAME: {
+        // A second press on play while the start waits would start a second game on top.
+        if (_startPending) break;
         Game* game = GAME.get();
         if (game && game->playerDino) engine::Destroy(game->playerDino.get());
+        _startPending = true;
         InvokeCallback(START_DELAY, [this] { StartGame(); });
         break;
     }
@@ -116,6 +119,7 @@ void UIMenuManager::ChangeState(StateMenu state) {
 }
 
 void UIMenuManager::StartGame() {
+    _startPending = false;
     Game* game = GAME.get();
     engine::GameObject* look = _currentBaseDino ? engine::Clone(_currentBaseDino.get()) : nullptr;
     if (look) {

@@ -84,6 +84,8 @@ private:
     float _life = DEFAULT_LIFE;
     float _damageMul = DEFAULT_DAMAGE;
     float _speed = DEFAULT_SPEED;
+    // Between a press on play and the start of the game.
+    bool _startPending = false;
 };
 
 class UIMenuManagerDummy : public MVBehaviour {

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/store/Prefs.h"
 #include "game/frame/MVBehaviour.h"
@@ -70,9 +71,9 @@ public:
 
 protected:
     template <class T> static bool ParseInto(const std::string& text, T& out) {
+        nlohmann::json j;
+        if (!engine::ParseJson(text, j, "", nullptr) || !NumbersFit(j)) return false;
         try {
-            nlohmann::json j = nlohmann::json::parse(text);
-            if (!NumbersFit(j)) return false;
             out = j.get<T>();
             return true;
         } catch (const nlohmann::json::exception&) {
@@ -104,8 +105,15 @@ public:
         std::string wrapped = nlohmann::json{{"data", data}}.dump(); // {"data":[...]}
         return wrapped.substr(8, wrapped.size() - 9);
     }
+    // Text that is not such an array gives an empty one.
     template <class T> static std::vector<T> FromJson(const std::string& str) {
-        return nlohmann::json::parse("{\"data\":" + str + "}").at("data").get<std::vector<T>>();
+        nlohmann::json j;
+        if (!engine::ParseJson(str, j, "", nullptr) || !j.is_array()) return {};
+        try {
+            return j.get<std::vector<T>>();
+        } catch (const nlohmann::json::exception&) {
+            return {};
+        }
     }
 };
 

@@ -1,6 +1,9 @@
 #include "game/frame/MVConfig.h"
 
+#include <string>
+
 #include "engine/assets/Resources.h"
+#include "engine/core/Log.h"
 
 namespace Morvane {
 
@@ -20,8 +23,20 @@ void MVConfig::Describe(engine::FieldVisitor& v) {
     v.Field("sdkKey", sdkKey);
     v.Field("privacyPolicyUrl", privacyPolicyUrl);
     v.Field("versionLabel", versionLabel);
-    v.Field("abSamples", abSamples);
-    v.Field("abShare", abShare);
+    DescribeVersion(v);
+    v.Field("ABSamples", ABSamples);
+    v.Field("ABForcedSample", ABForcedSample);
+}
+
+// The version is unsigned; the field registry reads whole numbers as int.
+void MVConfig::DescribeVersion(engine::FieldVisitor& v) {
+    int version = int(ABVersion);
+    v.Field("ABVersion", version);
+    if (version < 0) {
+        engine::Debug::LogError("MVConfig: ABVersion " + std::to_string(version) + " is below 0; 0 is used");
+        version = 0;
+    }
+    ABVersion = unsigned(version);
 }
 
 MVConfig& MVConfig::Current() {

@@ -36,9 +36,12 @@ struct MVConfig {
     std::string sdkKey = "dinoforge-local";
     std::string privacyPolicyUrl = "https://dinoforge.example/privacy";
     std::string versionLabel = "0.1.0";
-    // A/B settings: the sample names and the share of users in the test group.
-    std::vector<std::string> abSamples;
-    float abShare = 0.5f;
+    // A/B test: the version that prefixes every sample name ("3-slow"), the names of the
+    // samples beside "control" (each sample, control included, takes an equal share of the
+    // users), and a sample a test build uses instead of the stored one.
+    unsigned ABVersion = 0;
+    std::vector<std::string> ABSamples;
+    std::string ABForcedSample;
 
     // The frame's own version, shown beside the game's on the settings panel.
     static constexpr const char* VERSION = "1.43.1";
@@ -59,6 +62,9 @@ struct MVConfig {
     // The configuration in use (loaded by the bootstrap; defaults until then).
     static MVConfig& Current();
     static bool Load(const std::string& path = "Config/MVConfig");
+
+private:
+    void DescribeVersion(engine::FieldVisitor& v);
 };
 
 } // namespace Morvane

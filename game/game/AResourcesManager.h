@@ -17,6 +17,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/JsonText.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Event.h"
 #include "engine/core/Log.h"
@@ -82,10 +83,10 @@ public:
             std::ifstream in(*found);
             std::stringstream text;
             text << in.rdbuf();
-            nlohmann::json j = nlohmann::json::parse(text.str(), nullptr, false);
-            if (j.is_discarded()) {
-                engine::Debug::LogError("[GameUtils - Ressource Loader] " + found->string() +
-                                        ": not valid JSON");
+            nlohmann::json j;
+            std::string error;
+            if (!engine::ParseJson(text.str(), j, found->string(), &error)) {
+                engine::Debug::LogError("[GameUtils - Ressource Loader] " + error);
                 return out;
             }
             try {

@@ -11,6 +11,7 @@ namespace Morvane {
 void UI_BossProgress::Describe(engine::FieldVisitor& v) {
     MVSingleton<UI_BossProgress>::Describe(v);
     v.Field("_levelCount", _levelCount);
+    v.Bound("_levelCount", _levelCount, 0, MAX_LEVEL_COUNT); // two objects per point
     v.Field("_slidersContainer", _slidersContainer);
     v.Field("_pointsContainer", _pointsContainer);
     v.Field("_sliderPrefab", _sliderPrefab);

@@ -46,6 +46,8 @@ public:
     const engine::AssetPath& iconPointDefault() const { return _iconPointDefault; }
     const engine::AssetPath& iconBoss() const { return _iconBoss; }
     int levelCount() const { return _levelCount; }
+    // The most points a track may have: each one instantiates a point and a slider.
+    static constexpr int MAX_LEVEL_COUNT = 50;
 
 private:
     engine::GameObject* Container();

@@ -3,6 +3,7 @@
 // a random country flag, and the flag of the user's own language. Single instance, so any
 // screen can ask it.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Fields.h"
@@ -16,12 +17,13 @@ public:
     const char* TypeName() const override { return TYPE_NAME; }
     void Describe(engine::FieldVisitor& v) override;
 
-    static constexpr int PSEUDO_COUNT = 375;
+    // The nickname table's data file: 375 entries.
+    static constexpr const char* PSEUDOS_DATA = "Data/Nicknames";
     // The language used when the frame has no settings store.
     static constexpr const char* DEFAULT_LANGUAGE = "EN";
 
     // Any entry of the nickname table, each index equally likely (so a name that appears
-    // twice comes up twice as often).
+    // twice comes up twice as often); empty when the table could not be read.
     std::string GetRandomPseudo() const;
     // Any flag, each equally likely; empty when there is none.
     engine::AssetPath GetRandomFlag() const;
@@ -33,6 +35,9 @@ public:
 
     // The nickname table, for inspection.
     static const std::vector<std::string>& Pseudos() { return PSEUDOS(); }
+    // A nickname table read from a data file ({"_pseudos": [...]}); empty, with an error
+    // naming the file, when it cannot be read.
+    static std::vector<std::string> ReadPseudos(std::string_view path);
     // A flag's image name: the last part of its resource path ("Flags/EN" is "EN").
     static std::string FlagName(const engine::AssetPath& flag);
 

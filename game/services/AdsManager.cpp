@@ -143,11 +143,13 @@ bool AdsManager::IsRewardBasedVideo() const {
 }
 
 bool AdsManager::ShowRewarded(std::function<void(bool)> action) {
-    aRewarded = std::move(action);
-    if (!IsRewardBasedVideo()) {
-        if (aRewarded) aRewarded(false);
+    if (!IsRewardBasedVideo() || _rewardedVisible) {
+        // Answered at once and not kept: no later close may call it a second time, and a
+        // placement on screen keeps its own follow-up.
+        if (action) action(false);
         return false;
     }
+    aRewarded = std::move(action);
     if (SoundManager* sound = Sound()) sound->PauseMusic();
     _finishRewarded = false;
     Ads().ShowRewarded(MVConfig::Current().RewardedId());
@@ -184,8 +186,15 @@ void AdsManager::OnRewardedHidden() {
     _placeholder = nullptr;
     engine::Time::SetTimeScale(_onDisplayTimeScale);
     LoadRewarded();
-    if (SoundManager* sound = Sound()) sound->UnPauseMusic();
-    if (aRewarded) aRewarded(_finishRewarded);
+    if (SoundManager* sound = Sound()) {
+        sound->UnPauseMusic();
+        if (_finishRewarded) sound->PlayEffect(REWARD_EFFECT, 1.f, "", 0.03f);
+    }
+    // Taken out before the call: each follow-up runs once, and one that shows the next
+    // placement from inside sets the next follow-up without destroying itself.
+    std::function<void(bool)> action = std::move(aRewarded);
+    aRewarded = nullptr;
+    if (action) action(_finishRewarded);
 }
 
 void AdsManager::DisplayGDPR() {

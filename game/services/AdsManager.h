@@ -23,6 +23,8 @@ public:
 
     // Seconds before a placement that failed to load is asked for again.
     static constexpr float RELOAD_DELAY = 2.f;
+    // Played when a rewarded advertisement ends with its reward earned.
+    static constexpr const char* REWARD_EFFECT = "Reward";
 
     engine::Ref<engine::Image> iInterstitial;
     engine::Ref<engine::Image> iBanner;

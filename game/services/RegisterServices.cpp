@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "game/services/AdsManager.h"
 #include "game/services/AdsScreens.h"
+#include "game/services/GameMusic.h"
 #include "game/services/MVDataManager.h"
 #include "game/services/MvTranslatedText.h"
 #include "game/services/SettingManager.h"
@@ -28,6 +29,12 @@ void RegisterSoundMethods() {
     });
     ComponentRegistry::AddMethod<SoundManager>("StopMusic", [](SoundManager& s, const Json&) {
         s.StopMusic();
+        return Json();
+    });
+    ComponentRegistry::AddMethod<SoundManager>(
+        "PlayingMusic", [](SoundManager& s, const Json&) { return Json(s.PlayingMusic()); });
+    ComponentRegistry::AddMethod<SoundManager>("CheckStartStopMusic", [](SoundManager& s, const Json&) {
+        s.CheckStartStopMusic();
         return Json();
     });
     ComponentRegistry::AddMethod<SoundManager>(
@@ -76,6 +83,7 @@ void RegisterServicesComponents() {
     ComponentRegistry::Register<SoundResourcesManager>(-800);
     ComponentRegistry::Register<SoundManager>(-700);
     ComponentRegistry::Register<SoundElement>();
+    ComponentRegistry::Register<GameMusic>();
     ComponentRegistry::Register<VibrationManager>(-700);
     ComponentRegistry::Register<AdsManager>(-700);
     ComponentRegistry::Register<SettingManager>(-600);

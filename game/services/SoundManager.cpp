@@ -1,13 +1,17 @@
 #include "game/services/SoundManager.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/ui/Selectable.h"
 #include "game/frame/MVConfig.h"
 #include "game/frame/MVManager.h"
 #include "game/services/MVDataManager.h"
+#include "game/widgets/ButtonCooldown.h"
 
 namespace Morvane {
 
@@ -26,6 +30,9 @@ void SoundManager::Describe(engine::FieldVisitor& v) {
     v.Field("pfSoundElement", pfSoundElement);
     v.Field("startMusic", startMusic);
     v.Field("startMusicVolume", startMusicVolume);
+    v.Field("clickEffect", clickEffect);
+    v.Field("clickVolume", clickVolume);
+    v.Field("_wantedMusic", _wantedMusic);
     v.Field("_audioSourceMusics", _audioSourceMusics);
     v.Field("_rc", _rc);
 }
@@ -36,6 +43,8 @@ void SoundManager::Awake() {
     SoundResourcesManager* rc = gameObject()->GetComponentInChildren<SoundResourcesManager>(true);
     if (!rc) rc = gameObject()->AddComponent<SoundResourcesManager>();
     _rc = rc;
+    if (!clickEffect.empty())
+        engine::Button::OnAnyClick().AddListener(this, [this](engine::Button& b) { OnButtonClick(b); });
 }
 
 void SoundManager::Start() {
@@ -47,6 +56,12 @@ void SoundManager::Start() {
         return;
     }
     PlayMusic(startMusic, startMusicVolume);
+}
+
+// The in-game action buttons (spells, the explosion) sound their own spell instead.
+void SoundManager::OnButtonClick(engine::Button& button) {
+    if (button.gameObject()->GetComponent<ButtonCooldown>()) return;
+    if (GetEffectAudioClip(clickEffect)) PlayEffect(clickEffect, clickVolume, "", 0.05f);
 }
 
 // ---- effects -------------------------------------------------------------------------------
@@ -245,15 +260,20 @@ bool SoundManager::CanMusic() const {
     return !data || data->GetSoundMusic();
 }
 
+engine::AudioSource* SoundManager::MakeMusicPlayer(const char* name) {
+    engine::GameObject* go = gameObject()->world()->CreateGameObject(name, transform());
+    engine::AudioSource* source = go->AddComponent<engine::AudioSource>();
+    source->playOnAwake = false;
+    source->loop = true;
+    return source;
+}
+
 void SoundManager::PlayMusic(const std::string& song, float volume) {
+    _wantedMusic = song;
+    _wantedMusicVolume = volume;
     if (!CanMusic()) return;
-    if (!_audioSourceMusics) {
-        engine::GameObject* go = gameObject()->world()->CreateGameObject("AudioSourceMusics", transform());
-        engine::AudioSource* source = go->AddComponent<engine::AudioSource>();
-        source->playOnAwake = false;
-        source->loop = true;
-        _audioSourceMusics = source;
-    }
+    EndFade();
+    if (!_audioSourceMusics) _audioSourceMusics = MakeMusicPlayer("AudioSourceMusics");
     std::shared_ptr<engine::AudioClip> clip = GetMusicAudioClip(song);
     if (!clip) {
         LogMissing("MUSIC NOT FOUND", song);
@@ -264,27 +284,105 @@ void SoundManager::PlayMusic(const std::string& song, float volume) {
     _audioSourceMusics->Play();
 }
 
+void SoundManager::SwitchMusic(const std::string& song, float volume, float fade) {
+    engine::AudioSource* player = _audioSourceMusics.get();
+    std::shared_ptr<engine::AudioClip> clip = GetMusicAudioClip(song);
+    bool sounding = player && player->clip() && player->isPlaying();
+    if (!CanMusic() || !clip || !sounding || fade <= 0) {
+        bool paused = player && player->isPaused();
+        if (!player || player->clip() != clip) PlayMusic(song, volume);
+        _wantedMusic = song;
+        _wantedMusicVolume = volume;
+        if (paused) PauseMusic(); // held for an advertisement: the new track waits as well
+        return;
+    }
+    _wantedMusic = song;
+    _wantedMusicVolume = volume;
+    if (player->clip() == clip) {
+        if (_fadeLength <= 0) player->volume = volume;
+        return;
+    }
+    // The outgoing track goes on where it was on the second player and fades out there.
+    EndFade();
+    if (!_audioSourceMusicsFading) _audioSourceMusicsFading = MakeMusicPlayer("AudioSourceMusicsFading");
+    engine::AudioSource* out = _audioSourceMusicsFading.get();
+    float at = player->time();
+    out->SetClip(player->clip());
+    out->SetTime(at);
+    out->volume = player->volume;
+    out->Play();
+    _fadeFromVolume = player->volume;
+    player->SetClip(clip);
+    player->volume = 0;
+    player->Play();
+    _fadeTime = 0;
+    _fadeLength = fade;
+}
+
+void SoundManager::Update() {
+    BaseManager::Update();
+    if (_fadeLength <= 0 || !_audioSourceMusics) return;
+    if (!_audioSourceMusics->isPlaying()) return; // paused: the fade waits with the music
+    _fadeTime += engine::Time::unscaledDeltaTime();
+    float t = std::min(1.f, _fadeTime / _fadeLength);
+    _audioSourceMusics->volume = _wantedMusicVolume * t;
+    if (_audioSourceMusicsFading) _audioSourceMusicsFading->volume = _fadeFromVolume * (1 - t);
+    if (t >= 1) EndFade();
+}
+
+void SoundManager::EndFade() {
+    if (_fadeLength > 0 && _audioSourceMusics) _audioSourceMusics->volume = _wantedMusicVolume;
+    _fadeLength = 0;
+    if (engine::AudioSource* out = _audioSourceMusicsFading.get()) {
+        out->Stop();
+        out->SetClip(std::shared_ptr<engine::AudioClip>());
+    }
+}
+
+std::string SoundManager::PlayingMusic() const {
+    engine::AudioSource* player = _audioSourceMusics.get();
+    return player && player->clip() && player->isPlaying() ? player->clip()->name : std::string();
+}
+
 void SoundManager::PauseMusic() {
     if (_audioSourceMusics) _audioSourceMusics->Pause();
+    if (_audioSourceMusicsFading) _audioSourceMusicsFading->Pause();
 }
 
 void SoundManager::UnPauseMusic() {
-    if (_audioSourceMusics && CanMusic()) _audioSourceMusics->UnPause();
+    if (!CanMusic()) return;
+    if (_audioSourceMusics) _audioSourceMusics->UnPause();
+    if (_audioSourceMusicsFading && _fadeLength > 0) _audioSourceMusicsFading->UnPause();
 }
 
 void SoundManager::StopMusic() {
     if (!_audioSourceMusics) return;
+    EndFade();
     _audioSourceMusics->Stop();
     _audioSourceMusics->SetClip(std::shared_ptr<engine::AudioClip>());
 }
 
 void SoundManager::CheckStartStopMusic() {
-    if (!_audioSourceMusics) return;
     MVDataManager* data = Data();
-    if (!data || data->GetSoundMusic())
-        _audioSourceMusics->UnPause();
-    else
-        _audioSourceMusics->Pause();
+    bool on = !data || data->GetSoundMusic();
+    engine::AudioSource* player = _audioSourceMusics.get();
+    if (!player) {
+        // Launched with music off, the player was never made: make it now for the wanted track.
+        if (on && !_wantedMusic.empty()) PlayMusic(_wantedMusic, _wantedMusicVolume);
+        return;
+    }
+    if (!on) {
+        PauseMusic();
+        return;
+    }
+    // While music was off the game may have moved on to another track.
+    std::shared_ptr<engine::AudioClip> wanted = GetMusicAudioClip(_wantedMusic);
+    if (wanted && player->clip() != wanted) {
+        PlayMusic(_wantedMusic, _wantedMusicVolume);
+        return;
+    }
+    player->UnPause();
+    if (_audioSourceMusicsFading && _fadeLength > 0) _audioSourceMusicsFading->UnPause();
 }
 
 } // namespace Morvane

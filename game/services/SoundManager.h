@@ -4,12 +4,18 @@
 // followed by the key, and an identity does not restart before its interval has passed, so
 // a hit sound keyed by each actor's instance identity throttles per actor. The
 // configuration switches and the user's settings silence effects and music.
+//
+// The service remembers the track the game last asked for, also while music is switched off,
+// so that switching music on starts that track even in a game launched with music off.
+// SwitchMusic cross-fades: the outgoing track fades out on a second player while the new one
+// fades in. Every button press plays the click, but for the in-game action buttons.
 #include <map>
 #include <string>
 
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Selectable.h"
 #include "game/frame/BaseManager.h"
 #include "game/services/SoundElement.h"
 #include "game/services/SoundResourcesManager.h"
@@ -38,8 +44,13 @@ public:
     std::string startMusic;
     float startMusicVolume = 0.6f;
 
+    // The click every button press plays.
+    std::string clickEffect{"Click"};
+    float clickVolume = 0.5f;
+
     void Awake() override;
     void Start() override;
+    void Update() override;
 
     void PlayEffect(const std::string& song, float volume, const std::string& key = "", float delta = 0.03f);
     void PlayEffect(const std::string& song, float volume, float pitch, const std::string& key = "",
@@ -63,13 +74,22 @@ public:
     void PauseMusic();
     void UnPauseMusic();
     void StopMusic();
-    // After the user's music setting changed: resume or pause the music player.
+    // After the user's music setting changed: resume or pause the music player; when the
+    // game was launched with music off, start the track it last asked for.
     void CheckStartStopMusic();
+    // Changes the track with a cross-fade of `fade` seconds (game time, unscaled); the same
+    // track keeps playing. Without a track playing it starts as PlayMusic does.
+    void SwitchMusic(const std::string& song, float volume, float fade);
+    // The track the game last asked for (empty before any), and the one audible now.
+    const std::string& wantedMusic() const { return _wantedMusic; }
+    std::string PlayingMusic() const;
 
     // Inspection and tests.
     size_t EffectCount() const { return _effects.size(); }
     SoundElement* GetElement(const std::string& identity) const;
     engine::AudioSource* musicSource() const { return _audioSourceMusics.get(); }
+    // The player of the outgoing track during a cross-fade (none before the first).
+    engine::AudioSource* fadingMusicSource() const { return _audioSourceMusicsFading.get(); }
     SoundResourcesManager* library() const { return _rc.get(); }
 
 private:
@@ -77,6 +97,15 @@ private:
     static bool EffectsEnabled(const BaseManager& self);
     SoundElement* CreateElement(const std::string& song, const std::string& identity);
     static bool OutOfEarshot(const SoundEffectSetup& s);
+    void OnButtonClick(engine::Button& button);
+    engine::AudioSource* MakeMusicPlayer(const char* name);
+    void EndFade();
+
+    // Cross-fade: the outgoing track's player and the fade's progress (no fade while length is 0).
+    engine::Ref<engine::AudioSource> _audioSourceMusicsFading;
+    float _fadeFromVolume = 0, _fadeTime = 0, _fadeLength = 0;
+    std::string _wantedMusic;
+    float _wantedMusicVolume = 1;
 
     engine::Ref<engine::AudioSource> _audioSourceMusics;
     std::map<std::string, engine::Ref<SoundElement>> _effects;

@@ -20,7 +20,7 @@ void AddBossMethods() {
         return Json(b.CurrentHp());
     });
     ComponentRegistry::AddMethod<Boss>("TakeDamageOverTime", [](Boss& b, const Json& a) {
-        b.TakeDamageOverTime(engine::ArgFloat(a, 0), int(engine::ArgFloat(a, 1, 1)));
+        b.TakeDamageOverTime(engine::ArgFloat(a, 0), engine::ArgInt(a, 1, 1));
         return Json(b.CurrentHp());
     });
     ComponentRegistry::AddMethod<Boss>("AttackPlayer", [](Boss& b, const Json&) {

@@ -38,7 +38,7 @@ void AddMotionMethods() {
 
 void AddColorMethods() {
     ComponentRegistry::AddMethod<ImageSwitch>("SwitchImage", [](ImageSwitch& s, const Json& a) {
-        s.SwitchImage(int(engine::ArgFloat(a, 0, -1)));
+        s.SwitchImage(engine::ArgInt(a, 0, -1));
         return Json();
     });
     ComponentRegistry::AddMethod<ColorChanger>("ChangeColorRec", [](ColorChanger& c, const Json& a) {

@@ -24,6 +24,15 @@ void UiJoystick::Awake() {
     engine::Input::AddGesture(_pan.get());
 }
 
+// A finger lifted while the screen is closed (the game won or lost mid-drag) ends no drag:
+// the drag is dropped here, so the next game does not show the base at the old spot. No end
+// is raised: the dinosaur may be playing its death by then.
+void UiJoystick::OnDisable() {
+    MVBehaviour::OnDisable();
+    _isPan = false;
+    if (iBg) iBg->gameObject()->SetActive(false);
+}
+
 float UiJoystick::GetMaxDistance() const {
     return MAX_DISTANCE * ScreenScaleH();
 }

@@ -39,6 +39,7 @@ public:
     bool isPan() const { return _isPan; }
 
     void Awake() override;
+    void OnDisable() override;
 
 private:
     // Reference pixels, on a screen 2688 pixels high.

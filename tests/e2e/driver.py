@@ -8,8 +8,9 @@ import tempfile
 class Game:
     def __init__(self, binary, data_dir=None, content=None, extra=(), windowed=False):
         self.data_dir = data_dir or tempfile.mkdtemp(prefix="dino_e2e_")
+        ads = [] if "--ads" in extra else ["--ads", "instant"]  # extra may ask for another mode
         args = [binary] + ([] if windowed else ["--headless"]) + [
-            "--driver", "--seed", "7", "--ads", "instant", "--data-dir", self.data_dir]
+            "--driver", "--seed", "7"] + ads + ["--data-dir", self.data_dir]
         if content:
             args += ["--content", content]
         args += list(extra)

@@ -20,7 +20,10 @@ class DriverProtocol(unittest.TestCase):
         g = Game(BINARY)
         try:
             for bad in ["not json", "[1,2]", '{"cmd": "fly"}', '{"cmd": "step", "frames": -3}',
-                        '{"cmd": "get", "id": 999999, "component": "Player", "field": "x"}']:
+                        '{"cmd": "get", "id": 999999, "component": "Player", "field": "x"}',
+                        # numbers beyond a double, or beyond what the command takes
+                        '{"cmd": "step", "frames": 1e400}', '{"cmd": "step", "frames": 4294967296}',
+                        '{"cmd": "prefs-set", "key": "LEVEL1", "value": 1e300}']:
                 r = g.raw(bad)
                 self.assertFalse(r["ok"], bad)
                 self.assertTrue(r["error"], bad)

@@ -18,6 +18,15 @@ def near(c, target, tol=40):
     return all(abs(a - b) <= tol for a, b in zip(c, target))
 
 
+def looks_drawn(pixels):
+    """A part drawn from its model is a figure with a dark outline; a letter badge is a white
+    glyph on a flat fill without one."""
+    n = max(1, len(pixels))
+    white = sum(1 for p in pixels if min(p) > 225) / n
+    outline = sum(1 for p in pixels if max(p) < 45) / n
+    return white < 0.04 and outline > 0.03, "white %.3f, outline %.3f" % (white, outline)
+
+
 @unittest.skipUnless(os.environ.get("DISPLAY"), "needs a display (run under xvfb-run)")
 class Screens(unittest.TestCase):
     def setUp(self):
@@ -82,6 +91,44 @@ class Screens(unittest.TestCase):
         self.assertGreater(self.share(play, (x - 60, y - 20, x + 60, y + 20), lambda p: max(p) < 90), 0.3)
         x, y = self.widget_centre("bSpell1")
         self.assertGreater(self.share(play, (x - 30, y - 30, x + 30, y + 30), lambda p: max(p) > 120), 0.3)
+
+    def icon_box(self, name, half=28):
+        x, y = self.widget_centre(name)
+        return (x - half, y - half, x + half, y + half)
+
+    def test_part_icons_show_the_parts_not_letters(self):
+        g = self.game
+        g.wait_state("Home")
+        g.step(30)
+        home = self.shot("icons")
+        for name in ("OverviewHead", "OverviewTail"):
+            drawn, why = looks_drawn(list(home.region(*self.icon_box(name), step=1)))
+            self.assertTrue(drawn, name + " looks like a letter badge: " + why)
+        # The win screen's next part is drawn from its model too.
+        g.tap("bPlay")
+        g.wait_state("Playing", max_frames=300)
+        g.kill_all_enemies()
+        g.wait_state("Win", max_frames=2000)
+        g.step(60)
+        win = self.shot("win")
+        drawn, why = looks_drawn(list(win.region(*self.icon_box("Picture", 40), step=1)))
+        self.assertTrue(drawn, "the next part's picture looks like a letter badge: " + why)
+
+    def test_back_and_settings_buttons_show_their_icons(self):
+        # Each shows a white symbol on a coloured badge, not a blank square of the old button grey.
+        g = self.game
+        g.wait_state("Home")
+        g.step(30)
+        self.assert_icon(self.shot("settings"), "bSetting")
+        g.tap("bPlay")
+        g.wait_state("Playing", max_frames=300)
+        g.step(30)
+        self.assert_icon(self.shot("back"), "bBack")
+
+    def assert_icon(self, img, name):
+        box = self.icon_box(name, 22)
+        self.assertGreater(self.share(img, box, lambda p: min(p) > 215), 0.12, name + " shows no symbol")
+        self.assertLess(self.share(img, box, lambda p: near(p, (90, 98, 112), 12)), 0.2, name + " is a grey square")
 
     def widget_pos(self, obj):
         return obj["position"][0], H - obj["position"][1]

@@ -1,6 +1,7 @@
 // icongen: draws every icon the game's content names ("Icons/...") as a PNG, at build time.
 // No downloaded art: each icon is a badge (shape, gradient and rim chosen from its path) with
-// a glyph from the DejaVu font, so the same name always gives the same picture.
+// a glyph from the DejaVu font, or for a few symbols (the gear, the back arrow) a shape drawn
+// here, so the same name always gives the same picture.
 //
 //   icongen CONTENT_DIR OUTPUT_DIR
 #include <stb_image_write.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -141,6 +143,59 @@ int GlyphFor(const std::string& path) {
     return last.empty() ? '?' : std::toupper(static_cast<unsigned char>(last[0]));
 }
 
+// ---- drawn glyphs: symbols the font draws poorly (or not at all in its bold face), as shapes ----
+
+// Whether a point (pixels from the icon's centre, y down) lies inside a drawn glyph.
+using Shape = std::function<bool(float x, float y)>;
+
+// Fills a shape in white over a soft drop shadow, like the font glyphs, with 4x4 samples a pixel.
+void DrawShape(Image& img, const Shape& inside) {
+    constexpr int N = 4;
+    std::vector<float> cover(SIZE * SIZE, 0.f);
+    for (int y = 0; y < SIZE; ++y)
+        for (int x = 0; x < SIZE; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < N; ++sy)
+                for (int sx = 0; sx < N; ++sx)
+                    hits += inside(x + (sx + 0.5f) / N - SIZE / 2.f, y + (sy + 0.5f) / N - SIZE / 2.f);
+            cover[size_t(y * SIZE + x)] = float(hits) / (N * N);
+        }
+    for (int y = 0; y < SIZE; ++y)
+        for (int x = 0; x < SIZE; ++x)
+            img.Blend(x + 2, y + 3, {0, 0, 0}, cover[size_t(y * SIZE + x)] * 0.45f);
+    for (int y = 0; y < SIZE; ++y)
+        for (int x = 0; x < SIZE; ++x)
+            img.Blend(x, y, {1, 1, 1}, cover[size_t(y * SIZE + x)]);
+}
+
+// A gear: eight square-ended teeth around a ring with a round hole.
+bool Gear(float x, float y) {
+    constexpr float PI = 3.14159265f, BODY = 27, TOOTH = 37, HOLE = 11, TEETH = 8;
+    float r = std::sqrt(x * x + y * y);
+    if (r < HOLE || r > TOOTH) return false;
+    if (r <= BODY) return true;
+    // Distance across the nearest tooth's centre line, so its sides run parallel.
+    float a = std::atan2(y, x), step = 2 * PI / TEETH;
+    float nearest = std::round(a / step) * step;
+    float across = std::fabs(-x * std::sin(nearest) + y * std::cos(nearest));
+    return across < 8.5f;
+}
+
+// A back arrow pointing left: a triangular head and a shaft.
+bool BackArrow(float x, float y) {
+    constexpr float TIP = -34, NECK = -6, HEAD = 30, SHAFT = 10, END = 32;
+    if (x >= TIP && x <= NECK && std::fabs(y) <= HEAD * (x - TIP) / (NECK - TIP)) return true;
+    return x > NECK - 1 && x <= END && std::fabs(y) <= SHAFT;
+}
+
+// The drawn glyph of an icon, or none when its glyph comes from the font.
+Shape DrawnGlyphFor(const std::string& path) {
+    std::string last = path.substr(path.rfind('/') + 1);
+    if (last == "Settings") return Gear;
+    if (last == "Back") return BackArrow;
+    return nullptr;
+}
+
 void Generate(const std::string& path, const fs::path& out, const stbtt_fontinfo* font) {
     uint32_t h = Hash(path);
     float hue = float(h % 360);
@@ -153,7 +208,10 @@ void Generate(const std::string& path, const fs::path& out, const stbtt_fontinfo
     int shape = (path.find("/UI/") != std::string::npos || path.find("Spell") != std::string::npos) ? 1 : 0;
     Image img;
     DrawBadge(img, shape, Hsv(hue, 0.55f, 0.98f), Hsv(hue, 0.8f, 0.7f), Hsv(hue, 0.6f, 0.35f));
-    if (font) DrawGlyph(img, *font, GlyphFor(path), part ? 70.f : 64.f);
+    if (Shape drawn = DrawnGlyphFor(path))
+        DrawShape(img, drawn);
+    else if (font)
+        DrawGlyph(img, *font, GlyphFor(path), part ? 70.f : 64.f);
     std::vector<unsigned char> rgba(img.px.size());
     for (size_t i = 0; i < rgba.size(); ++i)
         rgba[i] = (unsigned char)std::lround(std::clamp(img.px[i], 0.f, 1.f) * 255);
@@ -180,6 +238,11 @@ std::set<std::string> ReferencedIcons(const fs::path& content) {
     return names;
 }
 
+// The part icons are drawn from the parts' own models by tools/modelgen.
+bool DrawnFromModels(const std::string& name) {
+    return name.rfind("Icons/Parts/", 0) == 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -197,6 +260,7 @@ int main(int argc, char** argv) {
     if (!haveFont) std::fprintf(stderr, "icongen: %s not found, icons are drawn without glyphs\n", FONT);
     int count = 0;
     for (const std::string& name : ReferencedIcons(argv[1])) {
+        if (DrawnFromModels(name)) continue;
         Generate(name, fs::path(argv[2]) / (name + ".png"), haveFont ? &font : nullptr);
         ++count;
     }

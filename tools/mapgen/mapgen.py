@@ -2,9 +2,15 @@
 """Generates the numbered arenas (content/Maps/Map0.json ... ) and the prop templates they use.
 
 Each arena is laid out from its number alone (a seeded generator), so running this again gives
-the same files. Difficulty rises with the number: more enemies, tougher kinds, more of them
-waiting in the spawn group. Optional actors (humans, pickups, eggs) are placed only when their
-templates exist under content/.
+the same files. Difficulty rises with the number: more enemies and tougher kinds. Optional actors
+(humans, pickups, eggs) are placed only when their templates exist under content/.
+
+Counted enemies: every enemy dinosaur an arena places is one the level must beat, and all of them
+stand inside the spawn group "ToSpawn". The group stays hidden until play starts; each enemy adds
+itself to the kill counter when it first becomes active, and the in-game screen clears the
+counter as it opens, so only enemies that appear with the group show in "kills/N". An enemy
+placed outside the group would be needed for the win without being in N (a counter reading
+"3/1"). What wanders the arena behind the home screen is uncounted: humans and props.
 
 Usage: tools/mapgen/mapgen.py [--content DIR] [--count N]
 """
@@ -72,34 +78,33 @@ def obstacle():
     return {"type": "NavMeshObstacle"}
 
 
+# The props' shapes are generated models (content/Models/Props.json, one set per theme); the
+# kinds with several shapes are placed in turn, so neighbours differ.
+PROP_SHAPES = {"Tree": 3, "Rock": 3, "Bush": 3, "Log": 1, "Pillar": 1}
+
+
+def prop_name(kind, theme_name, k):
+    variant = k % PROP_SHAPES[kind]
+    return "%s%s%s" % (kind, theme_name, str(variant + 1) if variant else "")
+
+
+def model(name, shadow=True):
+    return {"type": "MeshRenderer", "mesh": "Models/" + name, "color": "#FFFFFF", "castShadow": shadow}
+
+
 def prop_templates(theme):
-    name, ground, wall, rock, leaves, trunk, accent = theme
-    t = name.capitalize()
-    return {
-        "Rock" + t: node("Rock", components=[box_collider([1.6, 1.2, 1.6], [0, 0.6, 0]), obstacle()], children=[
-            node("Stone", position=[0, 0.55, 0], scale=[1.8, 1.2, 1.6], rotation=[8, 20, 4],
-                 components=[mesh("Sphere", rock)]),
-            node("Chip", position=[0.7, 0.3, 0.4], scale=[0.7, 0.5, 0.6], rotation=[0, 50, 12],
-                 components=[mesh("Sphere", rock)]),
-        ]),
-        "Tree" + t: node("Tree", components=[box_collider([0.8, 4, 0.8], [0, 2, 0]), obstacle()], children=[
-            node("Trunk", position=[0, 1.2, 0], scale=[0.5, 2.4, 0.5], components=[mesh("Cylinder", trunk)]),
-            node("Crown", position=[0, 3.4, 0], scale=[2.6, 2.8, 2.6], components=[mesh("Cone", leaves)]),
-            node("Crown2", position=[0, 4.6, 0], scale=[1.8, 2.0, 1.8], components=[mesh("Cone", leaves)]),
-        ]),
-        "Bush" + t: node("Bush", children=[
-            node("Leaves", position=[0, 0.5, 0], scale=[1.6, 1.0, 1.4], components=[mesh("Sphere", leaves)]),
-            node("Flower", position=[0.3, 1.0, 0.2], scale=[0.3, 0.3, 0.3], components=[mesh("Sphere", accent, False)]),
-        ]),
-        "Log" + t: node("Log", components=[box_collider([3.2, 0.8, 0.8], [0, 0.4, 0]), obstacle()], children=[
-            node("Wood", position=[0, 0.4, 0], rotation=[0, 0, 90], scale=[0.8, 3.2, 0.8],
-                 components=[mesh("Cylinder", trunk)]),
-        ]),
-        "Pillar" + t: node("Pillar", components=[box_collider([2, 6, 2], [0, 3, 0]), obstacle()], children=[
-            node("Column", position=[0, 3, 0], scale=[2, 6, 2], components=[mesh("Box", wall)]),
-            node("Cap", position=[0, 6.2, 0], scale=[2.6, 0.5, 2.6], components=[mesh("Box", rock)]),
-        ]),
+    t = theme[0].capitalize()
+    solid = {  # collider size and centre of each kind; bushes are walked through
+        "Tree": ([0.8, 4, 0.8], [0, 2, 0]), "Rock": ([1.6, 1.2, 1.6], [0, 0.6, 0]),
+        "Log": ([3.2, 0.8, 0.8], [0, 0.4, 0]), "Pillar": ([2, 6, 2], [0, 3, 0]),
     }
+    out = {}
+    for kind, count in PROP_SHAPES.items():
+        for k in range(count):
+            name = prop_name(kind, t, k)
+            components = [box_collider(*solid[kind]), obstacle()] if kind in solid else []
+            out[name] = node(kind, components=components, children=[node("Model", components=[model(name, kind != "Bush")])])
+    return out
 
 
 def walls(theme):
@@ -127,15 +132,13 @@ def free_spot(rng, taken, radius, margin=6.0):
 
 
 def enemy_plan(index):
-    """How many of each kind, and how many wait in the spawn group."""
+    """How many enemies of each kind the arena places (all of them in the spawn group)."""
     hatch = max(0, 3 - index // 4) + (1 if index % 3 == 0 else 0)
     raptors = min(2 + index // 2, 10)
     trex = 0 if index < 3 else min(1 + (index - 3) // 4, 4)
     if index == 0:
         hatch, raptors, trex = 2, 1, 0
-    total = hatch + raptors + trex
-    waiting = min(total // 3 + index // 5, total - 1)
-    return [("Dinos/EnemyHatchling", hatch), ("Dinos/EnemyRaptor", raptors), ("Dinos/EnemyTrex", trex)], waiting
+    return [("Dinos/EnemyHatchling", hatch), ("Dinos/EnemyRaptor", raptors), ("Dinos/EnemyTrex", trex)]
 
 
 def exists(content, path):
@@ -160,15 +163,16 @@ def build_map(index, content):
             if not spot:
                 break
             s = rng.uniform(0.8, 1.4)
-            props.append(node("%s%d" % (kind, k), template="Props/%s%s" % (kind, tname),
+            props.append(node("%s%d" % (kind, k), template="Props/" + prop_name(kind, tname, k),
                               position=[spot[0], 0, spot[1]], rotation=[0, rng.uniform(0, 360), 0],
                               scale=[s, s, s]))
     children.append(node("Props", children=props))
 
-    plan, waiting = enemy_plan(index)
-    outside, inside = [], []
+    # Every counted enemy goes into the spawn group (see the top of this file); the spots are
+    # spread over the whole arena, away from the user's spawn point.
+    inside = []
     n = 0
-    for template, count in plan:
+    for template, count in enemy_plan(index):
         if not exists(content, template):
             continue
         for _ in range(count):
@@ -180,7 +184,7 @@ def build_map(index, content):
             if template.endswith("Hatchling"):
                 # Hatchlings out of eggs are invocations; the ones an arena places are real foes.
                 e["components"] = [{"type": "EnemyDino", "isAnInvocation": False}]
-            (inside if len(inside) < waiting and n % 2 == 1 else outside).append(e)
+            inside.append(e)
             n += 1
 
     extras = []
@@ -202,7 +206,6 @@ def build_map(index, content):
             if spot:
                 extras.append(node("Egg%d" % e, template="Props/Egg", position=[spot[0], 0, spot[1]]))
 
-    children.append(node("Enemies", children=outside))
     children.append(node("Actors", children=extras))
     children.append(node("PlayerSpawnPoint", position=list(SPAWN), rotation=[0, 0, 0]))
     children.append(node("ToSpawn", children=inside))
@@ -235,6 +238,50 @@ def write(path, data):
         f.write("\n")
 
 
+# The boss arenas (content/Maps/Boss*.json) are laid out by hand; their backdrop is generated
+# here: a ground skirt to the horizon, the generated wall sections along the four walls, and a
+# ring of cliffs beyond them. Each boss has its theme and a darker skirt than its ground.
+BOSS_ARENAS = {"Boss0": ("volcano", "#3A302E"), "Boss1": ("canyon", "#B08458"), "Boss2": ("tundra", "#B8C4CC")}
+BOSS_HALF = 50  # the boss arenas' walls stand this far from the centre
+CLIFFS = 16
+
+
+def boss_backdrop(name):
+    theme, skirt = BOSS_ARENAS[name]
+    t = theme.capitalize()
+    rng = random.Random(name)
+    sides = (("N", lambda o: [o, 0, BOSS_HALF], 180), ("S", lambda o: [o, 0, -BOSS_HALF], None),
+             ("E", lambda o: [BOSS_HALF, 0, o], -90), ("W", lambda o: [-BOSS_HALF, 0, o], 90))
+    walls = []
+    for i in range(10):
+        for side, at, yaw in sides:
+            walls.append(node("%s%d" % (side, i), position=at(-45 + 10 * i),
+                              rotation=None if yaw is None else [0, yaw, 0],
+                              components=[model("ArenaWall" + t)]))
+    cliffs = []
+    for i in range(CLIFFS):
+        angle = 360.0 * i / CLIFFS + rng.uniform(-8, 8)
+        r = rng.uniform(68, 80)
+        a = math.radians(angle)
+        s = rng.uniform(1.0, 1.6)
+        cliffs.append(node("Cliff%d" % i, position=[round(r * math.sin(a), 2), 0, round(r * math.cos(a), 2)],
+                           rotation=[0, (angle + 180 + rng.uniform(-15, 15) + 180) % 360 - 180, 0],
+                           scale=[s, s * rng.uniform(0.9, 1.3), s],
+                           components=[model("ArenaCliff" + t, shadow=False)]))
+    return node("Backdrop", children=[
+        node("Skirt", position=[0, -0.56, 0], scale=[700, 1, 700], components=[mesh("Box", skirt, False)]),
+        node("Walls", children=walls), node("Cliffs", children=cliffs)])
+
+
+def rewrite_boss_backdrops(content):
+    for name in BOSS_ARENAS:
+        path = os.path.join(content, "Maps", name + ".json")
+        with open(path) as f:
+            arena = json.load(f)
+        arena["children"] = [boss_backdrop(name) if c.get("name") == "Backdrop" else c for c in arena["children"]]
+        write(path, arena)
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser()
@@ -246,6 +293,7 @@ def main():
             write(os.path.join(args.content, "Props", name + ".json"), t)
     for i in range(args.count):
         write(os.path.join(args.content, "Maps", "Map%d.json" % i), build_map(i, args.content))
+    rewrite_boss_backdrops(args.content)
 
 
 if __name__ == "__main__":

@@ -25,6 +25,10 @@ struct Big : Component {
 // Objects of one type come side by side, a destroyed one's room is used again, objects too big
 // for the pools still work, and every object is built and destroyed as usual.
 TEST(ObjectPoolTest, ObjectsOfOneSizeLieSideBySideAndRoomIsReused) {
+    // Rooms freed by tests run before this one in the same process are used first.
+    std::vector<std::unique_ptr<Small>> fillers;
+    for (int i = 0; i < 4096; ++i)
+        fillers.push_back(std::make_unique<Small>());
     std::vector<std::unique_ptr<Small>> smalls;
     for (int i = 0; i < 64; ++i)
         smalls.push_back(std::make_unique<Small>());

@@ -212,3 +212,149 @@ TEST_F(TemplateTest, ListFolderFindsTemplatesInOrder) {
     auto names = Resources::ListFolder("T", {".json"});
     EXPECT_EQ(names, (std::vector<std::string>{"T/A1", "T/B2"}));
 }
+
+TEST_F(TemplateTest, StrangeNumbersAndSlotsAreNamedAndTheFieldKeepsItsDefault) {
+    struct Case {
+        const char* fields; // of the root's Holder
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"\"count\": 1e20", "Bad.json:3: field 'count' of component 'Holder': 1e+20 is not a whole number"},
+        {"\"count\": 3000000000", "field 'count' of component 'Holder': 3000000000 is not a whole number"},
+        {"\"count\": -2147483649", "field 'count'"},
+        {"\"count\": 2.5", "field 'count'"},
+        {"\"ratio\": 1e300", "field 'ratio' of component 'Holder': 1e+300 is not a number in range"},
+        {"\"offset\": [1, 1e39, 3]", "field 'offset' of component 'Holder' expects [x, y, z]"},
+        {"\"tint\": [1e39, 0, 0]", "field 'tint'"},
+        {"\"kind\": 1e20", "field 'kind'"},
+        {"\"target\": {\"$slot\": \"x\"}", "field 'target' of component 'Holder' expects a path"},
+        {"\"target\": {\"$slot\": [1, -1]}", "field 'target'"},
+    };
+    for (const Case& c : cases) {
+        Debug::ClearCapture();
+        Write("Bad",
+              std::string("{\"name\": \"X\", \"children\": [{\"name\": \"A\"}],\n\"components\": [{\"type\": "
+                          "\"Holder\",\n") +
+                  c.fields + "}]}");
+        GameObject* go = InstantiateTemplate("T/Bad");
+        ASSERT_NE(go, nullptr) << c.fields;
+        EXPECT_TRUE(Debug::Contains(c.fragment)) << "missing '" << c.fragment << "' for " << c.fields;
+        auto* h = go->GetComponent<Holder>();
+        EXPECT_EQ(h->count, 0) << c.fields;
+        EXPECT_EQ(h->ratio, 0.f) << c.fields;
+        EXPECT_EQ(h->offset, Vec3(0)) << c.fields;
+        EXPECT_EQ(h->tint.r, Color().r) << c.fields;
+        EXPECT_EQ(h->kind, Kind::Small) << c.fields;
+        EXPECT_FALSE(h->target) << c.fields;
+        DestroyImmediate(go);
+    }
+    // In a list, the bad element keeps its default and the others load.
+    Debug::ClearCapture();
+    Write("Bad",
+          "{\"name\": \"X\", \"children\": [{\"name\": \"A\"}], \"components\": [{\"type\": \"Holder\",\n"
+          "\"keys\": [1, 2, 1e20],\n\"stats\": [{\"life\": 2}, {\"life\": 1e10}],\n"
+          "\"group\": [\"A\", {\"$slot\": [1e20, 1]}]}]}");
+    GameObject* go = InstantiateTemplate("T/Bad");
+    ASSERT_NE(go, nullptr);
+    auto* h = go->GetComponent<Holder>();
+    EXPECT_EQ(h->keys, (std::vector<int>{1, 2, 0}));
+    ASSERT_EQ(h->stats.size(), 2u);
+    EXPECT_EQ(h->stats[1].life, 1);
+    ASSERT_EQ(h->group.size(), 2u);
+    EXPECT_EQ(h->group[0].get(), go->transform()->Find("A")->gameObject());
+    EXPECT_FALSE(h->group[1]);
+    EXPECT_TRUE(
+        Debug::Contains("Bad.json:2: field '/components/0/keys/2' of component 'Holder': 1e+20 is not"));
+    EXPECT_TRUE(Debug::Contains("Bad.json:3: field 'life' of component 'Holder': 10000000000.0 is not"));
+    EXPECT_TRUE(
+        Debug::Contains("Bad.json:4: field '/components/0/group/1' of component 'Holder' expects a path"));
+    // A number beyond a double is a broken file, named with its line.
+    Debug::ClearCapture();
+    Write("Bad", "{\"name\": \"X\",\n\"position\": [1e999, 0, 0]}");
+    EXPECT_EQ(InstantiateTemplate("T/Bad"), nullptr);
+    EXPECT_TRUE(Debug::Contains("Bad.json:2: broken JSON")) << Debug::Contains("broken");
+}
+
+TEST_F(TemplateTest, NestedOverrideThatResizesAListKeepsEveryReference) {
+    Write("Good", GOOD);
+    // The inner template's references were read into a list of two; the override makes it 40.
+    std::string group;
+    for (int i = 0; i < 40; ++i)
+        group += std::string(i ? ", " : "") + (i % 2 ? "\"Inner/A/B\"" : "\"Inner/A\"");
+    Write("Outer", R"({"name": "Outer", "children": [{"template": "T/Good", "name": "Inner",
+        "components": [{"type": "Holder", "group": [)" +
+                       group + R"(], "keys": [1]}]}]})");
+    GameObject* outer = InstantiateTemplate("T/Outer");
+    ASSERT_NE(outer, nullptr);
+    EXPECT_EQ(Debug::ErrorCount(), 0);
+    Transform* inner = outer->transform()->Find("Inner");
+    auto* h = inner->gameObject()->GetComponent<Holder>();
+    ASSERT_EQ(h->group.size(), 40u);
+    for (size_t i = 0; i < 40; ++i)
+        EXPECT_EQ(h->group[i].get(), inner->Find(i % 2 ? "A/B" : "A")->gameObject()) << i;
+    EXPECT_EQ(h->keys, std::vector<int>{1});
+    EXPECT_EQ(h->target.get(), inner->Find("A/B")->gameObject()); // the inner template's own reference
+}
+
+TEST_F(TemplateTest, RejectedWriteLeavesTheFieldAsItWas) {
+    Write("Good", GOOD);
+    GameObject* root = InstantiateTemplate("T/Good");
+    auto* h = root->GetComponent<Holder>();
+    const std::vector<Ref<GameObject>> group = h->group;
+    struct Case {
+        const char* field;
+        Json value;
+    };
+    const Case cases[] = {
+        {"keys", Json::array({1, 2, "x"})},
+        {"keys", Json::array({1, 2, 3, 4, 1e20})},
+        {"count", 1e20},
+        {"ratio", 1e300},
+        {"stats", Json::parse(R"([{"life": 9}, {"life": "x"}])")},
+        {"group", Json::array({"A"})}, // references are not set from outside
+        {"target", "A"},
+    };
+    for (const Case& c : cases) {
+        std::string err;
+        EXPECT_FALSE(WriteField(*h, c.field, c.value, &err)) << c.field;
+        EXPECT_NE(err.find(c.field), std::string::npos) << err;
+        EXPECT_EQ(h->keys, (std::vector<int>{3, 7, 12})) << c.field << " " << c.value;
+        EXPECT_EQ(h->count, 3);
+        EXPECT_FLOAT_EQ(h->ratio, 0.5f);
+        ASSERT_EQ(h->stats.size(), 1u) << c.field;
+        EXPECT_EQ(h->stats[0].life, 5);
+        EXPECT_EQ(h->group, group) << c.field;
+        EXPECT_EQ(h->target.get(), root->transform()->Find("A/B")->gameObject());
+    }
+    std::string err;
+    EXPECT_TRUE(WriteField(*h, "keys", Json::array({4, 5.0}), &err)) << err;
+    EXPECT_EQ(h->keys, (std::vector<int>{4, 5}));
+}
+
+TEST(MethodArguments, NumbersTheTypeCannotHoldGiveTheDefault) {
+    Debug::SetPrinting(false);
+    struct Case {
+        Json args;
+        int asInt;
+        float asFloat;
+    };
+    const Case cases[] = {
+        {Json::array({7}), 7, 7.f},
+        {Json::array({2.0}), 2, 2.f},
+        {Json::array({2.5}), -1, 2.5f},
+        {Json::array({1e20}), -1, 1e20f},
+        {Json::array({-1e300}), -1, -4.f},
+        {Json::array({4294967296}), -1, 4294967296.f},
+        {Json::array({-2147483648}), -2147483647 - 1, -2147483648.f},
+        {Json::array({"7"}), -1, -4.f},
+        {Json::array(), -1, -4.f},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ArgInt(c.args, 0, -1), c.asInt) << c.args;
+        EXPECT_EQ(ArgFloat(c.args, 0, -4.f), c.asFloat) << c.args;
+    }
+    Debug::ClearCapture();
+    ArgInt(Json::array({0, 1e20}), 1, 3);
+    EXPECT_TRUE(Debug::Contains("argument 1: 1e+20 is not a whole number in range; 3 is used"));
+    Debug::SetPrinting(true);
+}

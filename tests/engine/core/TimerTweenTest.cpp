@@ -103,3 +103,38 @@ TEST(EaseTest, EndpointsAndShapes) {
     EXPECT_NEAR(Evaluate(Ease::Flash, 0.25f, 1, 4, 0), 1.f, 1e-4);
     EXPECT_NEAR(Evaluate(Ease::Flash, 0.5f, 1, 4, 0), 0.f, 1e-4);
 }
+
+// Game time is kept in double: after eighteen hours in one process a 1/60 s frame still
+// advances the clock by 1/60 s, physics keeps 50 steps a second and a timer still waits
+// the frames its delay asks for.
+TEST(LongRunTest, ClockAndTimersKeepTheirResolutionAfterEighteenHours) {
+    World world;
+    struct Stepper : Component {
+        const char* TypeName() const override { return "Stepper"; }
+        int fixed = 0;
+        void FixedUpdate() override { ++fixed; }
+    };
+    constexpr float DT = 1.f / 60.f;
+    constexpr long FRAMES = 18L * 3600 * 60;
+    for (long i = 0; i < FRAMES; ++i)
+        world.Frame(DT);
+    EXPECT_NEAR(Time::time(), double(FRAMES) * double(DT), 0.01);
+    EXPECT_NEAR(Time::unscaledTime(), double(FRAMES) * double(DT), 0.01);
+
+    auto* stepper = world.CreateGameObject("stepper")->AddComponent<Stepper>();
+    world.Frame(DT);
+    stepper->fixed = 0;
+    long firedAt = -1, frame = 0;
+    world.scheduler().Invoke(stepper, 0.5f, [&] { firedAt = frame; });
+    int fast = 0;
+    std::function<void()> tick = [&] {
+        ++fast;
+        world.scheduler().Invoke(stepper, 0.02f, tick);
+    };
+    world.scheduler().Invoke(stepper, 0.02f, tick);
+    for (frame = 1; frame <= 60; ++frame)
+        world.Frame(DT);
+    EXPECT_NEAR(stepper->fixed, 50, 1);
+    EXPECT_EQ(firedAt, 30);
+    EXPECT_EQ(fast, 30); // every 0.02 s wait takes two frames of 1/60 s
+}

@@ -38,6 +38,20 @@ struct SelfDestroy : Component {
     void OnTriggerEnter(Collider&) override { gameObject()->world()->DestroyImmediate(gameObject()); }
 };
 
+// A collider whose disable step never reaches the engine's.
+struct ForgetfulSphere : Collider {
+    static constexpr const char* TYPE_NAME = "ForgetfulSphere";
+    const char* TypeName() const override { return TYPE_NAME; }
+    void OnDisable() override {}
+    WorldShape ComputeWorldShape() const override {
+        WorldShape s;
+        s.center = transform()->position();
+        s.radius = 0.5f;
+        return s;
+    }
+    std::array<float, 8> LocalParams() const override { return {0.5f}; }
+};
+
 class TriggerTest : public ::testing::Test {
 protected:
     void TearDown() override { Physics::ResetLayerCollisions(); }
@@ -286,4 +300,21 @@ TEST_F(TriggerTest, BoxTriggersMeetBoxesAndCapsules) {
     Frames(2);
     EXPECT_EQ(Count("zone>enter>box"), 1);
     EXPECT_EQ(Count("zone>enter>pill"), 1);
+}
+
+// The collision world still goes with the last collider when that one missed its disable step.
+TEST_F(TriggerTest, AColliderThatMissedItsDisableStepLeavesNoCollisionWorldBehind) {
+    auto* forgetful = Make<ForgetfulSphere>("forgetful", Vec3(0), true);
+    Frames(1);
+    ASSERT_NE(PhysicsWorld::Current(), nullptr);
+    world.Destroy(forgetful->gameObject());
+    Frames(2);
+    EXPECT_EQ(PhysicsWorld::Current(), nullptr);
+    // A new one starts a new collision world, which works.
+    auto* zone = Make<SphereCollider>("zone", Vec3(0), true);
+    Make<SphereCollider>("body", Vec3(0.5f, 0, 0), false);
+    Frames(2);
+    EXPECT_EQ(Count("zone>enter>body"), 1);
+    EXPECT_EQ(PhysicsWorld::Current()->colliderCount(), 2);
+    world.Destroy(zone->gameObject());
 }

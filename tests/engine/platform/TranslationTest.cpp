@@ -78,10 +78,13 @@ TEST_F(Translation, BrokenFilesAreNamedAndSkipped) {
         const char* text;
         const char* expect; // in the error line
     };
-    const Case cases[] = {{"{\"code\":\"EN\",\n\"texts\":{\"A\":}}", "line 2"},
-                          {R"({"texts":{}})", "\"code\""},
-                          {R"({"code":"EN","texts":[]})", "\"texts\""},
-                          {R"([1,2])", "\"code\""}};
+    const Case cases[] = {
+        {"{\"code\":\"EN\",\n\"texts\":{\"A\":}}", "line 2"},
+        {R"({"texts":{}})", "\"code\""},
+        {R"({"code":"EN","texts":[]})", "\"texts\""},
+        {R"([1,2])", "\"code\""},
+        // a number beyond a double is not a syntax error, and is caught all the same
+        {"{\"code\":\"EN\",\n\"texts\":{\"A\":\"a\"},\n\"n\": 1e400}", "Broken.json:3: broken JSON"}};
     for (const Case& c : cases) {
         Debug::ClearCapture();
         EXPECT_FALSE(t.LoadLanguage(c.text, "Localization/Broken.json")) << c.text;

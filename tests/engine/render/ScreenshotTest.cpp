@@ -247,3 +247,28 @@ TEST_F(ScreenshotTest, WindowHandsEventsToTheCallbackAndTracksFocus) {
     EXPECT_GE(w, W); // high-DPI screens give more pixels, never fewer
     EXPECT_GE(h, H);
 }
+
+// Whichever of the two fails to compile, the other one is deleted as well.
+TEST_F(ScreenshotTest, AShaderThatDoesNotCompileLeavesNoShaderObjectBehind) {
+    const char* vs = "#version 300 es\nvoid main() { gl_Position = vec4(0.0); }\n";
+    const char* fs =
+        "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+    const char* broken = "#version 300 es\nvoid main() { not a shader }\n";
+    struct Case {
+        const char *vertex, *fragment;
+    } cases[] = {{vs, broken}, {broken, fs}};
+    for (const Case& c : cases) {
+        // Names are handed out from the lowest free one: the shaders tried next are near it.
+        GLuint probe = glCreateShader(GL_VERTEX_SHADER);
+        glDeleteShader(probe);
+        std::string error;
+        EXPECT_EQ(LinkShaderProgram(c.vertex, c.fragment, error), 0u);
+        EXPECT_FALSE(error.empty());
+        for (GLuint id = probe; id < probe + 16; ++id)
+            EXPECT_FALSE(glIsShader(id)) << "shader " << id << " was left behind";
+    }
+    std::string error;
+    GLuint program = LinkShaderProgram(vs, fs, error);
+    EXPECT_NE(program, 0u) << error;
+    glDeleteProgram(program);
+}

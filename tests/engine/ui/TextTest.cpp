@@ -109,4 +109,18 @@ TEST_F(TextTest, GlyphsStayValidWhenTheAtlasStartsOver) {
     }
 }
 
+// A glyph of a strange size (a text size of a million, say) can never fit the atlas: it is
+// drawn as nothing, and neither its bitmap nor the atlas is touched.
+TEST_F(TextTest, AGlyphLargerThanTheAtlasIsRefusedBeforeItsBitmapIsMade) {
+    Font* font = ui.fonts().Get(false);
+    GlyphAtlas& atlas = ui.fonts().atlas();
+    int generation = atlas.generation();
+    for (int px : {GlyphAtlas::SIZE * 2, 1000000, 200000000}) {
+        const Glyph& g = font->GetGlyph('W', px, atlas);
+        EXPECT_FALSE(g.visible) << px;
+        EXPECT_GT(g.advance, 0) << px; // it still takes its place on the line
+    }
+    EXPECT_EQ(atlas.generation(), generation);
+}
+
 } // namespace

@@ -4,42 +4,20 @@
 // walkable level and let game time run.
 #include <gtest/gtest.h>
 
-#include "tests/game/common/HeadlessGameTest.h"
+#include "tests/game/common/FighterSceneTest.h"
 
-#include <cstdio>
-#include <memory>
-#include <string>
 #include <vector>
 
-#include "engine/anim/Animator.h"
-#include "engine/assets/Registry.h"
-#include "engine/assets/Resources.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
-#include "engine/core/World.h"
-#include "engine/nav/NavMesh.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
-#include "engine/render/RenderComponents.h"
-#include "engine/store/KeyValueStore.h"
-#include "engine/store/Prefs.h"
-#include "engine/ui/RegisterUi.h"
-#include "game/Register.h"
 #include "game/combat/ActorSound.h"
 #include "game/combat/Pickups.h"
-#include "game/combat/Player.h"
-#include "game/frame/MVBehaviour.h"
-#include "game/frame/MVManager.h"
-#include "game/game/Game.h"
 
 namespace actorstest {
 
 constexpr float DT = 1.f / 60.f;
 
-class ActorsFixture : public HeadlessGameTest {
+class ActorsFixture : public FighterSceneTest {
 protected:
-    ActorsFixture() : HeadlessGameTest(5) {}
+    ActorsFixture() : FighterSceneTest(5) {}
 
     void SetUp() override {
         HeadlessGameTest::SetUp();
@@ -52,19 +30,6 @@ protected:
         HeadlessGameTest::TearDown();
     }
 
-    engine::GameObject* Spawn(const std::string& path, engine::Vec3 position = engine::Vec3(0)) {
-        engine::GameObject* go = engine::InstantiateTemplate(path);
-        EXPECT_NE(go, nullptr) << path;
-        if (go) go->transform()->SetPosition(position);
-        return go;
-    }
-    // The user's dinosaur from its holder template, with an animator of its own.
-    Morvane::Player* SpawnPlayer(engine::Vec3 position = engine::Vec3(0)) {
-        engine::GameObject* go = Spawn("Dinos/Player", position);
-        auto* p = go->GetComponent<Morvane::Player>();
-        p->_animator = go->AddComponent<engine::Animator>();
-        return p;
-    }
     // A flat walkable square (200 x 200, centred on the origin) baked at creation.
     engine::GameObject* MakeGround(const std::string& key = "actors-ground") {
         world->BeginBatch();
@@ -77,14 +42,6 @@ protected:
         return level;
     }
 
-    void Step(float seconds) {
-        for (float t = 0; t < seconds - 1e-4f; t += DT)
-            world->Frame(DT);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            world->Frame(DT);
-    }
     // Requests whose clip name starts with `prefix`.
     std::vector<Morvane::ActorSoundRequest> SoundsNamed(const std::string& prefix) const {
         std::vector<Morvane::ActorSoundRequest> out;

@@ -104,6 +104,7 @@ TEST_F(EggTest, TheDeveloperSwitchHatchesOnTheNextFrameOnlyOnce) {
     EXPECT_EQ(Hatchlings(), 1u);
     Frames(5);
     EXPECT_EQ(Hatchlings(), 1u);
+    EXPECT_EQ(SoundsNamed("EggCrack").size(), 1u) << "the egg cracks audibly, once";
 }
 
 TEST_F(EggTest, WithoutAUserTheDinosaurStillHatchesWhereTheEggLies) {

@@ -79,7 +79,7 @@ TEST_F(HumanTest, TheUsersSpellsKillHumansStandingInThem) {
     engine::Ref<engine::GameObject> near = SpawnHuman(engine::Vec3(1.5f, 0, 1.5f))->gameObject();
     engine::Ref<engine::GameObject> far = SpawnHuman(engine::Vec3(40, 0, 40))->gameObject();
     ASSERT_NE(p->UseSpell(engine::AssetPath{"Spells/Spell7"}), nullptr);
-    Step(2);
+    Step(1.9f); // the strike lands at 0.5 s; its death effect lasts 1.5 s
     EXPECT_FALSE(near);
     EXPECT_TRUE(far);
     EXPECT_EQ(DeathEffects(), 1u);

@@ -48,8 +48,10 @@ TEST_F(PickupTest, WithoutRespawnTimeItIsTakenOnceAndDisappears) {
     Morvane::Player* player = SpawnPlayer();
     player->TakeDamage(300);
     engine::Ref<engine::GameObject> go = SpawnPickup("Pickups/Heal", 0)->gameObject();
+    EXPECT_TRUE(SoundsNamed("Pickup").empty());
     RunThrough(go->GetComponent<PowerUp>(), player->gameObject());
     EXPECT_FLOAT_EQ(player->CurrentHp(), 650);
+    EXPECT_EQ(SoundsNamed("Pickup").size(), 1u);
     Frames(1);
     EXPECT_FALSE(go);
 }

@@ -4,33 +4,10 @@
 // (floor tagged "Ground", spawn group, one far-away guard so the level is not won).
 #include <gtest/gtest.h>
 
-#include "tests/game/common/HeadlessGameTest.h"
+#include "tests/game/common/FighterSceneTest.h"
 
-#include <cstdio>
-#include <memory>
-#include <string>
-
-#include <nlohmann/json.hpp>
-
-#include "engine/anim/Animator.h"
-#include "engine/assets/Resources.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/Time.h"
-#include "engine/core/World.h"
-#include "engine/nav/NavMesh.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/Physics.h"
-#include "engine/render/RenderComponents.h"
-#include "engine/store/KeyValueStore.h"
-#include "engine/store/Prefs.h"
-#include "game/Register.h"
 #include "game/combat/Boss.h"
 #include "game/combat/IADino.h"
-#include "game/combat/Player.h"
-#include "game/frame/MVBehaviour.h"
-#include "game/frame/MVManager.h"
-#include "game/game/Game.h"
 #include "game/game/Map.h"
 #include "game/spells/Spell.h"
 
@@ -38,9 +15,9 @@ namespace bosstest {
 
 constexpr float DT = 1.f / 60.f;
 
-class BossFixture : public HeadlessGameTest {
+class BossFixture : public FighterSceneTest {
 protected:
-    BossFixture() : HeadlessGameTest(7) {}
+    BossFixture() : FighterSceneTest(7) {}
 
     // The state machine, playing, with a bare level as its current map.
     void MakePlayingLevel() {
@@ -63,18 +40,6 @@ protected:
         game->SetState(Morvane::Game::States::Playing);
     }
 
-    engine::GameObject* Spawn(const std::string& path, engine::Vec3 position = engine::Vec3(0)) {
-        engine::GameObject* go = engine::InstantiateTemplate(path);
-        EXPECT_NE(go, nullptr) << path;
-        if (go) go->transform()->SetPosition(position);
-        return go;
-    }
-    Morvane::Player* SpawnPlayer(engine::Vec3 position = engine::Vec3(0)) {
-        engine::GameObject* go = Spawn("Dinos/Player", position);
-        auto* p = go->GetComponent<Morvane::Player>();
-        p->_animator = go->AddComponent<engine::Animator>();
-        return p;
-    }
     // A real boss at the origin facing +z whose pattern is replaced: `spells` in order, each
     // followed by its recovery time.
     Morvane::Boss* SpawnBoss(const std::vector<std::string>& spells, const std::vector<float>& timers,
@@ -90,26 +55,6 @@ protected:
     Morvane::Boss* BossCastingOnce(const std::string& spell, const char* path = "Bosses/BossRex") {
         return SpawnBoss({spell}, {1000}, {0}, path);
     }
-    static void Write(engine::Component& c, const char* field, const nlohmann::json& value) {
-        std::string error;
-        ASSERT_TRUE(engine::WriteField(c, field, value, &error)) << field << ": " << error;
-    }
-    static nlohmann::json Read(engine::Component& c, const char* field) {
-        bool found = false;
-        nlohmann::json v = engine::ReadField(c, field, &found);
-        EXPECT_TRUE(found) << field;
-        return v;
-    }
-
-    void Step(float seconds) {
-        for (float t = 0; t < seconds - 1e-4f; t += DT)
-            world->Frame(DT);
-    }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            world->Frame(DT);
-    }
-    size_t CountNamed(const char* name) const { return world->FindAllByName(name).size(); }
 
     Morvane::Game* game = nullptr;
     engine::GameObject* level = nullptr;

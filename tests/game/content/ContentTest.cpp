@@ -24,15 +24,19 @@
 #include "engine/store/Prefs.h"
 #include "engine/ui/RegisterUi.h"
 #include "game/Register.h"
+#include "game/combat/Boss.h"
+#include "game/combat/IADino.h"
 #include "game/frame/MVBehaviour.h"
 #include "game/frame/MVConfig.h"
+#include "game/game/Map.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Folders of data records (not object templates), read by their own loaders.
-const char* DATA_FOLDERS[] = {"Animators", "Data", "Config", "Localization"};
+// Folders of data records (not object templates), read by their own loaders; Models holds the
+// model descriptions the model generator reads at build time.
+const char* DATA_FOLDERS[] = {"Animators", "Data", "Config", "Localization", "Models"};
 
 std::vector<std::string> JsonResources(const fs::path& root) {
     std::vector<std::string> out;
@@ -131,6 +135,35 @@ TEST_F(ContentTest, TheGameSceneRunsItsFirstFramesWithoutErrors) {
     for (const engine::LogLine& l : engine::Debug::Lines())
         if (l.level == engine::LogLevel::Error) errors.push_back(l.text);
     EXPECT_EQ(errors, std::vector<std::string>{});
+}
+
+// The kill counter starts from the enemies that count themselves once the in-game screen shows,
+// which are those of the spawn group: an arena with a counted enemy outside the group reads
+// "0/1" on an arena of three, and "3/1" after three kills. So every enemy the level must beat
+// stands inside the spawn group and adds itself to the counter (no invocation among them).
+TEST_F(ContentTest, EveryLevelKeepsItsCountedEnemiesInsideTheSpawnGroup) {
+    int levels = 0;
+    for (const std::string& path : JsonResources(content / "Maps")) {
+        engine::GameObject* go = engine::InstantiateTemplate("Maps/" + path);
+        ASSERT_NE(go, nullptr) << path;
+        auto* map = go->GetComponent<Morvane::Map>();
+        ASSERT_NE(map, nullptr) << path;
+        ASSERT_NE(map->toSpawnOnStart(), nullptr) << path;
+        const engine::Transform* group = map->toSpawnOnStart()->transform();
+        EXPECT_FALSE(map->tabEnemy().empty()) << path << " has nothing to beat";
+        for (const auto& enemy : map->tabEnemy()) {
+            ASSERT_TRUE(enemy) << path;
+            EXPECT_TRUE(enemy->transform()->IsChildOf(group))
+                << path << ": " << enemy->Path() << " is counted but stands outside "
+                << Morvane::Map::TO_SPAWN;
+            auto* dino = enemy->GetComponent<Morvane::EnemyDino>();
+            EXPECT_TRUE(enemy->GetComponent<Morvane::Boss>() || (dino && !dino->IsAnInvocation()))
+                << path << ": " << enemy->Path() << " must be beaten but does not add itself to the counter";
+        }
+        engine::DestroyImmediate(go);
+        ++levels;
+    }
+    EXPECT_GE(levels, 20);
 }
 
 } // namespace

@@ -155,6 +155,36 @@ TEST_F(JoystickTest, NothingIsRaisedWithoutABeganOrWhileTheScreenIsHidden) {
     ExpectVec(stick->pos(), {0, 0}, "no field changed");
 }
 
+TEST_F(JoystickTest, ADragCutShortByTheEndOfAGameLeavesNoBaseForTheNext) {
+    for (bool win : {true, false}) {
+        const char* what = win ? "won" : "lost";
+        moves.clear();
+        stick->pan()->PointerDown(0, {300, 400});
+        stick->pan()->PointerMove(0, {300, 500});
+        ASSERT_TRUE(BaseShown()) << what;
+        win ? game->Win() : game->Lose();
+        Step();
+        ASSERT_FALSE(stick->gameObject()->activeInHierarchy()) << what << ": the in-game screen is closed";
+        stick->pan()->PointerUp(0, {300, 500}); // lifted while the screen is closed: no end
+        game->SetState(States::Home);
+        Step();
+        game->SetState(States::Playing);
+        Step();
+        ASSERT_TRUE(stick->gameObject()->activeInHierarchy()) << what;
+        EXPECT_FALSE(BaseShown()) << what << ": no base at the old spot";
+        EXPECT_FALSE(stick->isPan()) << what;
+        // The next touch places the centre afresh.
+        moves.clear();
+        stick->pan()->PointerDown(0, {700, 900});
+        ASSERT_EQ(moves.size(), 1u) << what;
+        EXPECT_EQ(moves[0].a, Action::BEGAN) << what;
+        EXPECT_TRUE(BaseShown()) << what;
+        ExpectVec(ScreenOf(stick->iBg.get()), {700, 900}, what);
+        stick->pan()->PointerUp(0, {700, 900});
+        EXPECT_FALSE(BaseShown()) << what;
+    }
+}
+
 TEST_F(JoystickTest, TouchesOutsideTheWidgetsSteerThroughTheInputLayer) {
     engine::InputSystem input(&ui);
     world->AddSubsystem(&input);

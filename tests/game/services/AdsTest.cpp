@@ -2,8 +2,11 @@
 #include "ServicesFixture.h"
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/core/Time.h"
+#include "engine/platform/LocalAdsService.h"
 #include "engine/store/Prefs.h"
 #include "game/frame/MVConfig.h"
 #include "game/services/AdsManager.h"
@@ -72,8 +75,16 @@ TEST_F(AdsTest, RewardOnlyWhenClosedAfterTheCountdown) {
     struct Case {
         int tenthsWatched; // on screen before the close button (the countdown is 1 s)
         bool rewarded;
-    } cases[] = {{5, false}, {12, true}};
+        int rewardSounds; // the reward's jingle, counted from the start
+    } cases[] = {{5, false, 0}, {12, true, 1}};
+    WriteClip("Sounds/Effects/Reward");
     AdsManager* ads = Start("real");
+    auto rewardSounds = [&] {
+        int n = 0;
+        for (const auto& p : audio().plays)
+            n += p.clip == "Sounds/Effects/Reward";
+        return n;
+    };
     for (const Case& c : cases) {
         WaitLoaded(ads);
         std::optional<bool> got;
@@ -85,6 +96,7 @@ TEST_F(AdsTest, RewardOnlyWhenClosedAfterTheCountdown) {
         ASSERT_TRUE(screen->bClose->Click());
         Step(); // the mediation reports the close during the next frame
         EXPECT_EQ(got, std::optional<bool>(c.rewarded)) << c.tenthsWatched;
+        EXPECT_EQ(rewardSounds(), c.rewardSounds) << c.tenthsWatched;
         Step();
         EXPECT_EQ(ads->placeholder(), nullptr);
     }
@@ -127,6 +139,37 @@ TEST_F(AdsTest, InstantFillCompletesWithTheRewardOnTheNextFrame) {
     Step();
     EXPECT_EQ(got, std::optional<bool>(true));
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.f);
+}
+
+// A follow-up runs once: not kept after the answer it got at once, not kept after its close,
+// and a follow-up that shows the next placement from inside does not destroy itself.
+TEST_F(AdsTest, EachFollowUpRunsOnceAndMayShowTheNext) {
+    AdsManager* ads = Start("real"); // still loading
+    std::vector<std::string> calls;
+    EXPECT_FALSE(
+        ads->ShowRewarded([&](bool r) { calls.push_back(std::string("early:") + (r ? "1" : "0")); }));
+    EXPECT_EQ(calls, std::vector<std::string>{"early:0"});
+    dynamic_cast<engine::LocalAdsService&>(engine::Services::Ads()).SetMode(engine::AdsMode::Instant);
+    Step();
+    ASSERT_TRUE(ads->IsRewardBasedVideo());
+    // Shown through the mediation directly (not through the manager): no follow-up belongs to it.
+    engine::Services::Ads().ShowRewarded(MVConfig::Current().RewardedId());
+    Step(1.f / 60.f, 3);
+    EXPECT_EQ(calls, std::vector<std::string>{"early:0"});
+
+    ASSERT_TRUE(ads->IsRewardBasedVideo());
+    const std::string name(64, 'n'); // on the heap, inside the follow-up's own state
+    ASSERT_TRUE(ads->ShowRewarded([&calls, ads, name](bool r) {
+        calls.push_back(std::string("first:") + (r ? "1" : "0"));
+        ads->ShowRewarded(
+            [&calls](bool again) { calls.push_back(std::string("second:") + (again ? "1" : "0")); });
+        calls.push_back(name.substr(0, 1)); // still its own state after setting the next one
+    }));
+    Step(1.f / 60.f, 3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"early:0", "first:1", "second:0", "n"}));
+    engine::Services::Ads().ShowRewarded(MVConfig::Current().RewardedId());
+    Step(1.f / 60.f, 3);
+    EXPECT_EQ(calls.size(), 4u) << "no follow-up is called a second time";
 }
 
 TEST_F(AdsTest, ConsentDialogStoresTheAnswer) {

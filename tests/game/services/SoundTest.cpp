@@ -4,8 +4,11 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/store/Prefs.h"
+#include "engine/ui/Selectable.h"
 #include "game/frame/MVConfig.h"
+#include "game/services/MVDataManager.h"
 #include "game/services/SoundManager.h"
+#include "game/widgets/ButtonCooldown.h"
 
 namespace Morvane::testing {
 
@@ -15,6 +18,8 @@ protected:
         ServicesFixture::SetUp();
         WriteClip("Sounds/Effects/Hit");
         WriteClip("Sounds/Musics/Theme");
+        WriteClip("Sounds/Musics/Other");
+        WriteClip("Sounds/Effects/Click");
         MakeHub();
         sound = hub->GetSoundManager();
         ASSERT_NE(sound, nullptr);
@@ -179,6 +184,72 @@ TEST_F(SoundStartTest, HubStartsItsMusicWhenTheSettingAllows) {
         MVManager::instance = nullptr;
         BaseManager::MVMANAGER = nullptr;
     }
+}
+
+TEST_F(SoundStartTest, MusicSwitchedOnInAGameLaunchedWithMusicOffStartsTheWantedTrack) {
+    WriteClip("Sounds/Musics/MusicHome");
+    WriteClip("Sounds/Musics/MusicGame");
+    engine::Prefs::SetInt("SOUNDMUSIC1", 0);
+    MakeHub();
+    SoundManager* sound = hub->GetSoundManager();
+    EXPECT_EQ(sound->musicSource(), nullptr) << "music off: no player yet";
+    MVDataManager* data = hub->GetDataManager();
+    data->SetSoundMusic(true);
+    sound->CheckStartStopMusic();
+    ASSERT_NE(sound->musicSource(), nullptr);
+    EXPECT_EQ(sound->PlayingMusic(), "MusicHome");
+
+    // Switched off, the game moves on to its game track; switched on again, that track plays.
+    data->SetSoundMusic(false);
+    sound->CheckStartStopMusic();
+    EXPECT_EQ(sound->PlayingMusic(), "");
+    sound->SwitchMusic("MusicGame", 0.6f, 0.5f);
+    EXPECT_EQ(sound->PlayingMusic(), "");
+    data->SetSoundMusic(true);
+    sound->CheckStartStopMusic();
+    EXPECT_EQ(sound->PlayingMusic(), "MusicGame");
+}
+
+TEST_F(SoundTest, SwitchingTracksCrossFades) {
+    sound->PlayMusic("Theme", 0.8f);
+    Step(1.f / 60, 10);
+    sound->SwitchMusic("Other", 0.6f, 1.f);
+    engine::AudioSource* in = sound->musicSource();
+    engine::AudioSource* out = sound->fadingMusicSource();
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(in->clip()->name, "Other");
+    EXPECT_EQ(out->clip()->name, "Theme");
+    Step(0.1f, 5); // half-way: both sound, the old one falling, the new one rising
+    EXPECT_TRUE(in->isPlaying() && out->isPlaying());
+    EXPECT_NEAR(in->volume, 0.3f, 0.07f);
+    EXPECT_NEAR(out->volume, 0.4f, 0.09f);
+    Step(0.1f, 6);
+    EXPECT_FALSE(out->isPlaying());
+    EXPECT_FLOAT_EQ(in->volume, 0.6f);
+    EXPECT_EQ(sound->PlayingMusic(), "Other");
+
+    // The same track again keeps playing without a fade; a track the library lacks is logged.
+    sound->SwitchMusic("Other", 0.5f, 1.f);
+    EXPECT_FALSE(out->isPlaying());
+    EXPECT_FLOAT_EQ(in->volume, 0.5f);
+    sound->SwitchMusic("Nowhere", 0.5f, 1.f);
+    EXPECT_EQ(CountLog("[SOUNDMANAGER] MUSIC NOT FOUND Nowhere"), 1);
+}
+
+TEST_F(SoundTest, EveryButtonPressPlaysTheClick) {
+    engine::GameObject* go = world->CreateGameObject("AnyButton");
+    auto* button = go->AddComponent<engine::Button>();
+    EXPECT_TRUE(button->Click());
+    EXPECT_EQ(Plays("Sounds/Effects/Click"), 1);
+    button->interactable = false;
+    EXPECT_FALSE(button->Click());
+    EXPECT_EQ(Plays("Sounds/Effects/Click"), 1);
+    // A spell button sounds its spell, not a click.
+    engine::GameObject* spell = world->CreateGameObject("SpellButton");
+    auto* spellButton = spell->AddComponent<engine::Button>();
+    spell->AddComponent<ButtonCooldown>();
+    EXPECT_TRUE(spellButton->Click());
+    EXPECT_EQ(Plays("Sounds/Effects/Click"), 1);
 }
 
 } // namespace Morvane::testing

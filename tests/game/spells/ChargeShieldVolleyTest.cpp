@@ -71,10 +71,11 @@ TEST_F(ChargeTest, TheChargeStopsWhereTheCasterStandsWhenTheSpellEnds) {
     Player* p = SpawnPlayer();
     auto* agent = p->gameObject()->GetComponent<engine::NavMeshAgent>();
     Frames(2);
+    const float cast = engine::Time::time();
     engine::Ref<engine::GameObject> spell(p->UseSpell(engine::AssetPath{"Spells/Spell3"}));
     while (spell)
         Frames(1);
-    EXPECT_NEAR(engine::Time::time(), Morvane::Spell3::LIFETIME, 2 * DT);
+    EXPECT_NEAR(engine::Time::time() - cast, Morvane::Spell3::LIFETIME, DT);
     const engine::Vec3 stop = p->transform()->position();
     EXPECT_GT(stop.z, 10.f) << "it was running";
     EXPECT_NEAR(glm::length(Xz(agent->destination() - stop)), 0, 0.5f)

@@ -9,20 +9,20 @@ namespace {
 
 class BossProgressTest : public UnlockFixture {
 protected:
-    void BuildTrack(int level, int bosses) {
+    void BuildTrack(int level, int bosses,
+                    json track = {{"name", "BossProgress"}, {"template", "UI/BossProgress"}}) {
         engine::Prefs::SetInt("LEVEL1", level);
         engine::Prefs::SetInt("BOSSLEVEL1", bosses);
-        json root = {
-            {"name", "TestScene"},
-            {"children",
-             json::array({
-                 {{"name", "DataManager"}, {"components", json::array({{{"type", "DataManager"}}})}},
-                 {{"name", "ResourcesManager"},
-                  {"components", json::array({{{"type", "ResourcesManager"}}})}},
-                 {{"name", "Canvas"},
-                  {"components", json::array({{{"type", "RectTransform"}}, {{"type", "Canvas"}}})},
-                  {"children", json::array({{{"name", "BossProgress"}, {"template", "UI/BossProgress"}}})}},
-             })}};
+        json root = {{"name", "TestScene"},
+                     {"children",
+                      json::array({
+                          {{"name", "DataManager"}, {"components", json::array({{{"type", "DataManager"}}})}},
+                          {{"name", "ResourcesManager"},
+                           {"components", json::array({{{"type", "ResourcesManager"}}})}},
+                          {{"name", "Canvas"},
+                           {"components", json::array({{{"type", "RectTransform"}}, {{"type", "Canvas"}}})},
+                           {"children", json::array({track})}},
+                      })}};
         engine::Template t{"Tests/BossScene", "BossScene.json", root.dump(), root};
         ASSERT_NE(engine::InstantiateTemplate(t), nullptr) << Errors();
         Step();
@@ -40,6 +40,18 @@ protected:
 
     UI_BossProgress* boss = nullptr;
 };
+
+// Each point of the track instantiates two templates, so a strange count in a template is
+// named and held instead of filling the memory.
+TEST_F(BossProgressTest, AStrangePointCountIsNamedAndHeld) {
+    json track = {{"name", "BossProgress"},
+                  {"template", "UI/BossProgress"},
+                  {"components", json::array({{{"type", "UI_BossProgress"}, {"_levelCount", 1000000000}}})}};
+    BuildTrack(1, 0, track);
+    EXPECT_EQ(boss->levelCount(), UI_BossProgress::MAX_LEVEL_COUNT);
+    EXPECT_EQ(int(boss->points().size()), UI_BossProgress::MAX_LEVEL_COUNT);
+    EXPECT_NE(Errors().find("_levelCount"), std::string::npos) << Errors();
+}
 
 TEST_F(BossProgressTest, ThePositionSubtractsTheBossesWon) {
     struct Case {

@@ -61,6 +61,27 @@ TEST_F(MenuWinUnlockTest, AReachedStepIsClaimedForFree) {
     EXPECT_TRUE(Home());
 }
 
+TEST_F(MenuWinUnlockTest, TheUnlockJinglePlaysWhenTheFillReachesTheStep) {
+    UseAds("instant"); // the frame's hub, with its sound service
+    BuildClaiming(2, false);
+    auto played = [&] { return !world->FindAllByName("AudioSourceEffects-Unlock").empty(); };
+    WinGame();
+    Seconds(0.5f);
+    EXPECT_FALSE(played()) << "before the fill arrives";
+    Seconds(0.6f);
+    ASSERT_TRUE(Shown(win->bClaim.get()));
+    EXPECT_TRUE(played());
+}
+
+TEST_F(MenuWinUnlockTest, AFillShortOfTheStepPlaysNoJingle) {
+    UseAds("instant");
+    BuildClaiming(1, false);
+    WinGame();
+    Seconds(1.1f);
+    ASSERT_TRUE(Shown(win->bNext.get()));
+    EXPECT_TRUE(world->FindAllByName("AudioSourceEffects-Unlock").empty());
+}
+
 TEST_F(MenuWinUnlockTest, ADoubleLockedStepCanBeLeftUnclaimed) {
     BuildClaiming(2, true);
     WinGame();
@@ -69,9 +90,9 @@ TEST_F(MenuWinUnlockTest, ADoubleLockedStepCanBeLeftUnclaimed) {
     EXPECT_FALSE(Shown(win->bClaim.get()));
     EXPECT_FALSE(Shown(win->bLose.get()));
     EXPECT_FALSE(win->bUnlock->interactable); // no rewarded placement is ready
-    Seconds(1.4f);
+    Seconds(1.35f);                           // the fill ends at 1 s, the lose button comes 1.5 s later
     EXPECT_FALSE(Shown(win->bLose.get()));
-    Seconds(0.2f);
+    Seconds(0.25f);
     ASSERT_TRUE(Shown(win->bLose.get()));
     ASSERT_TRUE(win->bLose->Click());
     EXPECT_TRUE(Home());

@@ -66,6 +66,15 @@ TEST_F(MultiplayerInfoTest, TableHasItsSizeItsOpeningAndOneDuplicate) {
         EXPECT_FALSE(name.empty());
 }
 
+TEST_F(MultiplayerInfoTest, AnUnreadableTableIsEmptyAndNamedAndDrawsNoName) {
+    engine::Debug::ClearCapture();
+    EXPECT_TRUE(MultiplayerInfo::ReadPseudos("Data/NoSuchNicknames").empty());
+    const auto& lines = engine::Debug::Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const engine::LogLine& l) {
+        return l.level == engine::LogLevel::Error && l.text.find("Data/NoSuchNicknames") != std::string::npos;
+    }));
+}
+
 TEST_F(MultiplayerInfoTest, TableHoldsEveryScript) {
     struct Script {
         const char* name;

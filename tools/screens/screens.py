@@ -1,0 +1,176 @@
+#!/usr/bin/env python3
+"""Writes a fixed set of windowed screenshots of the game into build/screens/ and one contact
+sheet of them all (contact.png): the home screen, the assembly panel with each body, a level
+in play with both spells cast, the win, lose, settings and bonus-offer screens, each boss
+level and one level of each arena theme. Runs itself under xvfb-run when there is no display.
+
+  tools/screens [--binary build/release/app/dinoforge] [--out build/screens] [--only NAME]
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+from driver import Game  # noqa: E402
+
+sys.path.insert(0, HERE)
+import sheet  # noqa: E402
+
+W, H = 540, 1170
+BODIES = 7
+# One level of each theme (the arenas change theme every four levels) and each boss.
+THEME_LEVELS = {"meadow": 2, "canyon": 6, "jungle": 9, "tundra": 13, "volcano": 17}
+BOSS_LEVELS = {"rex": 0, "trike": 1, "stego": 2}
+
+
+class Shooter:
+    def __init__(self, binary, out):
+        self.binary, self.out = binary, out
+        self.written = []
+
+    def game(self, prefs=None):
+        """A fresh game on its own save folder, restarted once when prefs must be in place at start."""
+        data = tempfile.mkdtemp(prefix="dino_screens_")
+        if prefs:
+            g = Game(self.binary, data_dir=data)
+            g.wait_state("Home")
+            for k, v in prefs.items():
+                g.send(cmd="prefs-set", key=k, value=v)
+            g.quit()
+        return Game(self.binary, data_dir=data, extra=["--width", str(W), "--height", str(H)], windowed=True)
+
+    def shot(self, g, name):
+        path = os.path.join(self.out, name + ".png")
+        r = g.send(cmd="screenshot", path=path)
+        if not r.get("ok"):
+            raise RuntimeError("screenshot %s failed: %s" % (name, r))
+        self.written.append(path)
+        print("screens: " + path)
+
+    @staticmethod
+    def decline_offer(g):
+        if any(o["active"] for o in g.objects(name="bNoThanks")):
+            g.tap("bNoThanks")
+            g.step(40)
+
+    def play(self, g):
+        g.wait_state("Home")
+        g.step(10)
+        self.decline_offer(g)
+        g.tap("bPlay")
+        g.wait_state("Playing", max_frames=600)
+
+    # ------------------------------------------------------------ the screens
+
+    def home_and_assembly(self):
+        g = self.game()
+        try:
+            g.wait_state("Home")
+            g.step(40)
+            self.shot(g, "home")
+            for c in g.objects(component="UICustomisation"):
+                g.send(cmd="set", id=c["id"], component="UICustomisation", field="everythingUnlocked", value=True)
+            for i in range(BODIES):
+                g.step(20)
+                self.shot(g, "assembly_%d" % i)
+                for button in ("bNextBody", "bNextHead", "bNextTail"):
+                    g.tap(button)
+                    g.step(2)
+            g.tap("bSetting")
+            g.step(30)
+            self.shot(g, "settings")
+        finally:
+            g.quit()
+
+    def play_win(self):
+        g = self.game()
+        try:
+            self.play(g)
+            g.step(60)
+            for button in ("bSpell1", "bSpell2"):
+                g.tap(button)
+                g.step(6)
+            g.step(20)
+            self.shot(g, "play_spells")
+            g.kill_all_enemies()
+            g.wait_state("Win", max_frames=2000)
+            g.step(60)
+            self.shot(g, "win")
+        finally:
+            g.quit()
+
+    def lose(self):
+        g = self.game()
+        try:
+            self.play(g)
+            g.step(30)
+            for p in g.objects(component="Player"):
+                g.send(cmd="call", id=p["id"], component="Player", method="TakeDamage", args=[1e7])
+            g.wait_state("Lose", max_frames=600)
+            g.step(60)
+            self.shot(g, "lose")
+        finally:
+            g.quit()
+
+    def bonus_offer(self):
+        g = self.game({"LEVEL1": 3})
+        try:
+            g.wait_state("Home")
+            g.step(60)
+            self.shot(g, "bonus_offer")
+        finally:
+            g.quit()
+
+    def level(self, name, level, boss=None):
+        prefs = {"LEVEL1": level}
+        if boss is not None:
+            prefs["BOSSLEVEL1"] = boss
+        g = self.game(prefs)
+        try:
+            self.play(g)
+            g.step(120)
+            self.shot(g, name)
+        finally:
+            g.quit()
+
+    def all(self, only=None):
+        jobs = [("home", self.home_and_assembly), ("play", self.play_win), ("lose", self.lose),
+                ("bonus", self.bonus_offer)]
+        jobs += [("boss_" + n, lambda n=n, b=b: self.level("boss_" + n, 5, b)) for n, b in BOSS_LEVELS.items()]
+        jobs += [("theme_" + n, lambda n=n, lv=lv: self.level("theme_" + n, lv)) for n, lv in THEME_LEVELS.items()]
+        for name, job in jobs:
+            if not only or name.startswith(only):
+                job()
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--binary", default=os.path.join(ROOT, "build", "release", "app", "dinoforge"))
+    ap.add_argument("--out", default=os.path.join(ROOT, "build", "screens"))
+    ap.add_argument("--only", default=None, help="only the screens whose group starts with this")
+    args = ap.parse_args()
+    if not os.environ.get("DISPLAY"):
+        if not shutil.which("xvfb-run"):
+            print("screens: no display and no xvfb-run", file=sys.stderr)
+            return 2
+        return subprocess.call(["xvfb-run", "-a", "-s", "-screen 0 1280x2800x24", sys.executable] + sys.argv)
+    if not os.path.exists(args.binary):
+        print("screens: %s not built (scripts/build release)" % args.binary, file=sys.stderr)
+        return 2
+    os.makedirs(args.out, exist_ok=True)
+    s = Shooter(args.binary, args.out)
+    s.all(args.only)
+    if not args.only:
+        path = os.path.join(args.out, "contact.png")
+        sheet.write(path, s.written)
+        print("screens: " + path)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

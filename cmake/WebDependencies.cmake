@@ -69,6 +69,22 @@ target_include_directories(dino_stb SYSTEM PUBLIC /usr/include/stb)
 target_compile_options(dino_stb PRIVATE -w)
 add_library(PkgConfig::STB ALIAS dino_stb)
 
+# TinyGLTF: Debian ships it compiled too; here its implementation is one small file over
+# Debian's header, with stb and nlohmann from above (the generated models are glTF).
+if(NOT EXISTS /usr/include/tiny_gltf.h)
+  message(FATAL_ERROR "/usr/include/tiny_gltf.h is missing (scripts/setup installs libtinygltf-dev)")
+endif()
+file(MAKE_DIRECTORY "${DINO_HOST_INCLUDE}/tinygltf")
+file(CREATE_LINK /usr/include/tiny_gltf.h "${DINO_HOST_INCLUDE}/tinygltf/tiny_gltf.h" SYMBOLIC)
+set(gltf_src "${CMAKE_BINARY_DIR}/tinygltf/tiny_gltf.cpp")
+file(WRITE "${gltf_src}.in" "#define TINYGLTF_IMPLEMENTATION\n#include <tiny_gltf.h>\n")
+configure_file("${gltf_src}.in" "${gltf_src}" COPYONLY)
+add_library(dino_tinygltf STATIC "${gltf_src}")
+target_include_directories(dino_tinygltf SYSTEM PUBLIC "${DINO_HOST_INCLUDE}/tinygltf" "${DINO_HOST_INCLUDE}")
+target_link_libraries(dino_tinygltf PUBLIC dino_stb)
+target_compile_options(dino_tinygltf PRIVATE -w)
+add_library(TinyGLTF::TinyGLTF ALIAS dino_tinygltf)
+
 # Recast/Detour: Debian's library at the same commit, vendored (its source package cannot be
 # fetched).
 add_subdirectory("${CMAKE_SOURCE_DIR}/third_party" "${CMAKE_BINARY_DIR}/third_party")

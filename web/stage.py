@@ -17,7 +17,7 @@ import appicon  # noqa: E402
 
 FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 FONTS = ("DejaVuSans.ttf", "DejaVuSans-Bold.ttf")
-GENERATED = ("Icons", "Flags", "NavMeshes", "Sounds")
+GENERATED = ("Icons", "Flags", "Models", "NavMeshes", "Sounds")
 # Where each staged folder lies in the page's file system.
 MOUNTS = (("content", "/content"), ("generated", "/generated"), ("fonts", FONT_DIR))
 

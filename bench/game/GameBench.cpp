@@ -18,17 +18,17 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameApp.h"
-#include "app/Platform.h"
+#include "app/Scenario.h"
 #include "engine/assets/Registry.h"
-#include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/render/NullRenderer.h"
-#include "engine/store/Prefs.h"
-#include "game/DriverState.h"
 
 namespace {
 
+using app::scenario::FramesUntil;
+using app::scenario::StartPlaying;
+using app::scenario::State;
+using app::scenario::Tap;
 using Clock = std::chrono::steady_clock;
 using Json = nlohmann::json;
 
@@ -60,77 +60,20 @@ app::Options BenchOptions() {
     return o;
 }
 
-std::string State() {
-    return Morvane::DescribeGameState()["state"].get<std::string>();
-}
-
-bool FramesUntil(app::GameApp& game, const std::string& state, int maxFrames) {
-    for (int i = 0; i < maxFrames; ++i) {
-        if (State() == state) return true;
-        game.Frame();
-    }
-    return State() == state;
-}
-
-bool Tap(app::GameApp& game, const char* name) {
-    std::string error;
-    return game.platform().Tap(Json{{"name", name}}, &error);
-}
-
-bool StartPlaying(app::GameApp& game) {
-    if (!FramesUntil(game, "Home", 120)) return false;
-    for (int attempt = 0; attempt < 10 && State() != "Playing"; ++attempt) {
-        for (int i = 0; i < 10; ++i)
-            game.Frame();
-        // A bonus offer covers the home screen from the second level on: decline it first.
-        if (Tap(game, "bNoThanks")) continue;
-        Tap(game, "bPlay");
-        FramesUntil(game, "Playing", 30);
-    }
-    return State() == "Playing";
-}
-
-engine::GameObject* CurrentMap(app::GameApp& game) {
-    for (engine::Component* c : game.world().FindComponentsByTypeName("Map"))
-        return c->gameObject();
-    return nullptr;
-}
-
-int Spawn(app::GameApp& game, const char* templatePath, int count) {
-    engine::GameObject* map = CurrentMap(game);
-    const engine::Template* t = engine::Resources::LoadTemplate(templatePath);
-    if (!map || !t) return 0;
-    int made = 0;
-    for (int i = 0; i < count; ++i) {
-        engine::Vec3 p(engine::Random::Range(-80.f, 58.f), 0, engine::Random::Range(-75.f, 50.f));
-        if (engine::InstantiateTemplate(*t, p, engine::Quat(1, 0, 0, 0), map->transform())) ++made;
-    }
-    return made;
-}
-
 // The timed frames go through here, so an instruction profiler can count them alone
 // (valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*MeasuredFrame*').
 [[gnu::noinline]] void MeasuredFrame(app::GameApp& game) {
     game.Frame();
 }
 
-struct Crowd {
-    int dinos = 0, humans = 0;
-};
-
 // A level in play with n computer dinosaurs (and a tenth as many humans) wandering and
 // fighting; the user's dinosaur stays in the fight but cannot die, so the level keeps playing.
-bool StartCrowd(app::GameApp& game, int n, Crowd& crowd) {
+bool StartCrowd(app::GameApp& game, int n, app::scenario::Crowd& crowd) {
     if (!game.Boot() || !StartPlaying(game)) {
         std::fprintf(stderr, "bench: the game did not reach play\n");
         return false;
     }
-    for (engine::Component* p : game.world().FindComponentsByTypeName("Player")) {
-        std::string err;
-        engine::WriteField(*p, "isTargetable", false, &err);
-    }
-    crowd.dinos = Spawn(game, "Dinos/EnemyRaptor", n - n / 3) + Spawn(game, "Dinos/EnemyHatchling", n / 3);
-    crowd.humans = Spawn(game, "Humans/Human", n / 10);
+    crowd = app::scenario::SpawnCrowd(game, n);
     for (int i = 0; i < 60; ++i)
         game.Frame(); // agents settle, sight volumes fill
     return true;
@@ -138,7 +81,7 @@ bool StartCrowd(app::GameApp& game, int n, Crowd& crowd) {
 
 int Sim(int n, int frames) {
     app::GameApp game(BenchOptions());
-    Crowd crowd;
+    app::scenario::Crowd crowd;
     if (!StartCrowd(game, n, crowd)) return 1;
     std::vector<double> ms;
     ms.reserve(size_t(frames));
@@ -159,7 +102,7 @@ int Sim(int n, int frames) {
 // without GL: what the frame costs before a single draw goes out.
 int Plan(int n, int frames) {
     app::GameApp game(BenchOptions());
-    Crowd crowd;
+    app::scenario::Crowd crowd;
     if (!StartCrowd(game, n, crowd)) return 1;
     engine::NullRenderer renderer;
     renderer.SetViewport(540, 1170);
@@ -242,8 +185,8 @@ int main(int argc, char** argv) {
     if (mode == "switch") return Switch(argc > 2 ? std::atoi(argv[2]) : 5, argc > 3 ? std::atoi(argv[3]) : 0);
     if (mode == "startup") return Startup();
     if (mode == "plan") return Plan(argc > 2 ? std::atoi(argv[2]) : 50, argc > 3 ? std::atoi(argv[3]) : 600);
-    std::fprintf(stderr,
-                 "usage: dino_game_bench sim N FRAMES | plan N FRAMES | switch ROUNDS [WIN_SCREEN_MS] | "
-                 "startup\n");
+    std::fprintf(
+        stderr,
+        "usage: dino_game_bench sim N FRAMES | switch ROUNDS [WIN_SCREEN_MS] | startup | plan N FRAMES\n");
     return 2;
 }

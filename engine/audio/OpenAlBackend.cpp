@@ -45,15 +45,16 @@ public:
         ALuint source = TakeSource();
         if (!buffer || !source) return 0;
         alSourcei(source, AL_BUFFER, ALint(buffer));
-        Apply(source, p);
+        Voice voice{source, clip, Applied{}};
+        Apply(voice, p);
         alSourcef(source, AL_SEC_OFFSET, startTime);
         alSourcePlay(source);
         VoiceId id = NextVoiceId();
-        _voices[id] = Voice{source, clip};
+        _voices[id] = std::move(voice);
         return id;
     }
     void Update(VoiceId v, const VoiceParams& p) override {
-        if (auto it = _voices.find(v); it != _voices.end()) Apply(it->second.source, p);
+        if (auto it = _voices.find(v); it != _voices.end()) Apply(it->second, p);
     }
     void Stop(VoiceId v) override {
         auto it = _voices.find(v);
@@ -77,10 +78,18 @@ public:
         alGetSourcef(it->second.source, AL_SEC_OFFSET, &t);
         return t;
     }
+    // Only what changed reaches OpenAL: some implementations (the browser's) redo the panning
+    // of every source on each listener call, and of a source on each call for it.
     void SetListener(Vec3 pos, Vec3 fwd, Vec3 up) override {
-        alListener3f(AL_POSITION, pos.x, pos.y, pos.z);
-        ALfloat ori[6] = {fwd.x, fwd.y, fwd.z, up.x, up.y, up.z};
-        alListenerfv(AL_ORIENTATION, ori);
+        if (!_listenerSet || pos != _listenerPos) alListener3f(AL_POSITION, pos.x, pos.y, pos.z);
+        if (!_listenerSet || fwd != _listenerFwd || up != _listenerUp) {
+            ALfloat ori[6] = {fwd.x, fwd.y, fwd.z, up.x, up.y, up.z};
+            alListenerfv(AL_ORIENTATION, ori);
+        }
+        _listenerSet = true;
+        _listenerPos = pos;
+        _listenerFwd = fwd;
+        _listenerUp = up;
     }
     void Tick(float) override {
         for (auto it = _voices.begin(); it != _voices.end();) {
@@ -96,23 +105,35 @@ public:
     }
 
 private:
+    // The parameters a source was last given (none before the first Apply).
+    struct Applied {
+        bool set = false;
+        float gain = 0, pitch = 0;
+        bool loop = false, relative = false;
+        Vec3 position{0};
+    };
     struct Voice {
         ALuint source;
         std::shared_ptr<AudioClip> clip;
+        Applied applied;
     };
     struct Buffer {
         ALuint buffer;
         std::shared_ptr<AudioClip> clip; // kept alive while the buffer exists
     };
 
-    static void Apply(ALuint s, const VoiceParams& p) {
-        alSourcef(s, AL_GAIN, p.gain);
-        alSourcef(s, AL_PITCH, std::max(0.01f, p.pitch));
-        alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+    static void Apply(Voice& v, const VoiceParams& p) {
+        ALuint s = v.source;
+        Applied& a = v.applied;
+        float pitch = std::max(0.01f, p.pitch);
         bool spatial = p.spatialBlend > 0.5f;
-        alSourcei(s, AL_SOURCE_RELATIVE, spatial ? AL_FALSE : AL_TRUE);
         Vec3 pos = spatial ? p.position : Vec3(0);
-        alSource3f(s, AL_POSITION, pos.x, pos.y, pos.z);
+        if (!a.set || a.gain != p.gain) alSourcef(s, AL_GAIN, p.gain);
+        if (!a.set || a.pitch != pitch) alSourcef(s, AL_PITCH, pitch);
+        if (!a.set || a.loop != p.loop) alSourcei(s, AL_LOOPING, p.loop ? AL_TRUE : AL_FALSE);
+        if (!a.set || a.relative != !spatial) alSourcei(s, AL_SOURCE_RELATIVE, spatial ? AL_FALSE : AL_TRUE);
+        if (!a.set || a.position != pos) alSource3f(s, AL_POSITION, pos.x, pos.y, pos.z);
+        a = Applied{true, p.gain, pitch, p.loop, !spatial, pos};
     }
     ALuint BufferOf(const std::shared_ptr<AudioClip>& clip) {
         if (auto it = _buffers.find(clip.get()); it != _buffers.end()) return it->second.buffer;
@@ -155,6 +176,8 @@ private:
     std::map<const AudioClip*, Buffer> _buffers;
     std::vector<ALuint> _free;
     bool _warned = false;
+    bool _listenerSet = false;
+    Vec3 _listenerPos{0}, _listenerFwd{0}, _listenerUp{0};
 };
 
 } // namespace

@@ -13,6 +13,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Threads.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/nav/NavMeshFile.h"
 #include "engine/nav/NavSoup.h"
@@ -223,6 +224,12 @@ std::shared_ptr<NavMeshData> Finish(BuildResult r, const std::string& where, con
     return std::make_shared<NavMeshData>(r.mesh, s, key);
 }
 
+// A bake ahead runs on a worker where the build has threads; without, it runs when the
+// level first needs its mesh.
+std::launch BakeLaunch() {
+    return HasThreads() ? std::launch::async : std::launch::deferred;
+}
+
 // Bakes started ahead of their level (BakeAhead), by key.
 struct PendingBake {
     NavMeshBuildSettings settings;
@@ -322,9 +329,8 @@ void NavMesh::BakeAhead(GameObject* root, const std::string& key, const NavMeshB
         Cache()[key] = nullptr;
         return;
     }
-    Pending()[key] =
-        PendingBake{settings, where,
-                    std::async(std::launch::async, [soup, settings] { return BuildMesh(*soup, settings); })};
+    Pending()[key] = PendingBake{
+        settings, where, std::async(BakeLaunch(), [soup, settings] { return BuildMesh(*soup, settings); })};
 }
 
 bool NavMesh::WriteShipped(GameObject* root, const std::string& key, const NavMeshBuildSettings& settings,

@@ -3,7 +3,7 @@
 // shipped files' checksums: fast over a level's hundreds of thousands of coordinates, and
 // collisions between two versions of a level are no concern (a wrong match would need a
 // 64-bit coincidence).
-#include <bit>
+#include "engine/core/BitCast.h"
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,7 +21,7 @@ public:
         Word(uint32_t(uint64_t(n) >> 32));
     }
     // -0 and +0 hash alike (placing a level under an identity parent may turn one into the other).
-    void Float(float f) { Word(std::bit_cast<uint32_t>(f == 0.f ? 0.f : f)); }
+    void Float(float f) { Word(BitCast<uint32_t>(f == 0.f ? 0.f : f)); }
     void Floats(const std::vector<float>& v) {
         Size(v.size());
         for (float f : v)

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/Threads.h"
 #include "engine/store/Checkpointer.h"
 #include "engine/store/SaveFile.h"
 
@@ -260,7 +261,8 @@ bool KeyValueStore::Checkpoint() {
 }
 
 void KeyValueStore::StartCheckpointThread(int intervalMs) {
-    if (!isPersistent() || _checkpointer) return;
+    // Without threads the journal is folded by Checkpoint and RequestCheckpoint, on this thread.
+    if (!isPersistent() || _checkpointer || !HasThreads()) return;
     _checkpointer = std::make_unique<Checkpointer>(_path, _journalFrames, intervalMs);
     if (!_checkpointer->running()) _checkpointer.reset();
 }

@@ -1,0 +1,43 @@
+#include "app/web/WebBench.h"
+
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "app/Scenario.h"
+
+extern "C" {
+
+// From the home screen into a level; 1 when the level plays.
+EMSCRIPTEN_KEEPALIVE int dinoforge_bench_play() {
+    app::GameApp* game = app::web::Game();
+    return game && app::scenario::StartPlaying(*game) ? 1 : 0;
+}
+
+// Adds n computer dinosaurs and n/10 humans to the level; the dinosaurs made.
+EMSCRIPTEN_KEEPALIVE int dinoforge_bench_crowd(int n) {
+    app::GameApp* game = app::web::Game();
+    return game ? app::scenario::SpawnCrowd(*game, n).dinos : 0;
+}
+
+// The median time of `frames` simulation frames at a fixed 1/60 s (no drawing), in ms,
+// after 60 frames for the crowd to settle; the desktop's headless figure times the same.
+EMSCRIPTEN_KEEPALIVE double dinoforge_bench_sim(int frames) {
+    app::GameApp* game = app::web::Game();
+    if (!game || frames < 1) return -1;
+    constexpr float DT = 1.f / 60.f;
+    for (int i = 0; i < 60; ++i)
+        game->world().Frame(DT);
+    std::vector<double> ms(static_cast<size_t>(frames));
+    for (double& m : ms) {
+        double a = emscripten_get_now();
+        game->world().Frame(DT);
+        m = emscripten_get_now() - a;
+    }
+    std::nth_element(ms.begin(), ms.begin() + frames / 2, ms.end());
+    return ms[size_t(frames / 2)];
+}
+
+} // extern "C"

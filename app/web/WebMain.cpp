@@ -1,0 +1,81 @@
+// The browser build's entry point. The page owns the loop: main boots the game once (the
+// save folder is already loaded from IndexedDB by then, see web/pre.js) and hands the
+// browser one game frame per animation frame. The driver protocol is reachable from the page
+// through dinoforge_driver when the page was opened with ?driver=1.
+#include <emscripten/emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include "app/Driver.h"
+#include "app/GameApp.h"
+#include "app/web/WebBench.h"
+#include "app/web/WebOptions.h"
+#include "engine/core/Log.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/store/Prefs.h"
+
+namespace {
+
+std::unique_ptr<app::GameApp> g_game;
+std::unique_ptr<app::Driver> g_driver;
+
+// Without a checkpoint thread the journal is folded here, between frames, once it holds a
+// few commits: it stays small, and so does each copy of it to IndexedDB.
+void FoldSaveJournal() {
+    constexpr int FOLD_AT_FRAMES = 32;
+    engine::KeyValueStore* store = engine::Prefs::Store();
+    if (store && store->JournalFrames() >= FOLD_AT_FRAMES) store->Checkpoint();
+}
+
+void AnimationFrame() {
+    if (g_game->quitRequested()) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    g_game->Frame();
+    FoldSaveJournal();
+    if (g_game->frame() == 1) EM_ASM(Module.dinoforgeFirstFrame && Module.dinoforgeFirstFrame());
+}
+
+} // namespace
+
+app::GameApp* app::web::Game() {
+    return g_game.get();
+}
+
+extern "C" {
+
+// One driver line in, one answer line out (the text lives until the next call).
+EMSCRIPTEN_KEEPALIVE const char* dinoforge_driver(const char* line) {
+    static std::string answer;
+    if (!g_driver) {
+        answer =
+            R"({"ok":false,"error":"the driver is off (open the page with ?driver=1) or the game has not booted"})";
+        return answer.c_str();
+    }
+    answer = g_driver->HandleLine(line ? line : "");
+    return answer.c_str();
+}
+
+// Frames run since boot (-1 before), for the page's own checks.
+EMSCRIPTEN_KEEPALIVE long dinoforge_frame() {
+    return g_game ? g_game->frame() : -1;
+}
+
+} // extern "C"
+
+int main() {
+    app::Options options = app::web::OptionsFromPage();
+    g_game = std::make_unique<app::GameApp>(options);
+    if (!g_game->Boot()) {
+        engine::Debug::LogError("the game did not boot");
+        EM_ASM(Module.dinoforgeBootFailed && Module.dinoforgeBootFailed());
+        return 1;
+    }
+    if (app::web::DriverWanted()) g_driver = std::make_unique<app::Driver>(*g_game);
+    EM_ASM(Module.dinoforgeBooted && Module.dinoforgeBooted());
+    // 0 fps: the browser's animation frames set the pace.
+    emscripten_set_main_loop(AnimationFrame, 0, false);
+    return 0;
+}

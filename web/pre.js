@@ -1,0 +1,147 @@
+// Runs inside the game's module before main: mounts the save folder on IndexedDB and keeps
+// it there, unlocks sound on the first touch, pauses the game while the page is hidden, and
+// opens the driver to the page with ?driver=1. The page reads window.dinoforge.
+var dinoforge = (typeof window !== 'undefined' && window.dinoforge) || {};
+if (typeof window !== 'undefined') window.dinoforge = dinoforge;
+
+dinoforge.booted = false;
+dinoforge.saveWrites = 0;      // writes to the save folder so far
+dinoforge.durableWrites = 0;   // writes that IndexedDB holds
+dinoforge.lastDurableCommit = 0; // Date.now() when everything written was last in IndexedDB
+dinoforge.syncErrors = 0;
+dinoforge.isDurable = function () { return dinoforge.durableWrites === dinoforge.saveWrites; };
+
+(function () {
+  var SAVE_DIR = '/save';
+  var syncing = false;
+  var queued = false;
+
+  // One sync at a time; writes made meanwhile are covered by the next one.
+  function sync() {
+    if (syncing) { queued = true; return; }
+    syncing = true;
+    queued = false;
+    var covered = dinoforge.saveWrites;
+    FS.syncfs(false, function (err) {
+      syncing = false;
+      if (err) {
+        dinoforge.syncErrors++;
+        console.error('saving to IndexedDB failed: ' + err);
+      } else {
+        dinoforge.durableWrites = Math.max(dinoforge.durableWrites, covered);
+        if (dinoforge.isDurable()) dinoforge.lastDurableCommit = Date.now();
+      }
+      if (queued || !dinoforge.isDurable()) schedule();
+    });
+  }
+  var timer = null;
+  // Coalesces the writes of one frame (a commit is several) into one sync right after it.
+  function schedule() {
+    if (timer !== null) return;
+    timer = setTimeout(function () { timer = null; sync(); }, 0);
+  }
+  dinoforge.syncNow = sync;
+
+  function inSave(path) { return typeof path === 'string' && path.indexOf(SAVE_DIR + '/') === 0; }
+  function noteWrite() { dinoforge.saveWrites++; schedule(); }
+  // Every change to a file under the save folder goes through these.
+  function watch() {
+    var write = FS.write;
+    FS.write = function (stream) {
+      var r = write.apply(this, arguments);
+      if (stream && inSave(stream.path)) noteWrite();
+      return r;
+    };
+    ['rename', 'unlink', 'truncate'].forEach(function (name) {
+      var f = FS[name];
+      FS[name] = function (path) {
+        var r = f.apply(this, arguments);
+        if (inSave(typeof path === 'string' ? path : '')) noteWrite();
+        return r;
+      };
+    });
+    var ftruncate = FS.ftruncate;
+    FS.ftruncate = function (fd) {
+      var r = ftruncate.apply(this, arguments);
+      var stream = FS.getStream(fd);
+      if (stream && inSave(stream.path)) noteWrite();
+      return r;
+    };
+  }
+
+  // Web Audio starts suspended until the user touches the page.
+  var audioContexts = [];
+  if (typeof window !== 'undefined' && window.AudioContext) {
+    var Native = window.AudioContext;
+    var Tracked = function () {
+      var ctx = new (Function.prototype.bind.apply(Native, [null].concat([].slice.call(arguments))))();
+      audioContexts.push(ctx);
+      return ctx;
+    };
+    Tracked.prototype = Native.prototype;
+    window.AudioContext = Tracked;
+    if (window.webkitAudioContext) window.webkitAudioContext = Tracked;
+  }
+  function resumeAudio() {
+    audioContexts.forEach(function (c) { if (c.state === 'suspended') c.resume(); });
+  }
+  function suspendAudio() {
+    audioContexts.forEach(function (c) { if (c.state === 'running') c.suspend(); });
+  }
+  dinoforge.audioState = function () { return audioContexts.map(function (c) { return c.state; }); };
+
+  function hidden() {
+    dinoforge.hidden = true;
+    if (dinoforge.booted && Module.pauseMainLoop) Module.pauseMainLoop();
+    suspendAudio();
+    sync();
+  }
+  function shown() {
+    dinoforge.hidden = false;
+    if (dinoforge.booted && Module.resumeMainLoop) Module.resumeMainLoop();
+    if (dinoforge.touched) resumeAudio();
+  }
+
+  if (typeof document !== 'undefined') {
+    ['touchend', 'pointerup', 'keydown', 'touchstart', 'mousedown'].forEach(function (type) {
+      document.addEventListener(type, function () { dinoforge.touched = true; resumeAudio(); }, true);
+    });
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden') hidden(); else shown();
+    });
+    window.addEventListener('pagehide', function () { sync(); });
+  }
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    FS.mkdir(SAVE_DIR);
+    FS.mount(IDBFS, {}, SAVE_DIR);
+    addRunDependency('dinoforge-save');
+    // main runs once the stored save folder is back in memory.
+    FS.syncfs(true, function (err) {
+      if (err) console.error('reading the saves from IndexedDB failed: ' + err);
+      watch();
+      removeRunDependency('dinoforge-save');
+    });
+  });
+
+  Module.dinoforgeBooted = function () {
+    dinoforge.booted = true;
+    dinoforge.bootMs = performance.now();
+    if (new URLSearchParams(location.search).get('driver') === '1') {
+      var call = Module.cwrap('dinoforge_driver', 'string', ['string']);
+      window.dinoforgeDriver = function (line) {
+        return call(typeof line === 'string' ? line : JSON.stringify(line));
+      };
+    }
+    if (document.visibilityState === 'hidden') hidden();
+    if (dinoforge.onBooted) dinoforge.onBooted();
+  };
+  Module.dinoforgeBootFailed = function () {
+    dinoforge.bootFailed = true;
+    if (dinoforge.onBootFailed) dinoforge.onBootFailed();
+  };
+  // Navigation start to the end of the first game frame (home), in ms.
+  Module.dinoforgeFirstFrame = function () { dinoforge.firstFrameMs = performance.now(); };
+  dinoforge.frame = function () { return dinoforge.booted ? Module._dinoforge_frame() : -1; };
+})();

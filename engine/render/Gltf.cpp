@@ -3,6 +3,8 @@
 // the vertex colour. Textures and skins are not read (our models are flat-coloured).
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
+
 #if DINO_HAVE_TINYGLTF
 #include <tiny_gltf.h>
 
@@ -46,6 +48,12 @@ bool ReadAccessor(const tinygltf::Model& model, int index, int components, std::
                 break;
             case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
                 dst[c] = float(reinterpret_cast<const uint16_t*>(p)[c]) / 65535.f;
+                break;
+            case TINYGLTF_COMPONENT_TYPE_BYTE: // signed normalised: -127 and -128 are both -1
+                dst[c] = std::max(float(reinterpret_cast<const int8_t*>(p)[c]) / 127.f, -1.f);
+                break;
+            case TINYGLTF_COMPONENT_TYPE_SHORT:
+                dst[c] = std::max(float(reinterpret_cast<const int16_t*>(p)[c]) / 32767.f, -1.f);
                 break;
             default:
                 return false;

@@ -201,8 +201,10 @@ class Surfaces(unittest.TestCase):
         mesh = build_model({"shapes": [dict(self.SHAPES["loft"], paint={"color": "#204060", "belly": {"color": "#FFFFFF"}})]}, "t")
         pos, col, idx = glb.read(glb.encode(mesh, "t"))
         self.assertEqual(idx, mesh.indices)
+        lo, hi = mesh.bounds()
+        step = max(h - l for l, h in zip(lo, hi)) / 65535  # positions are 16-bit steps over the bounds
         for a, b in zip(pos, mesh.positions):
-            self.assertAlmostEqual(g.length(g.sub(a, b)), 0, places=5)
+            self.assertLess(g.length(g.sub(a, b)), step)
         self.assertEqual(len(col), len(pos))
         self.assertGreater(max(c[0] for c in col) - min(c[0] for c in col), 0.3, "the belly colour is lost")
         for a, b in zip(col, mesh.colors):  # a byte a channel: within half a step

@@ -9,14 +9,19 @@ import hashlib
 import json
 import os
 import shutil
+import struct
 import subprocess
 import sys
+import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import appicon  # noqa: E402
 
 FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 FONTS = ("DejaVuSans.ttf", "DejaVuSans-Bold.ttf")
+# Content the build reads and the game does not (the model generator's descriptions).
+BUILD_ONLY_CONTENT = ("Models",)
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
 GENERATED = ("Icons", "Flags", "Models", "NavMeshes", "Sounds")
 # Where each staged folder lies in the page's file system.
 MOUNTS = (("content", "/content"), ("generated", "/generated"), ("fonts", FONT_DIR))
@@ -26,12 +31,15 @@ def fresh(src, dst):
     return os.path.exists(dst) and os.path.getmtime(dst) >= os.path.getmtime(src)
 
 
-def sync_tree(src, dst, convert=None):
+def sync_tree(src, dst, convert=None, skip=()):
     """Copies src to dst (only what changed), dropping what src no longer has. `convert`
-    maps a file name to (new name, function writing it) for files staged in another form."""
+    maps a file name to (new name, function writing it) for files staged in another form;
+    `skip` names top-level folders of src that stay out."""
     wanted = set()
     for folder, _, files in os.walk(src):
         rel = os.path.relpath(folder, src)
+        if rel.split(os.sep)[0] in skip:
+            continue
         os.makedirs(os.path.join(dst, rel), exist_ok=True)
         for name in files:
             if name.endswith(".stamp"):
@@ -58,10 +66,48 @@ def to_ogg(name):
         return name, None
 
     def encode(src, dst):
-        # Quality 2 (about 96 kbit/s for music): the clips are synthesised and short.
-        subprocess.run(["oggenc", "-Q", "-q", "2", "-o", dst, src], check=True)
+        # The clips are synthesised and short and play on a phone's speaker: quality 1 for
+        # music (about 80 kbit/s) and 0 for effects keep them clean at a third of the size.
+        quality = "1" if os.sep + "Musics" + os.sep in src else "0"
+        subprocess.run(["oggenc", "-Q", "-q", quality, "-o", dst, src], check=True)
 
     return name[:-4] + ".ogg", encode
+
+
+def _png_chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF)
+
+
+def smaller_png(name):
+    """PNGs as our generators write them, their pixels deflated again at the highest level
+    (the writers favour speed); the pixels are the same."""
+    if not name.endswith(".png"):
+        return name, None
+
+    def write(src, dst):
+        with open(src, "rb") as f:
+            data = f.read()
+        if data[:8] != PNG_SIGNATURE:
+            raise ValueError("%s: not a PNG" % src)
+        pos, others, idat = 8, [], b""
+        while pos + 8 <= len(data):
+            (length,) = struct.unpack(">I", data[pos:pos + 4])
+            kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + length]
+            pos += 12 + length
+            if kind == b"IDAT":
+                idat += body
+            else:
+                others.append((kind, body))
+        packed = zlib.compress(zlib.decompress(idat), 9)
+        out = PNG_SIGNATURE
+        for kind, body in others:
+            if kind == b"IEND":
+                out += _png_chunk(b"IDAT", packed)
+            out += _png_chunk(kind, body)
+        with open(dst, "wb") as f:
+            f.write(out if len(out) < len(data) else data)
+
+    return name, write
 
 
 def used_text(roots):
@@ -161,10 +207,10 @@ def main():
     args = p.parse_args()
     work, site = os.path.abspath(args.work), os.path.abspath(args.site)
     os.makedirs(work, exist_ok=True)
-    sync_tree(args.content, os.path.join(work, "content"))
+    sync_tree(args.content, os.path.join(work, "content"), skip=BUILD_ONLY_CONTENT)
     for folder in GENERATED:
         sync_tree(os.path.join(args.generated, folder), os.path.join(work, "generated", folder),
-                  to_ogg if folder == "Sounds" else None)
+                  to_ogg if folder == "Sounds" else smaller_png)
     subset_fonts(os.path.join(work, "fonts"), [args.content, os.path.join(args.page, "..", "game"),
                                                os.path.join(args.page, "..", "engine", "ui")], work)
     if os.path.exists(site):

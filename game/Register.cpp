@@ -7,7 +7,7 @@
 #include "game/customisation/RegisterCustomisation.h"
 #include "game/customisation/RegisterUnlock.h"
 #include "game/frame/MVManager.h"
-#include "game/game/RegisterGameFlow.h"
+#include "game/flow/RegisterGameFlow.h"
 #include "game/services/RegisterServices.h"
 #include "game/spells/RegisterBoss.h"
 #include "game/spells/RegisterSpecialSpells.h"

@@ -4,8 +4,8 @@
 #include "engine/core/World.h"
 #include "game/bonus/BonusController.h"
 #include "game/combat/Player.h"
-#include "game/game/Game.h"
-#include "game/game/Menus.h"
+#include "game/flow/Game.h"
+#include "game/flow/Menus.h"
 
 namespace Morvane {
 

@@ -8,8 +8,8 @@
 #include "engine/ui/UiTweens.h"
 #include "game/bonus/BonusLinks.h"
 #include "game/bonus/BonusModule.h"
-#include "game/game/DataManager.h"
-#include "game/game/Game.h"
+#include "game/flow/DataManager.h"
+#include "game/flow/Game.h"
 
 namespace Morvane {
 

@@ -10,7 +10,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/bonus/Bonus.h"
-#include "game/game/Menus.h"
+#include "game/flow/Menus.h"
 
 namespace Morvane {
 

@@ -3,7 +3,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "game/bonus/BonusController.h"
-#include "game/game/Map.h"
+#include "game/flow/Map.h"
 
 namespace Morvane {
 

@@ -10,7 +10,7 @@
 #include "engine/core/Fields.h"
 #include "game/bonus/Bonus.h"
 #include "game/frame/Singletons.h"
-#include "game/game/Game.h"
+#include "game/flow/Game.h"
 
 namespace Morvane {
 

@@ -11,11 +11,11 @@
 #include "game/combat/LifeBarUi.h"
 #include "game/frame/MVBehaviour.h"
 #include "game/frame/MVManager.h"
-#include "game/game/Bridges.h"
-#include "game/game/Cam.h"
-#include "game/game/Game.h"
-#include "game/game/Map.h"
-#include "game/game/MenuGame.h"
+#include "game/flow/Bridges.h"
+#include "game/flow/Cam.h"
+#include "game/flow/Game.h"
+#include "game/flow/Map.h"
+#include "game/flow/MenuGame.h"
 #include "game/services/SoundManager.h"
 
 namespace Morvane::links {

@@ -7,8 +7,8 @@
 #include "engine/render/Effects.h"
 #include "game/combat/ActorSound.h"
 #include "game/combat/Player.h"
-#include "game/game/Game.h"
-#include "game/game/Map.h"
+#include "game/flow/Game.h"
+#include "game/flow/Map.h"
 
 namespace Morvane {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/DetailFocus.h"
 #include "engine/render/RenderComponents.h"
-#include "game/game/Cam.h"
+#include "game/flow/Cam.h"
 
 namespace Morvane {
 

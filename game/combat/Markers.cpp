@@ -9,7 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/combat/ActorSound.h"
 #include "game/customisation/IconPart.h"
-#include "game/game/DataManager.h"
+#include "game/flow/DataManager.h"
 
 namespace Morvane {
 

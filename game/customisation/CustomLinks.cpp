@@ -5,8 +5,8 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/World.h"
 #include "game/frame/MVManager.h"
-#include "game/game/Game.h"
-#include "game/game/Menus.h"
+#include "game/flow/Game.h"
+#include "game/flow/Menus.h"
 #include "game/services/AdsManager.h"
 
 namespace Morvane::custom {

@@ -1,7 +1,7 @@
 #include "game/customisation/CustomPartData.h"
 
 #include "game/customisation/PackData.h"
-#include "game/game/DataManager.h"
+#include "game/flow/DataManager.h"
 
 namespace Morvane {
 

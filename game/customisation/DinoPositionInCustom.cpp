@@ -3,8 +3,8 @@
 #include "engine/core/Log.h"
 #include "game/combat/IADino.h"
 #include "game/combat/Player.h"
-#include "game/game/Game.h"
-#include "game/game/Map.h"
+#include "game/flow/Game.h"
+#include "game/flow/Map.h"
 
 namespace Morvane {
 

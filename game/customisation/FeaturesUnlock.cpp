@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "game/customisation/CustomPartData.h"
 #include "game/customisation/MenuWinUnlock.h"
-#include "game/game/DataManager.h"
+#include "game/flow/DataManager.h"
 
 namespace Morvane {
 

@@ -11,7 +11,7 @@
 #include "engine/render/RenderTexture.h"
 #include "game/customisation/UnlockData.h"
 #include "game/frame/MVBehaviour.h"
-#include "game/game/Game.h"
+#include "game/flow/Game.h"
 
 namespace Morvane {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "game/customisation/CustomPartData.h"
-#include "game/game/DataManager.h"
+#include "game/flow/DataManager.h"
 
 namespace Morvane {
 

@@ -6,7 +6,7 @@
 #include "game/combat/CombatLinks.h"
 #include "game/customisation/CustomLinks.h"
 #include "game/customisation/FeaturesUnlock.h"
-#include "game/game/Game.h"
+#include "game/flow/Game.h"
 
 namespace Morvane {
 

@@ -4,7 +4,7 @@
 #include "game/customisation/ABTest.h"
 #include "game/customisation/FeaturesUnlock.h"
 #include "game/customisation/MenuWinUnlock.h"
-#include "game/game/UI_BossProgress.h"
+#include "game/flow/UI_BossProgress.h"
 
 namespace Morvane {
 

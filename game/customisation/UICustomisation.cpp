@@ -12,7 +12,7 @@
 #include "game/customisation/Pivot.h"
 #include "game/customisation/ScrollLine.h"
 #include "game/customisation/UIMenuManager.h"
-#include "game/game/DataManager.h"
+#include "game/flow/DataManager.h"
 #include "game/spells/Spell.h"
 
 namespace Morvane {

@@ -13,7 +13,7 @@
 #include "engine/ui/Selectable.h"
 #include "game/customisation/CustomPartData.h"
 #include "game/frame/MVBehaviour.h"
-#include "game/game/Game.h"
+#include "game/flow/Game.h"
 
 namespace Morvane {
 

@@ -1,7 +1,7 @@
 #include "game/services/GameMusic.h"
 
 #include "game/frame/MVManager.h"
-#include "game/game/Map.h"
+#include "game/flow/Map.h"
 #include "game/services/SoundManager.h"
 
 namespace Morvane {

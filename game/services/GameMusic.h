@@ -5,7 +5,7 @@
 #include <string>
 
 #include "game/frame/MVBehaviour.h"
-#include "game/game/Game.h"
+#include "game/flow/Game.h"
 
 namespace Morvane {
 

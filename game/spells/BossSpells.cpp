@@ -12,8 +12,8 @@
 #include "game/combat/Egg.h"
 #include "game/combat/EnemyHuman.h"
 #include "game/combat/Player.h"
-#include "game/game/Game.h"
-#include "game/game/Map.h"
+#include "game/flow/Game.h"
+#include "game/flow/Map.h"
 #include "game/spells/Projectiles.h"
 #include "game/spells/SpellPlacement.h"
 

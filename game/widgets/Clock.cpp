@@ -1,7 +1,7 @@
 #include "game/widgets/Clock.h"
 
 #include "engine/core/Time.h"
-#include "game/game/Game.h"
+#include "game/flow/Game.h"
 
 namespace Morvane {
 

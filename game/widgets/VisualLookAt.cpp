@@ -1,7 +1,7 @@
 #include "game/widgets/VisualLookAt.h"
 
 #include "engine/render/RenderComponents.h"
-#include "game/game/Cam.h"
+#include "game/flow/Cam.h"
 
 namespace Morvane {
 

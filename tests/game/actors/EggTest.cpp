@@ -5,7 +5,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/render/Effects.h"
 #include "game/combat/IADino.h"
-#include "game/game/Map.h"
+#include "game/flow/Map.h"
 
 namespace actorstest {
 namespace {

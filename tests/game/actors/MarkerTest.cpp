@@ -5,7 +5,7 @@
 #include "engine/ui/Graphic.h"
 #include "game/combat/Markers.h"
 #include "game/customisation/IconPart.h"
-#include "game/game/DataManager.h"
+#include "game/flow/DataManager.h"
 
 namespace actorstest {
 namespace {

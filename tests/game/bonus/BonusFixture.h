@@ -34,9 +34,9 @@
 #include "game/frame/MVBehaviour.h"
 #include "game/frame/MVConfig.h"
 #include "game/frame/MVManager.h"
-#include "game/game/Game.h"
-#include "game/game/Map.h"
-#include "game/game/Menus.h"
+#include "game/flow/Game.h"
+#include "game/flow/Map.h"
+#include "game/flow/Menus.h"
 
 namespace bonustest {
 

@@ -8,7 +8,7 @@
 #include "game/combat/IADino.h"
 #include "game/customisation/DinoPositionInCustom.h"
 #include "game/customisation/UIMenuManager.h"
-#include "game/game/Cam.h"
+#include "game/flow/Cam.h"
 
 namespace bonustest {
 namespace {

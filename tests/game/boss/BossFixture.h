@@ -8,7 +8,7 @@
 
 #include "game/combat/Boss.h"
 #include "game/combat/IADino.h"
-#include "game/game/Map.h"
+#include "game/flow/Map.h"
 #include "game/spells/Spell.h"
 
 namespace bosstest {

@@ -26,7 +26,7 @@
 #include "game/Register.h"
 #include "game/frame/MVBehaviour.h"
 #include "game/frame/MVManager.h"
-#include "game/game/Game.h"
+#include "game/flow/Game.h"
 
 class HeadlessGameTest : public ::testing::Test {
 protected:

@@ -29,7 +29,7 @@
 #include "game/combat/IADino.h"
 #include "game/frame/MVBehaviour.h"
 #include "game/frame/MVConfig.h"
-#include "game/game/Map.h"
+#include "game/flow/Map.h"
 
 namespace fs = std::filesystem;
 

@@ -33,8 +33,8 @@
 #include "game/frame/MVBehaviour.h"
 #include "game/frame/MVConfig.h"
 #include "game/frame/MVManager.h"
-#include "game/game/DataManager.h"
-#include "game/game/Game.h"
+#include "game/flow/DataManager.h"
+#include "game/flow/Game.h"
 
 namespace customtest {
 

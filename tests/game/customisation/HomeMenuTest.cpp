@@ -8,8 +8,8 @@
 #include "engine/ui/Selectable.h"
 #include "game/combat/Player.h"
 #include "game/customisation/DinoPositionInCustom.h"
-#include "game/game/Map.h"
-#include "game/game/Menus.h"
+#include "game/flow/Map.h"
+#include "game/flow/Menus.h"
 
 namespace customtest {
 namespace {

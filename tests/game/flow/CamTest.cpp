@@ -1,11 +1,11 @@
 // The follow camera on the real game scene: the creation-time offset, the giant shift and
 // the delayed hand-over to the boss rig.
-#include "game/game/Cam.h"
+#include "game/flow/Cam.h"
 #include "FlowFixture.h"
 #include "engine/assets/Registry.h"
 #include "engine/render/CameraRig.h"
 #include "game/combat/Player.h"
-#include "game/game/Map.h"
+#include "game/flow/Map.h"
 
 namespace flowtest {
 namespace {

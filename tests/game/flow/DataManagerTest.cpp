@@ -1,6 +1,6 @@
 // The progress store: defaults, the stored keys and their encodings, and stored values the
 // game itself would never write.
-#include "game/game/DataManager.h"
+#include "game/flow/DataManager.h"
 #include "FlowFixture.h"
 
 namespace flowtest {

@@ -28,7 +28,7 @@
 #include "game/Register.h"
 #include "game/frame/MVBehaviour.h"
 #include "game/frame/MVManager.h"
-#include "game/game/Game.h"
+#include "game/flow/Game.h"
 
 namespace flowtest {
 

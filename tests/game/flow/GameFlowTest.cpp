@@ -8,11 +8,11 @@
 #include "engine/platform/Services.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "game/game/Cam.h"
-#include "game/game/DataManager.h"
-#include "game/game/Map.h"
-#include "game/game/Menus.h"
-#include "game/game/ResourcesManager.h"
+#include "game/flow/Cam.h"
+#include "game/flow/DataManager.h"
+#include "game/flow/Map.h"
+#include "game/flow/Menus.h"
+#include "game/flow/ResourcesManager.h"
 
 namespace flowtest {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "FlowFixture.h"
 #include "game/frame/MVConfig.h"
-#include "game/game/DataManager.h"
-#include "game/game/ResourcesManager.h"
+#include "game/flow/DataManager.h"
+#include "game/flow/ResourcesManager.h"
 
 namespace flowtest {
 namespace {

@@ -5,7 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
-#include "game/game/Menus.h"
+#include "game/flow/Menus.h"
 #include "game/widgets/ButtonCooldown.h"
 #include "game/widgets/Clock.h"
 #include "game/widgets/UiJoystick.h"

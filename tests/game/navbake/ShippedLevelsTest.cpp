@@ -6,8 +6,8 @@
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/nav/NavMesh.h"
-#include "game/game/Game.h"
-#include "game/game/Map.h"
+#include "game/flow/Game.h"
+#include "game/flow/Map.h"
 #include "tests/game/common/HeadlessGameTest.h"
 
 namespace {

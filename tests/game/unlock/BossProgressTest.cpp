@@ -2,7 +2,7 @@
 // the segment animated on a win, and switching off once the numbered levels run out.
 #include "UnlockFixture.h"
 
-#include "game/game/ResourcesManager.h"
+#include "game/flow/ResourcesManager.h"
 
 namespace unlocktest {
 namespace {

@@ -33,9 +33,9 @@
 #include "game/frame/MVBehaviour.h"
 #include "game/frame/MVConfig.h"
 #include "game/frame/MVManager.h"
-#include "game/game/DataManager.h"
-#include "game/game/Game.h"
-#include "game/game/UI_BossProgress.h"
+#include "game/flow/DataManager.h"
+#include "game/flow/Game.h"
+#include "game/flow/UI_BossProgress.h"
 
 namespace unlocktest {
 

@@ -4,7 +4,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/RenderComponents.h"
-#include "game/game/Cam.h"
+#include "game/flow/Cam.h"
 #include "game/widgets/VisualLookAt.h"
 #include "game/widgets/VisualMotion.h"
 

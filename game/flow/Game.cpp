@@ -1,15 +1,15 @@
-#include "game/game/Game.h"
+#include "game/flow/Game.h"
 
 #include <string>
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
-#include "game/game/Bridges.h"
-#include "game/game/DataManager.h"
-#include "game/game/Map.h"
-#include "game/game/Menus.h"
-#include "game/game/ResourcesManager.h"
+#include "game/flow/Bridges.h"
+#include "game/flow/DataManager.h"
+#include "game/flow/Map.h"
+#include "game/flow/Menus.h"
+#include "game/flow/ResourcesManager.h"
 
 namespace Morvane {
 

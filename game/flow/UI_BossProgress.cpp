@@ -1,10 +1,10 @@
-#include "game/game/UI_BossProgress.h"
+#include "game/flow/UI_BossProgress.h"
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Tween.h"
-#include "game/game/DataManager.h"
-#include "game/game/ResourcesManager.h"
+#include "game/flow/DataManager.h"
+#include "game/flow/ResourcesManager.h"
 
 namespace Morvane {
 

@@ -7,7 +7,7 @@
 #include "engine/render/CameraRig.h"
 #include "engine/render/RenderComponents.h"
 #include "game/frame/MVBehaviour.h"
-#include "game/game/Game.h"
+#include "game/flow/Game.h"
 
 namespace Morvane {
 

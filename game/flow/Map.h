@@ -7,7 +7,7 @@
 
 #include "engine/core/Ref.h"
 #include "game/frame/MVBehaviour.h"
-#include "game/game/Game.h"
+#include "game/flow/Game.h"
 
 namespace Morvane {
 

@@ -1,10 +1,10 @@
-#include "game/game/Menus.h"
+#include "game/flow/Menus.h"
 
 #include <string>
 
 #include "engine/core/Log.h"
-#include "game/game/Bridges.h"
-#include "game/game/Game.h"
+#include "game/flow/Bridges.h"
+#include "game/flow/Game.h"
 #include "game/widgets/ButtonCooldown.h"
 
 namespace Morvane {

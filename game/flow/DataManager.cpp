@@ -1,4 +1,4 @@
-#include "game/game/DataManager.h"
+#include "game/flow/DataManager.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "game/game/AResourcesManager.h"
+#include "game/flow/AResourcesManager.h"
 
 #include "engine/core/Log.h"
 #include "game/frame/MVConfig.h"

@@ -1,9 +1,9 @@
-#include "game/game/Cam.h"
+#include "game/flow/Cam.h"
 
 #include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
-#include "game/game/Bridges.h"
-#include "game/game/Map.h"
+#include "game/flow/Bridges.h"
+#include "game/flow/Map.h"
 
 namespace Morvane {
 

@@ -1,8 +1,8 @@
-#include "game/game/ResourcesManager.h"
+#include "game/flow/ResourcesManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "game/game/DataManager.h"
+#include "game/flow/DataManager.h"
 
 namespace Morvane {
 

@@ -1,4 +1,4 @@
-#include "game/game/Bridges.h"
+#include "game/flow/Bridges.h"
 
 #include <utility>
 
@@ -11,7 +11,7 @@
 
 #include "engine/platform/Services.h"
 #include "game/combat/Player.h"
-#include "game/game/UI_BossProgress.h"
+#include "game/flow/UI_BossProgress.h"
 #include "game/services/AdsManager.h"
 #include "game/services/SettingManager.h"
 #include "game/services/SoundManager.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game/AResourcesManager.h"
+#include "game/flow/AResourcesManager.h"
 
 namespace Morvane {
 

@@ -1,3 +1,3 @@
 #pragma once
 // The screens share one header; this name is kept for includes by screen.
-#include "game/game/Menus.h"
+#include "game/flow/Menus.h"

@@ -1,9 +1,9 @@
-#include "game/game/Map.h"
+#include "game/flow/Map.h"
 
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "game/game/Bridges.h"
+#include "game/flow/Bridges.h"
 
 namespace Morvane {
 

@@ -71,7 +71,11 @@ def fps(server, n=50, seconds=5.0):
     with Browser(metrics=DESKTOP_PIXELS) as b:
         playing_with_crowd(b, server, n)
         b.eval("Module.resumeMainLoop(); true")
-        time.sleep(1.0)  # the crowd settles
+        # The first drawn frames compile the programs and generate the ground's textures
+        # (several seconds under SwiftShader): measure once 30 frames have been drawn.
+        start, deadline = b.eval("dinoforge.frame()"), time.time() + 120
+        while b.eval("dinoforge.frame()") < start + 30 and time.time() < deadline:
+            time.sleep(0.25)
         f0, t0 = b.eval("dinoforge.frame()"), time.time()
         time.sleep(seconds)
         f1, t1 = b.eval("dinoforge.frame()"), time.time()

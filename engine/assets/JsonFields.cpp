@@ -43,9 +43,13 @@ const Json* JsonReadVisitor::Get(std::string_view name, std::string& pointer) {
     return &*it;
 }
 
-void JsonReadVisitor::TypeError(const std::string& pointer, std::string_view name, const char* expected) {
+void JsonReadVisitor::FieldError(const std::string& pointer, std::string_view name, const std::string& what) {
     std::string field = name.empty() ? pointer : std::string(name);
-    _ctx.Error(pointer, "field '" + field + "' of " + _owner + " expects " + expected);
+    _ctx.Error(pointer, "field '" + field + "' of " + _owner + what);
+}
+
+void JsonReadVisitor::TypeError(const std::string& pointer, std::string_view name, const char* expected) {
+    FieldError(pointer, name, std::string(" expects ") + expected);
 }
 
 void JsonReadVisitor::ReportUnused(std::initializer_list<const char*> ignored) {
@@ -62,16 +66,14 @@ void JsonReadVisitor::ReportUnused(std::initializer_list<const char*> ignored) {
 // never out of bounds or was named where it was read.
 bool JsonReadVisitor::Held(std::string_view name, const std::string& message) {
     if (_json.is_object() && _json.contains(name))
-        _ctx.Error(_pointer + "/" + std::string(name),
-                   "field '" + std::string(name) + "' of " + _owner + ": " + message);
+        FieldError(_pointer + "/" + std::string(name), name, ": " + message);
     return true;
 }
 
 void JsonReadVisitor::RangeError(const std::string& pointer, std::string_view name, const Json& value,
                                  const char* kind) {
-    std::string field = name.empty() ? pointer : std::string(name);
-    _ctx.Error(pointer, "field '" + field + "' of " + _owner + ": " + JsonForMessage(value) + " is not " +
-                            kind + "; the field keeps its value");
+    FieldError(pointer, name,
+               ": " + JsonForMessage(value) + " is not " + kind + "; the field keeps its value");
 }
 
 void JsonReadVisitor::Field(std::string_view name, int& v) {
@@ -222,8 +224,7 @@ void JsonReadVisitor::Field(std::string_view name, RefBase& r, const RefType& ty
         return;
     }
     if (!_refs) {
-        _ctx.Error(p, "field '" + (name.empty() ? p : std::string(name)) + "' of " + _owner +
-                          ": references are not allowed here");
+        FieldError(p, name, ": references are not allowed here");
         return;
     }
     _refs->push_back(PendingRef{&r, &type, *j, _scope, p, &_ctx});

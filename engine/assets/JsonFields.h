@@ -64,6 +64,8 @@ public:
 
 private:
     const Json* Get(std::string_view name, std::string& pointer);
+    // "field 'NAME' of OWNER" and what is wrong with it, at the field's place in the file.
+    void FieldError(const std::string& pointer, std::string_view name, const std::string& what);
     void TypeError(const std::string& pointer, std::string_view name, const char* expected);
     void RangeError(const std::string& pointer, std::string_view name, const Json& value, const char* kind);
 

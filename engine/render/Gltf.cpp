@@ -16,27 +16,52 @@ namespace engine {
 #if DINO_HAVE_TINYGLTF
 namespace {
 
-template <class T>
-bool ReadAccessor(const tinygltf::Model& model, int index, int components, std::vector<T>& out) {
+// Where an accessor's elements lie in their buffer: the first one and the step to the next.
+struct Elements {
+    const tinygltf::Accessor* acc = nullptr;
+    const unsigned char* first = nullptr;
+    size_t stride = 0;
+};
+
+// False when the accessor, its view or its buffer is missing, or when its elements (of
+// `elementBytes` each; interleaved ones `byteStride` apart when `strided`) run past the
+// buffer. A count beyond the buffer's size is refused first, since every element takes at
+// least a byte, so the products below cannot wrap around.
+bool Locate(const tinygltf::Model& model, int index, size_t elementBytes, bool strided, Elements& out) {
     if (index < 0 || size_t(index) >= model.accessors.size()) return false;
     const auto& acc = model.accessors[size_t(index)];
     if (acc.bufferView < 0 || size_t(acc.bufferView) >= model.bufferViews.size()) return false;
     const auto& view = model.bufferViews[size_t(acc.bufferView)];
     if (view.buffer < 0 || size_t(view.buffer) >= model.buffers.size()) return false;
     const auto& buf = model.buffers[size_t(view.buffer)];
-    int compSize = tinygltf::GetComponentSizeInBytes(uint32_t(acc.componentType));
-    int count = tinygltf::GetNumComponentsInType(uint32_t(acc.type));
-    if (compSize <= 0 || count != components) return false;
-    size_t stride = view.byteStride ? view.byteStride : size_t(compSize * count);
+    size_t stride = strided && view.byteStride ? view.byteStride : elementBytes;
     size_t start = view.byteOffset + acc.byteOffset;
-    // Each element takes at least a byte, so a count beyond the buffer's size is refused
-    // before the product below could wrap around.
-    if (acc.count > buf.data.size() || start > buf.data.size()) return false;
-    if (start + stride * (acc.count ? acc.count - 1 : 0) + size_t(compSize * count) > buf.data.size())
+    if (elementBytes == 0 || acc.count > buf.data.size() || start > buf.data.size()) return false;
+    // The span the elements cover (an empty list of attributes still needs room for one).
+    size_t span = acc.count ? stride * (acc.count - 1) + elementBytes : strided ? elementBytes : 0;
+    if (start + span > buf.data.size()) return false;
+    out = {&acc, buf.data.data() + start, stride};
+    return true;
+}
+
+// The element layout an accessor declares, read before its bytes are located.
+const tinygltf::Accessor* AccessorAt(const tinygltf::Model& model, int index) {
+    return index >= 0 && size_t(index) < model.accessors.size() ? &model.accessors[size_t(index)] : nullptr;
+}
+
+template <class T>
+bool ReadAccessor(const tinygltf::Model& model, int index, int components, std::vector<T>& out) {
+    const tinygltf::Accessor* declared = AccessorAt(model, index);
+    if (!declared) return false;
+    int compSize = tinygltf::GetComponentSizeInBytes(uint32_t(declared->componentType));
+    int count = tinygltf::GetNumComponentsInType(uint32_t(declared->type));
+    Elements e;
+    if (compSize <= 0 || count != components || !Locate(model, index, size_t(compSize * count), true, e))
         return false;
+    const tinygltf::Accessor& acc = *e.acc;
     out.resize(acc.count);
     for (size_t i = 0; i < acc.count; ++i) {
-        const unsigned char* p = buf.data.data() + start + stride * i;
+        const unsigned char* p = e.first + e.stride * i;
         float* dst = reinterpret_cast<float*>(&out[i]);
         for (int c = 0; c < components; ++c) {
             switch (acc.componentType) {
@@ -64,20 +89,15 @@ bool ReadAccessor(const tinygltf::Model& model, int index, int components, std::
 }
 
 bool ReadIndices(const tinygltf::Model& model, int index, std::vector<uint32_t>& out) {
-    if (index < 0 || size_t(index) >= model.accessors.size()) return false;
-    const auto& acc = model.accessors[size_t(index)];
-    if (acc.bufferView < 0 || size_t(acc.bufferView) >= model.bufferViews.size()) return false;
-    const auto& view = model.bufferViews[size_t(acc.bufferView)];
-    if (view.buffer < 0 || size_t(view.buffer) >= model.buffers.size()) return false;
-    const auto& buf = model.buffers[size_t(view.buffer)];
-    int size = tinygltf::GetComponentSizeInBytes(uint32_t(acc.componentType));
-    size_t start = view.byteOffset + acc.byteOffset;
-    if (size <= 0 || acc.count > buf.data.size() || start > buf.data.size() ||
-        start + size_t(size) * acc.count > buf.data.size())
-        return false;
+    const tinygltf::Accessor* declared = AccessorAt(model, index);
+    if (!declared) return false;
+    int size = tinygltf::GetComponentSizeInBytes(uint32_t(declared->componentType));
+    Elements e;
+    if (size <= 0 || !Locate(model, index, size_t(size), false, e)) return false;
+    const tinygltf::Accessor& acc = *e.acc;
     out.resize(acc.count);
     for (size_t i = 0; i < acc.count; ++i) {
-        const unsigned char* p = buf.data.data() + start + size_t(size) * i;
+        const unsigned char* p = e.first + e.stride * i;
         if (size == 1)
             out[i] = p[0];
         else if (size == 2)

@@ -15,8 +15,7 @@ class MVDataManager;
 
 class MVManager : public BaseManager {
 public:
-    static constexpr const char* TYPE_NAME = "MVManager";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(MVManager, BaseManager)
 
     static engine::Ref<MVManager> instance;
 

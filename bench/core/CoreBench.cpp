@@ -10,15 +10,13 @@ using namespace engine;
 namespace {
 
 struct Ticker : Component {
-    static constexpr const char* TYPE_NAME = "Ticker";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Ticker, Component)
     int ticks = 0;
     void Update() override { ++ticks; }
 };
 
 struct Idle : Component {
-    static constexpr const char* TYPE_NAME = "Idle";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Idle, Component)
 };
 
 constexpr int OBJECTS = 10000;

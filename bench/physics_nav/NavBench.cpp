@@ -29,8 +29,7 @@ float Rand(float lo, float hi) {
 long g_replans = 0;
 
 struct Wanderer : Component {
-    static constexpr const char* TYPE_NAME = "Wanderer";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Wanderer, Component)
     NavMeshAgent* agent = nullptr;
     void Update() override {
         if (agent->remainingDistance() >= 2) return;

@@ -26,8 +26,7 @@ constexpr int LAYER_LEVEL = 11;
 
 // Listens like a sight volume does: enter and exit only.
 struct Watcher : Component {
-    static constexpr const char* TYPE_NAME = "Watcher";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Watcher, Component)
     int seen = 0;
     void OnTriggerEnter(Collider&) override { ++seen; }
     void OnTriggerExit(Collider&) override { --seen; }

@@ -198,30 +198,20 @@ void Animator::FireEvents(float from, float to, bool includeFrom) {
 }
 
 namespace {
-// The operation registered on the component's own type, or else on a registered base type.
-const MethodFn* FindOperation(Component* c, const std::string& function) {
-    if (const MethodFn* m = ComponentRegistry::FindMethod(c->TypeName(), function)) return m;
-    for (const std::string& type : ComponentRegistry::TypeNames()) {
-        const ComponentType* t = ComponentRegistry::Find(type);
-        if (t && t->isInstance && t->isInstance(c))
-            if (const MethodFn* m = ComponentRegistry::FindMethod(type, function)) return m;
-    }
-    return nullptr;
-}
-
-// Event receivers by component type and event, shared by every animator: finding one walks
-// the whole registry, and every step of every walking actor fires an event.
+// Event receivers by component type and event, shared by every animator: every step of
+// every walking actor fires an event.
 const MethodFn* CachedOperation(Component* c, const std::string& function) {
-    using Key = std::pair<std::string_view, std::string>;
+    using Key = std::pair<const ComponentDecl*, std::string>;
     static std::map<Key, const MethodFn*, std::less<>> cache;
     static unsigned version = 0;
     if (version != ComponentRegistry::Version()) {
         cache.clear();
         version = ComponentRegistry::Version();
     }
-    Key key{c->TypeName(), function};
+    Key key{&c->Decl(), function};
     auto it = cache.find(key);
-    if (it == cache.end()) it = cache.emplace(std::move(key), FindOperation(c, function)).first;
+    if (it == cache.end())
+        it = cache.emplace(std::move(key), ComponentRegistry::FindMethodOf(*c, function)).first;
     return it->second;
 }
 } // namespace

@@ -27,8 +27,7 @@ public:
 
 class Animator final : public Component {
 public:
-    static constexpr const char* TYPE_NAME = "Animator";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Animator, Component)
     void Describe(FieldVisitor& v) override;
 
     AssetPath controller; // "Animators/Dino"

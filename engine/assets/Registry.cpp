@@ -59,10 +59,36 @@ Component* ComponentRegistry::FindOn(GameObject* go, std::string_view typeName) 
     return nullptr;
 }
 
-const MethodFn* ComponentRegistry::FindMethod(std::string_view typeName, std::string_view method) {
+namespace {
+const MethodFn* OwnMethod(std::string_view typeName, std::string_view method) {
     std::string key = std::string(typeName) + "." + std::string(method);
     auto it = S().methods.find(key);
     return it == S().methods.end() ? nullptr : &it->second;
+}
+
+const MethodFn* MethodOnChain(const ComponentDecl* decl, std::string_view method) {
+    for (; decl; decl = decl->base)
+        if (const MethodFn* fn = OwnMethod(decl->name, method)) return fn;
+    return nullptr;
+}
+} // namespace
+
+const MethodFn* ComponentRegistry::FindMethod(std::string_view typeName, std::string_view method) {
+    const ComponentType* t = Find(typeName);
+    return t && t->decl ? MethodOnChain(t->decl, method) : OwnMethod(typeName, method);
+}
+
+const MethodFn* ComponentRegistry::FindMethodOf(const Component& c, std::string_view method) {
+    return MethodOnChain(&c.Decl(), method);
+}
+
+std::vector<std::string> ComponentRegistry::MethodNames(std::string_view typeName) {
+    std::vector<std::string> out;
+    const std::string prefix = std::string(typeName) + ".";
+    for (auto it = S().methods.lower_bound(prefix); it != S().methods.end() && it->first.starts_with(prefix);
+         ++it)
+        out.push_back(it->first.substr(prefix.size()));
+    return out;
 }
 
 std::vector<std::string> ComponentRegistry::TypeNames() {

@@ -26,6 +26,8 @@ struct ComponentType {
     std::function<std::unique_ptr<Component>()> create;
     // Whether a live component is of this type (or derives from it).
     std::function<bool(Component*)> isInstance;
+    // The type's declaration: its base chain, which method lookups walk.
+    const ComponentDecl* decl = nullptr;
 };
 
 class ComponentRegistry {
@@ -33,8 +35,11 @@ public:
     // Registers T under T::TYPE_NAME. Abstract bases register with create = nullptr so
     // their methods can still be called by type name ("IADino").
     template <class T> static void Register(int executionOrder = 0) {
+        static_assert(std::is_same_v<typename T::DeclaredType, T>,
+                      "a registered component type declares itself with DINO_COMPONENT");
         ComponentType t;
         t.name = T::TYPE_NAME;
+        t.decl = &T::DECL;
         if constexpr (!std::is_abstract_v<T>)
             t.create = [] {
                 auto c = std::make_unique<T>();
@@ -55,8 +60,13 @@ public:
     static std::unique_ptr<Component> Create(std::string_view name);
     // The component of `go` matching a registered type name (exact type or a subclass).
     static Component* FindOn(GameObject* go, std::string_view typeName);
-    // Looks the method up on the named type; the component must be an instance of it.
+    // Looks the method up on the named type and then on its bases, nearest first; the
+    // component must be an instance of the named type (FindOn gives one).
     static const MethodFn* FindMethod(std::string_view typeName, std::string_view method);
+    // The same from a component's own type, registered or not.
+    static const MethodFn* FindMethodOf(const Component& c, std::string_view method);
+    // The methods registered on the named type itself (not on its bases), in name order.
+    static std::vector<std::string> MethodNames(std::string_view typeName);
     static std::vector<std::string> TypeNames();
     // Changes whenever a type or a method is registered (lookups cached elsewhere renew then).
     static unsigned Version();

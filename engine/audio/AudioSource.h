@@ -12,8 +12,7 @@ namespace engine {
 
 class AudioSource final : public Component {
 public:
-    static constexpr const char* TYPE_NAME = "AudioSource";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(AudioSource, Component)
     void Describe(FieldVisitor& v) override;
     void Awake() override;
     void OnEnable() override;
@@ -77,8 +76,7 @@ private:
 
 class AudioListener final : public Component {
 public:
-    static constexpr const char* TYPE_NAME = "AudioListener";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(AudioListener, Component)
     void OnEnable() override;
     void OnDisable() override;
     ~AudioListener() override;

@@ -15,6 +15,31 @@ class Transform;
 class Collider;
 class World;
 
+// What a component type says of itself (see DINO_COMPONENT below): its name, and its base's
+// declaration, up to Component's own, which has none.
+struct ComponentDecl {
+    const char* name;
+    const ComponentDecl* base;
+};
+
+// The declaration of a component type, first in the public part of its class: its name in
+// templates and in the driver (the class's own name) and its base, whose registered methods
+// serve it too (ComponentRegistry::FindMethod walks the bases; Describe still calls its
+// base's Describe first). A base that is never made by itself (its subclasses are) is
+// declared with DINO_ABSTRACT_COMPONENT, which leaves Decl() to them. A class in between
+// that declares nothing is passed over: its subclasses' base is the nearest declared one.
+#define DINO_ABSTRACT_COMPONENT(Name, ...)                                                                   \
+    using DeclaredType = Name;                                                                               \
+    using BaseType = __VA_ARGS__;                                                                            \
+    static constexpr const char* TYPE_NAME = #Name;                                                          \
+    static constexpr ::engine::ComponentDecl DECL{TYPE_NAME, &BaseType::DECL};
+
+#define DINO_COMPONENT(Name, ...)                                                                            \
+    DINO_ABSTRACT_COMPONENT(Name, __VA_ARGS__)                                                               \
+    const ::engine::ComponentDecl& Decl() const override {                                                   \
+        return DECL;                                                                                         \
+    }
+
 class Component : public Object {
 public:
     ~Component() override = default;
@@ -22,8 +47,11 @@ public:
     GameObject* gameObject() const { return _gameObject; }
     Transform* transform() const { return _transform; }
 
+    static constexpr ComponentDecl DECL{"Component", nullptr};
+    // The declaration of the concrete type (DINO_COMPONENT gives it).
+    virtual const ComponentDecl& Decl() const = 0;
     // The name of the component type in templates and in the driver ("Map", "Player").
-    virtual const char* TypeName() const = 0;
+    const char* TypeName() const { return Decl().name; }
     // Serialised fields; a subclass calls its base's Describe first.
     virtual void Describe(FieldVisitor&) {}
 

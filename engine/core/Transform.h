@@ -14,8 +14,7 @@ namespace engine {
 
 class Transform final : public Component {
 public:
-    static constexpr const char* TYPE_NAME = "Transform";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Transform, Component)
 
     Transform* parent() const { return _parent; }
     // worldPositionStays keeps the world pose (the editor engine's default).

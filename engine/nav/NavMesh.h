@@ -125,8 +125,7 @@ public:
 // block agents and their tops never become walkable islands.
 class NavMeshObstacle final : public Component {
 public:
-    static constexpr const char* TYPE_NAME = "NavMeshObstacle";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(NavMeshObstacle, Component)
 };
 
 // The navigation mesh of a level: bakes the static colliders under its object at creation
@@ -134,8 +133,7 @@ public:
 // object's name when empty) and makes it the world's mesh while enabled.
 class NavMeshSurface final : public Component {
 public:
-    static constexpr const char* TYPE_NAME = "NavMeshSurface";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(NavMeshSurface, Component)
     std::string key;
     float agentRadius = 0.5f;
     float agentHeight = 2.f;

@@ -22,8 +22,7 @@ enum class ObstacleAvoidanceType {
 
 class NavMeshAgent final : public Component {
 public:
-    static constexpr const char* TYPE_NAME = "NavMeshAgent";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(NavMeshAgent, Component)
 
     float speed = 3.5f;         // top speed, units per second
     float angularSpeed = 120.f; // turn rate toward the motion, degrees per second

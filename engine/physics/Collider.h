@@ -40,7 +40,7 @@ struct WorldShape {
 // Base of every collider: trigger flag and local centre. Abstract.
 class Collider : public Component {
 public:
-    static constexpr const char* TYPE_NAME = "Collider";
+    DINO_ABSTRACT_COMPONENT(Collider, Component)
     bool isTrigger = false;
     Vec3 center{0};
 
@@ -68,8 +68,7 @@ private:
 // A box of `size` around the centre, in the object's local axes.
 class BoxCollider final : public Collider {
 public:
-    static constexpr const char* TYPE_NAME = "BoxCollider";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(BoxCollider, Collider)
     Vec3 size{1};
     void Describe(FieldVisitor& v) override;
     WorldShape ComputeWorldShape() const override;
@@ -79,8 +78,7 @@ public:
 // A sphere; its radius grows with the largest axis of the object's scale.
 class SphereCollider final : public Collider {
 public:
-    static constexpr const char* TYPE_NAME = "SphereCollider";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(SphereCollider, Collider)
     float radius = 0.5f;
     void Describe(FieldVisitor& v) override;
     WorldShape ComputeWorldShape() const override;
@@ -90,8 +88,7 @@ public:
 // A capsule of total `height` (caps included) along a local axis: direction 0 = X, 1 = Y, 2 = Z.
 class CapsuleCollider final : public Collider {
 public:
-    static constexpr const char* TYPE_NAME = "CapsuleCollider";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(CapsuleCollider, Collider)
     float radius = 0.5f;
     float height = 2.f;
     int direction = 1;
@@ -106,8 +103,7 @@ public:
 // (a flat square of `primitiveSize.x` by `primitiveSize.z` on the local XZ plane).
 class MeshCollider final : public Collider {
 public:
-    static constexpr const char* TYPE_NAME = "MeshCollider";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(MeshCollider, Collider)
     std::string primitive;
     Vec3 primitiveSize{10, 1, 10};
 

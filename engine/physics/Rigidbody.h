@@ -14,8 +14,7 @@ enum class ForceMode { Force, Acceleration, Impulse, VelocityChange };
 
 class Rigidbody final : public Component {
 public:
-    static constexpr const char* TYPE_NAME = "Rigidbody";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Rigidbody, Component)
     bool isKinematic = false;
     bool useGravity = true;
     float mass = 1.f;

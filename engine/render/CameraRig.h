@@ -21,8 +21,7 @@ struct GroupTarget {
 // Weighted targets kept in frame together. Its transform sits at their weighted centre.
 class TargetGroup final : public Component {
 public:
-    static constexpr const char* TYPE_NAME = "TargetGroup";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(TargetGroup, Component)
     void Describe(FieldVisitor& v) override;
 
     std::vector<GroupTarget> targets;
@@ -43,8 +42,7 @@ public:
 
 class VirtualCamera final : public Component {
 public:
-    static constexpr const char* TYPE_NAME = "VirtualCamera";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(VirtualCamera, Component)
     void Describe(FieldVisitor& v) override;
     // No per-frame step of its own: the brain moves it, after gameplay placed the targets,
     // whatever the update order.
@@ -81,8 +79,7 @@ private:
 // view of the one with the highest priority, blending over `blendTime` when it changes.
 class CameraBrain final : public Component {
 public:
-    static constexpr const char* TYPE_NAME = "CameraBrain";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(CameraBrain, Component)
     void Describe(FieldVisitor& v) override;
 
     float blendTime = 0.5f;

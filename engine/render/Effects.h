@@ -28,11 +28,10 @@ enum class ParticleShape { Sphere, Cone };
 
 class ParticleSystem final : public Component {
 public:
-    static constexpr const char* TYPE_NAME = "ParticleSystem";
+    DINO_COMPONENT(ParticleSystem, Component)
     // The most particles one system holds, and one burst emits, whatever its fields say (ten
     // times the largest effect the game ships).
     static constexpr int MAX_PARTICLES = 2000;
-    const char* TypeName() const override { return TYPE_NAME; }
     void Describe(FieldVisitor& v) override;
 
     float duration = 1; // one emission cycle, seconds
@@ -99,10 +98,9 @@ struct TrailPoint {
 // A ribbon behind the moving object, fading from start to end over `time` seconds.
 class TrailRenderer final : public Component {
 public:
-    static constexpr const char* TYPE_NAME = "TrailRenderer";
+    DINO_COMPONENT(TrailRenderer, Component)
     static constexpr float MAX_TIME = 10;      // seconds a point may live
     static constexpr size_t MAX_POINTS = 1024; // the oldest go first past this
-    const char* TypeName() const override { return TYPE_NAME; }
     void Describe(FieldVisitor& v) override;
 
     float time = 0.5f; // how long a point lives

@@ -33,8 +33,7 @@ struct Material {
 
 class MeshRenderer final : public Component {
 public:
-    static constexpr const char* TYPE_NAME = "MeshRenderer";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(MeshRenderer, Component)
     void Describe(FieldVisitor& v) override;
 
     std::string mesh = "Box"; // primitive name or glTF resource path
@@ -73,8 +72,7 @@ private:
 // their own, or to size the blob by hand).
 class BlobShadow final : public Component {
 public:
-    static constexpr const char* TYPE_NAME = "BlobShadow";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(BlobShadow, Component)
     void Describe(FieldVisitor& v) override;
 
     float size = 1.5f; // diameter at ground level
@@ -87,8 +85,7 @@ public:
 // layers (an outer ring and an inner pattern turning the other way) that pulse gently.
 class GroundDecal final : public Component {
 public:
-    static constexpr const char* TYPE_NAME = "GroundDecal";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(GroundDecal, Component)
     void Describe(FieldVisitor& v) override;
 
     float radius = 5;
@@ -113,8 +110,7 @@ private:
 // Put it on the arena's root; the newest enabled one wins over the camera's own sky colours.
 class Environment final : public Component {
 public:
-    static constexpr const char* TYPE_NAME = "Environment";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Environment, Component)
     void Describe(FieldVisitor& v) override;
 
     Color skyTopColor{0.33f, 0.6f, 0.93f, 1};
@@ -132,8 +128,7 @@ enum class CameraClear { Sky, SolidColor };
 
 class Camera final : public Component {
 public:
-    static constexpr const char* TYPE_NAME = "Camera";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Camera, Component)
     void Describe(FieldVisitor& v) override;
 
     float fieldOfView = 60; // vertical, degrees
@@ -165,8 +160,7 @@ public:
 // The sun: a directional light along the object's forward axis, plus the ambient term.
 class Light final : public Component {
 public:
-    static constexpr const char* TYPE_NAME = "Light";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Light, Component)
     void Describe(FieldVisitor& v) override;
 
     Color color{1, 0.96f, 0.88f, 1};

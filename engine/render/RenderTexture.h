@@ -10,8 +10,7 @@ namespace engine {
 
 class RenderTexture final : public Component {
 public:
-    static constexpr const char* TYPE_NAME = "RenderTexture";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(RenderTexture, Component)
     void Describe(FieldVisitor& v) override;
 
     int width = 256;

@@ -17,8 +17,7 @@ enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
 class Canvas final : public UiComponent {
 public:
     UiKind uiKind() const override { return UiKind::Canvas; }
-    static constexpr const char* TYPE_NAME = "Canvas";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Canvas, UiComponent)
     void Describe(FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -54,8 +53,7 @@ private:
 class CanvasGroup final : public UiComponent {
 public:
     UiKind uiKind() const override { return UiKind::CanvasGroup; }
-    static constexpr const char* TYPE_NAME = "CanvasGroup";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(CanvasGroup, UiComponent)
     void Describe(FieldVisitor& v) override;
 
     float alpha = 1;            // multiplies every graphic of the subtree
@@ -66,8 +64,7 @@ public:
 class RectMask2D final : public UiComponent {
 public:
     UiKind uiKind() const override { return UiKind::RectMask2D; }
-    static constexpr const char* TYPE_NAME = "RectMask2D";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(RectMask2D, UiComponent)
 };
 
 } // namespace engine

@@ -16,7 +16,7 @@ class RectTransform;
 class Graphic : public UiComponent {
 public:
     UiKind uiKind() const override { return UiKind::Graphic; }
-    static constexpr const char* TYPE_NAME = "Graphic";
+    DINO_ABSTRACT_COMPONENT(Graphic, UiComponent)
     void Describe(FieldVisitor& v) override;
 
     Color color = Color::White();
@@ -43,8 +43,7 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 
 class Image final : public Graphic {
 public:
-    static constexpr const char* TYPE_NAME = "Image";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Image, Graphic)
     void Describe(FieldVisitor& v) override;
 
     // Image file by resource path ("Sprites/Heads/Head3"); empty draws a plain rectangle.
@@ -72,8 +71,7 @@ std::vector<Vec2> FillPolygon(const UiRect& r, FillMethod method, int origin, fl
 
 class RawImage final : public Graphic {
 public:
-    static constexpr const char* TYPE_NAME = "RawImage";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(RawImage, Graphic)
 
     TextureId texture = 0;
     // Part of the texture shown: x, y, width, height in UV units with v = 0 at the bottom of

@@ -12,7 +12,7 @@ class RectTransform;
 class LayoutGroup : public UiComponent {
 public:
     UiKind uiKind() const override { return UiKind::LayoutGroup; }
-    static constexpr const char* TYPE_NAME = "LayoutGroup";
+    DINO_ABSTRACT_COMPONENT(LayoutGroup, UiComponent)
     void Describe(FieldVisitor& v) override;
 
     float spacing = 0;
@@ -31,8 +31,7 @@ protected:
 
 class HorizontalLayoutGroup final : public LayoutGroup {
 public:
-    static constexpr const char* TYPE_NAME = "HorizontalLayoutGroup";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(HorizontalLayoutGroup, LayoutGroup)
 
 protected:
     int axis() const override { return 0; }
@@ -40,8 +39,7 @@ protected:
 
 class VerticalLayoutGroup final : public LayoutGroup {
 public:
-    static constexpr const char* TYPE_NAME = "VerticalLayoutGroup";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(VerticalLayoutGroup, LayoutGroup)
 
 protected:
     int axis() const override { return 1; }

@@ -24,8 +24,7 @@ struct UiRect {
 class RectTransform final : public UiComponent {
 public:
     UiKind uiKind() const override { return UiKind::RectTransform; }
-    static constexpr const char* TYPE_NAME = "RectTransform";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(RectTransform, UiComponent)
     void Describe(FieldVisitor& v) override;
     // Takes the Transform's position as the starting point, so that a move made before
     // the first layout (an element shown and placed in the same frame) is kept too.

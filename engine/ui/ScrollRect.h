@@ -14,8 +14,7 @@ enum class ScrollMovement { Unrestricted, Elastic, Clamped };
 class ScrollRect final : public UiComponent {
 public:
     UiKind uiKind() const override { return UiKind::ScrollRect; }
-    static constexpr const char* TYPE_NAME = "ScrollRect";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(ScrollRect, UiComponent)
     void Describe(FieldVisitor& v) override;
 
     // The moving rectangle, a child of the viewport.

@@ -28,7 +28,7 @@ struct UiCall {
 class Selectable : public UiComponent {
 public:
     UiKind uiKind() const override { return UiKind::Selectable; }
-    static constexpr const char* TYPE_NAME = "Selectable";
+    DINO_ABSTRACT_COMPONENT(Selectable, UiComponent)
     void Describe(FieldVisitor& v) override;
     void Awake() override;
 
@@ -64,8 +64,7 @@ private:
 
 class Button final : public Selectable {
 public:
-    static constexpr const char* TYPE_NAME = "Button";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Button, Selectable)
     void Describe(FieldVisitor& v) override;
 
     Event<> onClick;
@@ -81,8 +80,7 @@ public:
 
 class Slider final : public Selectable {
 public:
-    static constexpr const char* TYPE_NAME = "Slider";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Slider, Selectable)
     void Describe(FieldVisitor& v) override;
     void Awake() override;
 

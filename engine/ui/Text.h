@@ -25,8 +25,7 @@ enum class TextAnchor {
 
 class Text final : public Graphic {
 public:
-    static constexpr const char* TYPE_NAME = "Text";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Text, Graphic)
     void Describe(FieldVisitor& v) override;
 
     std::string text;

@@ -13,7 +13,7 @@ class Player;
 
 class Bonus : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "Bonus";
+    DINO_ABSTRACT_COMPONENT(Bonus, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     // Identity, the name shown on the bonus buttons and the suffix of its stored key.
@@ -40,8 +40,7 @@ private:
 // The user's dinosaur is giant: scale 5, double life, slower animation, camera pulled back.
 class GiantBonus final : public Bonus {
 public:
-    static constexpr const char* TYPE_NAME = "GiantBonus";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(GiantBonus, Bonus)
     void Activate() override;
     void Deactivate() override;
 };
@@ -49,8 +48,7 @@ public:
 // Three allied babies appear beside the user's dinosaur when the game starts.
 class BabiesBonus final : public Bonus {
 public:
-    static constexpr const char* TYPE_NAME = "BabiesBonus";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(BabiesBonus, Bonus)
     void Activate() override;
     void Deactivate() override;
 };
@@ -58,8 +56,7 @@ public:
 // A fire spiral turns around the user's dinosaur and burns the enemies it touches.
 class FireBonus final : public Bonus {
 public:
-    static constexpr const char* TYPE_NAME = "FireBonus";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(FireBonus, Bonus)
     void Activate() override;
     void Deactivate() override;
 };
@@ -67,8 +64,7 @@ public:
 // The game screen shows the explosion button.
 class ExplosionBonus final : public Bonus {
 public:
-    static constexpr const char* TYPE_NAME = "ExplosionBonus";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(ExplosionBonus, Bonus)
     void Activate() override;
     void Deactivate() override;
 
@@ -79,16 +75,14 @@ private:
 // Placeholders kept for the shop: they only say so in the log.
 class Bear final : public Bonus {
 public:
-    static constexpr const char* TYPE_NAME = "Bear";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Bear, Bonus)
     void Activate() override;
     void Deactivate() override;
 };
 
 class Hotdog final : public Bonus {
 public:
-    static constexpr const char* TYPE_NAME = "Hotdog";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Hotdog, Bonus)
     void Activate() override;
     void Deactivate() override;
 };

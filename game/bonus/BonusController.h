@@ -11,8 +11,7 @@ namespace Morvane {
 
 class BonusController : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "BonusController";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(BonusController, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     void BonusFire(bool value);
@@ -24,8 +23,7 @@ private:
 
 class ExcludeBonus : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "ExcludeBonus";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(ExcludeBonus, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     std::vector<std::string> bonuses;

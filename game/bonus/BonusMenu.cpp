@@ -6,10 +6,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/ui/UiTweens.h"
-#include "game/bonus/BonusLinks.h"
 #include "game/bonus/BonusModule.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
+#include "game/services/GameServices.h"
 
 namespace Morvane {
 
@@ -71,7 +71,7 @@ void BonusMenu::Hide() {
 void BonusMenu::Start() {
     AMenu::Start();
     if (bNoThanks)
-        bNoThanks->onClick.AddListener(this, [this] { bonus::ShowInterstitial([this] { Hide(); }); });
+        bNoThanks->onClick.AddListener(this, [this] { services::ShowInterstitial([this] { Hide(); }); });
 }
 
 void BonusMenu::SetupUI() {
@@ -153,7 +153,7 @@ void BMReward::OfferReward(BonusButton* button) {
     button->bActivate->onClick.AddListener(button, [this, ref, key] {
         engine::Ref<BMReward> self = this;
         const int won = persistence;
-        bonus::ShowRewarded([self, ref, key, won](bool rewarded) {
+        services::ShowRewarded([self, ref, key, won](bool rewarded) {
             if (!rewarded) return; // the button stays and can be tapped again
             if (BMReward* menu = self.get())
                 menu->OnRewarded(ref, key);

@@ -16,8 +16,7 @@ namespace Morvane {
 
 class BonusButton : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "BonusButton";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(BonusButton, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     engine::Ref<engine::Button> bActivate;
@@ -39,8 +38,7 @@ private:
 
 class BonusMenu : public AMenu {
 public:
-    static constexpr const char* TYPE_NAME = "BonusMenu";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(BonusMenu, AMenu)
     void Describe(engine::FieldVisitor& v) override;
 
     engine::Ref<engine::Button> bNoThanks;
@@ -64,8 +62,7 @@ protected:
 
 class BMReward : public BonusMenu {
 public:
-    static constexpr const char* TYPE_NAME = "BMReward";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(BMReward, BonusMenu)
     void Describe(engine::FieldVisitor& v) override;
 
     // Games a bonus won here lasts (-1 would keep it for good).

@@ -16,8 +16,7 @@ namespace Morvane {
 
 class BonusModule : public ISingleton<BonusModule> {
 public:
-    static constexpr const char* TYPE_NAME = "BonusModule";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(BonusModule, ISingleton<BonusModule>)
     void Describe(engine::FieldVisitor& v) override;
 
     // The stored value of a bonus unlocked for good.

@@ -6,8 +6,8 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
-#include "game/combat/CombatLinks.h"
 #include "game/combat/Player.h"
+#include "game/services/GameServices.h"
 #include "game/spells/AreaSpells.h"
 
 namespace Morvane {
@@ -29,7 +29,7 @@ int ExplosionButton::Explode() {
         if (engine::GameObject* fx =
                 engine::InstantiateTemplate(*t, center, engine::QuatFromEuler(engine::Vec3(0))))
             engine::Destroy(fx, effectLifetime);
-    links::PlayEffect("Explosion", 1.f, engine::Random::Range(0.9f, 1.1f), "", 0.03f);
+    services::PlayEffect("Explosion", 1.f, engine::Random::Range(0.9f, 1.1f), "", 0.03f);
     // An actor with several colliders (body, sight volume) is hurt once.
     std::set<engine::GameObject*> seen;
     int hurt = 0;

@@ -10,8 +10,7 @@ namespace Morvane {
 
 class ExplosionButton : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "ExplosionButton";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(ExplosionButton, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     float damage = 150;

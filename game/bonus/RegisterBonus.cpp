@@ -73,14 +73,6 @@ void RegisterMenuMethods() {
         b.UnlockBonus(engine::ArgInt(a, 0, 0));
         return Json();
     });
-    ComponentRegistry::AddMethod<BonusMenu>("Display", [](BonusMenu& m, const Json&) {
-        m.Display();
-        return Json();
-    });
-    ComponentRegistry::AddMethod<BonusMenu>("Hide", [](BonusMenu& m, const Json&) {
-        m.Hide();
-        return Json();
-    });
     ComponentRegistry::AddMethod<BonusMenu>("DeactivateAll", [](BonusMenu& m, const Json&) {
         m.DeactivateAll();
         return Json();

@@ -4,7 +4,7 @@
 
 #include "engine/core/Time.h"
 #include "game/combat/AgentOps.h"
-#include "game/combat/CombatLinks.h"
+#include "game/services/GameServices.h"
 
 namespace Morvane {
 
@@ -27,7 +27,7 @@ void AgentController::Start() {
 
 void AgentController::Update() {
     MVBehaviour::Update();
-    if (links::AdsVisible()) return;
+    if (services::IsAdOnScreen()) return;
     if (_cooldown > 0) _cooldown -= engine::Time::deltaTime();
 }
 

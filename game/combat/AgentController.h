@@ -11,8 +11,7 @@ namespace Morvane {
 
 class AgentController final : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "AgentController";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(AgentController, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
     void Awake() override;
     void Start() override;

@@ -18,8 +18,7 @@ namespace Morvane {
 
 class Boss : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "Boss";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Boss, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     // The boss faces the user's dinosaur only during this last part of each recovery.

@@ -1,22 +1,14 @@
 #include "game/combat/CombatLinks.h"
 
-#include <map>
-
-#include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioSource.h"
-#include "engine/core/Time.h"
 #include "engine/render/RenderComponents.h"
 #include "game/combat/Boss.h"
 #include "game/combat/EnemyHuman.h"
 #include "game/combat/LifeBarUi.h"
 #include "game/frame/MVBehaviour.h"
-#include "game/frame/MVManager.h"
-#include "game/flow/Bridges.h"
 #include "game/flow/Cam.h"
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
 #include "game/flow/MenuGame.h"
-#include "game/services/SoundManager.h"
 
 namespace Morvane::links {
 
@@ -24,27 +16,6 @@ namespace {
 
 Game* TheGame() {
     return MVBehaviour::GAME.get();
-}
-
-// Without the sound service (a bare scene), effects play on one shared source of their own,
-// throttled the same way: the same name and key do not start again within `delta`.
-void PlayDirect(const std::string& song, float volume, float pitch, const std::string& key, float delta) {
-    engine::World* world = engine::World::Current();
-    if (!world) return;
-    static std::map<std::string, float> nextStart;
-    const std::string id = song + key;
-    const float now = engine::Time::time();
-    if (auto it = nextStart.find(id); it != nextStart.end() && now < it->second && it->second - now <= delta)
-        return;
-    nextStart[id] = now + delta;
-    engine::GameObject* holder = world->Find("CombatSounds");
-    if (!holder) holder = world->CreateGameObject("CombatSounds");
-    auto* source = holder->GetComponent<engine::AudioSource>();
-    if (!source) source = holder->AddComponent<engine::AudioSource>();
-    auto clip = engine::AudioClip::Load("Sounds/Effects/" + song);
-    if (!clip) return;
-    source->pitch = pitch;
-    source->PlayOneShot(clip, volume);
 }
 
 } // namespace
@@ -96,10 +67,6 @@ bool CameraAxes(engine::Vec3& forward, engine::Vec3& right) {
     return false;
 }
 
-bool AdsVisible() {
-    return bridge::IsAdOnScreen();
-}
-
 void SetSpellCooldowns(float cooldown1, float cooldown2) {
     if (Game* g = TheGame())
         if (MenuGame* menu = g->menuGame.get()) menu->SetCooldown(cooldown1, cooldown2);
@@ -107,14 +74,6 @@ void SetSpellCooldowns(float cooldown1, float cooldown2) {
 
 void UpdateLifeBar(engine::GameObject* bar, float fraction) {
     if (LifeBarUi* ui = bar ? bar->GetComponentInChildren<LifeBarUi>(true) : nullptr) ui->UpdateUI(fraction);
-}
-
-void PlayEffect(const std::string& song, float volume, float pitch, const std::string& key, float delta) {
-    MVManager* hub = MVManager::instance.get();
-    if (SoundManager* sound = hub ? hub->Get<SoundManager>(hub->soundManager) : nullptr)
-        sound->PlayEffect(song, volume, pitch, key, delta);
-    else
-        PlayDirect(song, volume, pitch, key, delta);
 }
 
 engine::Component* FindHuman(engine::GameObject* go) {

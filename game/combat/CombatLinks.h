@@ -1,10 +1,9 @@
 #pragma once
 // The fighters' and spells' calls into the rest of the game: the state machine and its
-// level, the camera, the game screen, the sound service, the life bars and the enemy-side
-// actors that are not dinosaurs (bosses, humans). Each call checks that its partner is
-// there and otherwise does nothing, so the combat code runs on a bare test scene too.
-#include <string>
-
+// level, the camera, the game screen, the life bars and the enemy-side actors that are not
+// dinosaurs (bosses, humans). Sound and adverts are in game/services/GameServices.h. Each
+// call checks that its partner is there and otherwise does nothing, so the combat code runs
+// on a bare test scene too.
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 
@@ -26,16 +25,10 @@ engine::GameObject* PlayerDino();
 
 // The game camera's ground axes; false when there is no camera.
 bool CameraAxes(engine::Vec3& forward, engine::Vec3& right);
-// Whether a full-screen advert is on screen.
-bool AdsVisible();
-
 // The game screen's two spell buttons.
 void SetSpellCooldowns(float cooldown1, float cooldown2);
 // A fighter's life bar: `bar` is the bar's object (the LifeBarUi component on it is used).
 void UpdateLifeBar(engine::GameObject* bar, float fraction);
-
-// A one-shot sound effect by clip name.
-void PlayEffect(const std::string& song, float volume, float pitch, const std::string& key, float delta);
 
 // Enemy-side actors other than dinosaurs, recognised by their component.
 engine::Component* FindHuman(engine::GameObject* go);

@@ -10,8 +10,7 @@ namespace Morvane {
 
 class Egg : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "Egg";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Egg, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     // Developer switch: opens the egg on the next frame.

@@ -12,8 +12,7 @@ namespace Morvane {
 
 class EnemyHuman : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "EnemyHuman";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(EnemyHuman, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     // The wandering box, the same as the computer dinosaurs roam.
@@ -49,8 +48,7 @@ private:
 // On the object that carries a human's animator: the footstep events of its walk.
 class HumanAnimation : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "HumanAnimation";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(HumanAnimation, MVBehaviour)
 
     static constexpr float FOOTSTEP_VOLUME = 0.1f;
     static constexpr float FOOTSTEP_RANGE = 200;

@@ -12,8 +12,7 @@ class IADino;
 
 class EnemyVision final : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "EnemyVision";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(EnemyVision, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
     void Awake() override;
     void OnTriggerEnter(engine::Collider& other) override;

@@ -16,8 +16,7 @@ namespace Morvane {
 
 class HitFeedback final : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "HitFeedback";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(HitFeedback, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     static constexpr float FLASH_TIME = 0.12f;

@@ -14,6 +14,7 @@
 #include "game/combat/EnemyVision.h"
 #include "game/combat/HitFeedback.h"
 #include "game/combat/Player.h"
+#include "game/services/GameServices.h"
 #include "game/spells/Spell.h"
 
 namespace Morvane {
@@ -193,8 +194,8 @@ void IADino::AttackTarget() {
 
 void IADino::TakeDamage(float number) {
     _currentHp = std::min(_currentHp - number, _maxHp);
-    links::PlayEffect("Punch" + std::to_string(engine::Random::Range(1, 4)), 1.f,
-                      engine::Random::Range(0.8f, 1.2f), std::to_string(GetInstanceID()), 0.5f);
+    services::PlayEffect("Punch" + std::to_string(engine::Random::Range(1, 4)), 1.f,
+                         engine::Random::Range(0.8f, 1.2f), std::to_string(GetInstanceID()), 0.5f);
     links::UpdateLifeBar(_uiBar.get(), _currentHp / _maxHp);
     HitFeedback::ShowOn(gameObject());
     if (_currentHp <= 0) Die();

@@ -20,7 +20,7 @@ namespace Morvane {
 
 class IADino : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "IADino";
+    DINO_ABSTRACT_COMPONENT(IADino, MVBehaviour)
     enum class StateIA { WANDER = 0, ATTACK = 1, NONE = 2 };
 
     void Describe(engine::FieldVisitor& v) override;
@@ -81,8 +81,7 @@ protected:
 
 class EnemyDino final : public IADino {
 public:
-    static constexpr const char* TYPE_NAME = "EnemyDino";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(EnemyDino, IADino)
     void Start() override;
     void WanderAction() override { IADino::WanderAction(); }
     void AttackAction() override { IADino::AttackAction(); }
@@ -90,8 +89,7 @@ public:
 
 class AllyDino final : public IADino {
 public:
-    static constexpr const char* TYPE_NAME = "AllyDino";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(AllyDino, IADino)
     void Describe(engine::FieldVisitor& v) override;
     void Start() override;
     void WanderAction() override { IADino::WanderAction(); }

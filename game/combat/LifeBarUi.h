@@ -14,8 +14,7 @@ namespace Morvane {
 
 class LifeBarUi : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "LifeBarUi";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(LifeBarUi, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
     // Far from the detail focus a bar turns to the camera once in this many frames.
     static constexpr int FAR_TURN_INTERVAL = 4;

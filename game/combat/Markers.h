@@ -15,8 +15,7 @@ namespace Morvane {
 // Lives 1.5 s; its first child rises meanwhile.
 class FeedBackPoint : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "FeedBackPoint";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(FeedBackPoint, MVBehaviour)
 
     static constexpr float LIFETIME = 1.5f;
     static constexpr float RISE_SPEED = 5; // units per second
@@ -28,8 +27,7 @@ public:
 // On the object that carries a dinosaur look's animator: the footstep events of its walk.
 class DinoAnimation : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "DinoAnimation";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(DinoAnimation, MVBehaviour)
 
     static constexpr float FOOTSTEP_VOLUME = 0.2f;
     static constexpr float FOOTSTEP_RANGE = 50;
@@ -40,8 +38,7 @@ public:
 // The picture of the reward of the level just won, one render texture per level in order.
 class ObjectWon : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "ObjectWon";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(ObjectWon, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     void Awake() override;
@@ -64,8 +61,7 @@ private:
 // Reports the key of every part icon that enters its trigger volume.
 class DetectIcon : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "DetectIcon";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(DetectIcon, MVBehaviour)
 
     engine::Event<int> OnDetect;
 

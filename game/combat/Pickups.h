@@ -56,8 +56,7 @@ private:
 
 class PowerUp : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "PowerUp";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(PowerUp, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     static constexpr const char* TAKER_TAG = "Player";

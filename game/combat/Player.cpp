@@ -14,6 +14,7 @@
 #include "game/combat/CombatLinks.h"
 #include "game/combat/HitFeedback.h"
 #include "game/combat/IADino.h"
+#include "game/services/GameServices.h"
 #include "game/spells/Spell.h"
 
 #include "game/bonus/BonusController.h"
@@ -217,10 +218,10 @@ void Player::Update() {
 void Player::TakeDamage(float number) {
     if (!isTargetable) return;
     if (_isBuffedDef) {
-        links::PlayEffect("BlockHit", 1.f, engine::Random::Range(0.8f, 1.2f), "", 0.03f);
+        services::PlayEffect("BlockHit", 1.f, engine::Random::Range(0.8f, 1.2f), "", 0.03f);
     } else {
-        links::PlayEffect("Punch" + std::to_string(engine::Random::Range(1, 4)), 0.5f,
-                          engine::Random::Range(0.8f, 1.2f), std::to_string(GetInstanceID()), 0.5f);
+        services::PlayEffect("Punch" + std::to_string(engine::Random::Range(1, 4)), 0.5f,
+                             engine::Random::Range(0.8f, 1.2f), std::to_string(GetInstanceID()), 0.5f);
         _currentHp -= number;
         HitFeedback::ShowOn(gameObject());
     }

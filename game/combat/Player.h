@@ -21,8 +21,7 @@ class BonusController;
 
 class Player : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "Player";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Player, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     // Matches the joystick's phases (BEGAN, EXECUTING, ENDED).

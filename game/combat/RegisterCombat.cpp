@@ -16,12 +16,13 @@ namespace {
 using engine::ComponentRegistry;
 using engine::Json;
 
-template <class T> void AddDinoMethods() {
-    ComponentRegistry::AddMethod<T>("TakeDamage", [](T& d, const Json& a) {
+// On the base: EnemyDino and AllyDino are served by it.
+void AddDinoMethods() {
+    ComponentRegistry::AddMethod<IADino>("TakeDamage", [](IADino& d, const Json& a) {
         d.TakeDamage(engine::ArgFloat(a, 0));
         return Json(d.CurrentHp());
     });
-    ComponentRegistry::AddMethod<T>("TakeDamageOverTime", [](T& d, const Json& a) {
+    ComponentRegistry::AddMethod<IADino>("TakeDamageOverTime", [](IADino& d, const Json& a) {
         d.TakeDamageOverTime(engine::ArgFloat(a, 0), engine::ArgInt(a, 1, 1));
         return Json(d.CurrentHp());
     });
@@ -61,9 +62,7 @@ void RegisterCombatComponents() {
     ComponentRegistry::Register<AgentController>();
     ComponentRegistry::Register<HitFeedback>();
     AddPlayerMethods();
-    AddDinoMethods<IADino>();
-    AddDinoMethods<EnemyDino>();
-    AddDinoMethods<AllyDino>();
+    AddDinoMethods();
     layers::Setup();
     RegisterSpellsComponents();
 }

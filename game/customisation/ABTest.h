@@ -33,8 +33,7 @@ public:
 // Removes its object when the player is in the sample `AB_Sample`.
 class DestroyOnAB : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "DestroyOnAB";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(DestroyOnAB, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     std::string AB_Sample;
@@ -45,8 +44,7 @@ public:
 // Removes its object unless the player is in the sample `_nameMandatoryAB`.
 class DestroyIfNotAB : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "DestroyIfNotAB";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(DestroyIfNotAB, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     std::string _nameMandatoryAB;

@@ -1,22 +1,13 @@
 #include "game/customisation/CustomLinks.h"
 
-#include <utility>
-
 #include "engine/assets/Resources.h"
 #include "engine/core/World.h"
-#include "game/frame/MVManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/Menus.h"
-#include "game/services/AdsManager.h"
 
 namespace Morvane::custom {
 
 namespace {
-
-AdsManager* Ads() {
-    MVManager* hub = MVManager::instance.get();
-    return hub ? hub->GetAdsManager() : nullptr;
-}
 
 MenuGame* TheMenuGame() {
     Game* game = MVBehaviour::GAME.get();
@@ -39,19 +30,6 @@ void SetSpritesFromObjects(MenuGame* menu, const std::vector<engine::AssetPath>&
 }
 
 } // namespace
-
-bool IsRewardBasedVideo() {
-    AdsManager* ads = Ads();
-    return ads && ads->IsRewardBasedVideo();
-}
-
-void ShowRewarded(std::function<void(bool)> done) {
-    if (AdsManager* ads = Ads()) {
-        ads->ShowRewarded(std::move(done));
-        return;
-    }
-    if (done) done(false); // no advertising service: no reward
-}
 
 void EnablePlay(bool value) {
     Game* game = MVBehaviour::GAME.get();

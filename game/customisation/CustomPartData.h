@@ -34,8 +34,7 @@ private:
 
 class CustomPartDatas : public Datas<CustomPartData> {
 public:
-    static constexpr const char* TYPE_NAME = "CustomPartDatas";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(CustomPartDatas, Datas<CustomPartData>)
 
     // The running catalogue, or null.
     static CustomPartDatas* Get() { return static_cast<CustomPartDatas*>(Instance()); }

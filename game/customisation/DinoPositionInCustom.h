@@ -13,8 +13,7 @@ class Map;
 
 class DinoPositionInCustom : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "DinoPositionInCustom";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(DinoPositionInCustom, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     static constexpr float GIANT_SCALE = 5;

@@ -19,8 +19,7 @@ class MenuWinUnlock;
 
 class FeaturesUnlock : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "FeaturesUnlock";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(FeaturesUnlock, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     void Awake() override;

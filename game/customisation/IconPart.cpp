@@ -1,7 +1,7 @@
 #include "game/customisation/IconPart.h"
 
-#include "game/customisation/CustomLinks.h"
 #include "game/customisation/UICustomisation.h"
+#include "game/services/GameServices.h"
 
 namespace Morvane {
 
@@ -21,7 +21,7 @@ void IconPart::Start() {
 
 void IconPart::Update() {
     MVBehaviour::Update();
-    if (_bUnlock) _bUnlock->interactable = custom::IsRewardBasedVideo();
+    if (_bUnlock) _bUnlock->interactable = services::IsRewardBasedVideo();
 }
 
 void IconPart::SetIcon(const engine::AssetPath& sprite, int key, bool isLocked) {
@@ -36,7 +36,7 @@ void IconPart::SetButtonUnlock() {
     _bUnlock->onClick.RemoveAllListeners();
     _bUnlock->onClick.AddListener(this, [this] {
         engine::Ref<IconPart> self = this;
-        custom::ShowRewarded([self](bool rewarded) {
+        services::ShowRewarded([self](bool rewarded) {
             if (!rewarded || !self) return;
             UICustomisation* screen = self->_uiCustom
                                           ? self->_uiCustom.get()

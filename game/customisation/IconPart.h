@@ -11,8 +11,7 @@ class UICustomisation;
 
 class IconPart : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "IconPart";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(IconPart, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     void Start() override;

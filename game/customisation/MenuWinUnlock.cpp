@@ -3,10 +3,9 @@
 #include <cmath>
 
 #include "engine/core/Tween.h"
-#include "game/combat/CombatLinks.h"
-#include "game/customisation/CustomLinks.h"
 #include "game/customisation/FeaturesUnlock.h"
 #include "game/flow/Game.h"
+#include "game/services/GameServices.h"
 
 namespace Morvane {
 
@@ -57,7 +56,7 @@ void MenuWinUnlock::Start() {
     SetUnlockFreeButton(bClaim.get());
     if (bUnlockNow)
         bUnlockNow->onClick.AddListener(this, [] {
-            custom::ShowRewarded([](bool rewarded) {
+            services::ShowRewarded([](bool rewarded) {
                 if (!rewarded) return;
                 if (FeaturesUnlock* track = Track()) track->UnlockNow();
             });
@@ -68,7 +67,7 @@ void MenuWinUnlock::Start() {
 void MenuWinUnlock::Update() {
     MenuWin::Update();
     RefreshTexture();
-    bool ready = custom::IsRewardBasedVideo();
+    bool ready = services::IsRewardBasedVideo();
     if (bUnlockNow) bUnlockNow->interactable = ready;
     if (bUnlock) bUnlock->interactable = ready;
 }
@@ -92,7 +91,7 @@ void MenuWinUnlock::SetNextButton(engine::Button* b) {
 void MenuWinUnlock::SetUnlockButton(engine::Button* b) {
     if (!b) return;
     b->onClick.AddListener(this, [] {
-        custom::ShowRewarded([](bool rewarded) {
+        services::ShowRewarded([](bool rewarded) {
             if (!rewarded) return;
             if (FeaturesUnlock* track = Track()) track->UnlockCurrent();
             GoHome();
@@ -181,7 +180,7 @@ void MenuWinUnlock::UpdateUI(float percent, bool alreadyClaim) {
         .OnComplete([this, percent, claim, alreadyClaim] {
             SetFill(percent);
             SetActiveButtons(claim, alreadyClaim);
-            if (claim) links::PlayEffect("Unlock", 1.f, 1.f, "", 0.03f);
+            if (claim) services::PlayEffect("Unlock", 1.f, 1.f, "", 0.03f);
         });
 }
 

@@ -18,8 +18,7 @@ class FeaturesUnlock;
 
 class MenuWinUnlock : public MenuWin {
 public:
-    static constexpr const char* TYPE_NAME = "MenuWinUnlock";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(MenuWinUnlock, MenuWin)
     void Describe(engine::FieldVisitor& v) override;
 
     static constexpr float TIME_TO_UPDATE = 0.5f;

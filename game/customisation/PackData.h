@@ -36,8 +36,7 @@ private:
 
 class PackDatas : public Datas<PackData> {
 public:
-    static constexpr const char* TYPE_NAME = "PackDatas";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(PackDatas, Datas<PackData>)
 
     static PackDatas* Get() { return static_cast<PackDatas*>(Instance()); }
 };

@@ -7,8 +7,7 @@ namespace Morvane {
 
 class Pivot : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "Pivot";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Pivot, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     // Not the order of PartType: here the tail comes before the body.

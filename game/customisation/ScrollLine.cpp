@@ -1,11 +1,11 @@
 #include "game/customisation/ScrollLine.h"
+#include "game/services/GameServices.h"
 
 #include <string>
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Random.h"
 #include "engine/ui/UiTweens.h"
-#include "game/combat/CombatLinks.h"
 
 namespace Morvane {
 
@@ -64,8 +64,8 @@ void ScrollLine::StepTo(float target) {
 }
 
 void ScrollLine::PlayStepSound() {
-    links::PlayEffect("SelectChange", 1.f, engine::Random::Range(0.8f, 1.2f), std::to_string(GetInstanceID()),
-                      0.03f);
+    services::PlayEffect("SelectChange", 1.f, engine::Random::Range(0.8f, 1.2f),
+                         std::to_string(GetInstanceID()), 0.03f);
 }
 
 void ScrollLine::OnScroll(engine::Vec2 position) {

@@ -11,8 +11,7 @@ namespace Morvane {
 
 class ScrollLine : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "ScrollLine";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(ScrollLine, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     // How long a step takes to scroll.

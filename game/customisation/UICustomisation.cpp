@@ -13,6 +13,7 @@
 #include "game/customisation/ScrollLine.h"
 #include "game/customisation/UIMenuManager.h"
 #include "game/flow/DataManager.h"
+#include "game/services/GameServices.h"
 #include "game/spells/Spell.h"
 
 namespace Morvane {
@@ -290,7 +291,7 @@ void UICustomisation::UnlockSlot(int slot) {
 
 void UICustomisation::UnlockPartRewarded(int key) {
     engine::Ref<UICustomisation> self = this;
-    custom::ShowRewarded([self, key](bool rewarded) {
+    services::ShowRewarded([self, key](bool rewarded) {
         if (rewarded && self) self->UnlockPart(key);
     });
 }

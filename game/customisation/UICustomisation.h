@@ -17,8 +17,7 @@ class ScrollLine;
 
 class UICustomisation : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "UICustomisation";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(UICustomisation, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     // Slots of the overview pictures and the lock overlays.

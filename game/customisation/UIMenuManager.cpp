@@ -6,8 +6,8 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "game/combat/CombatLinks.h"
 #include "game/combat/Player.h"
+#include "game/services/GameServices.h"
 
 namespace Morvane {
 
@@ -140,8 +140,8 @@ void UIMenuManager::StartGame() {
 }
 
 void UIMenuManager::ChangeBody(const CustomPartData& data) {
-    links::PlayEffect("SelectChange", 1.f, engine::Random::Range(0.8f, 1.2f), std::to_string(GetInstanceID()),
-                      0.03f);
+    services::PlayEffect("SelectChange", 1.f, engine::Random::Range(0.8f, 1.2f),
+                         std::to_string(GetInstanceID()), 0.03f);
     engine::GameObject* stand = _currentBaseDino.get();
     if (!stand) return;
     if (stand->transform()->childCount() > 0) {

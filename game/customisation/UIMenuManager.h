@@ -21,8 +21,7 @@ class UIMenuManagerDummy;
 
 class StatsUi : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "StatsUi";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(StatsUi, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     // Sets as many of the three sliders as the list holds.
@@ -35,8 +34,7 @@ private:
 
 class UIMenuManager : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "UIMenuManager";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(UIMenuManager, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     enum class StateMenu { DINO_PICK = 0, DINO_CUSTOM = 1, GAME = 2, NONE = 3 };
@@ -90,8 +88,7 @@ private:
 
 class UIMenuManagerDummy : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "UIMenuManagerDummy";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(UIMenuManagerDummy, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     engine::Ref<engine::GameObject> UIForDinoChoose;

@@ -41,7 +41,7 @@ template <> struct ResourceTraits<engine::Template> {
 
 class AResourcesManager : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "AResourcesManager";
+    DINO_ABSTRACT_COMPONENT(AResourcesManager, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     template <class T> const T* Load(std::string_view path) const { return ResourceTraits<T>::Load(path); }

@@ -12,9 +12,7 @@
 #include "engine/platform/Services.h"
 #include "game/combat/Player.h"
 #include "game/flow/UI_BossProgress.h"
-#include "game/services/AdsManager.h"
 #include "game/services/SettingManager.h"
-#include "game/services/SoundManager.h"
 #include "game/spells/Spell.h"
 
 namespace Morvane::bridge {
@@ -25,30 +23,9 @@ MVManager* Hub() {
 }
 } // namespace
 
-void PlayEffect(const std::string& song, float volume, const std::string& key, float delta) {
-    if (MVManager* hub = Hub())
-        if (SoundManager* sound = hub->Get<SoundManager>(hub->soundManager))
-            sound->PlayEffect(song, volume, key, delta);
-}
-
-void ShowInterstitial(std::function<void()> action, float delay, bool force) {
-    if (MVManager* hub = Hub())
-        if (AdsManager* ads = hub->Get<AdsManager>(hub->adsManager)) {
-            ads->ShowInterstitial(std::move(action), delay, force);
-            return;
-        }
-    if (action) action(); // no advertising service: the follow-up runs at once
-}
-
-bool IsAdOnScreen() {
-    MVManager* hub = Hub();
-    AdsManager* ads = hub ? hub->Get<AdsManager>(hub->adsManager) : nullptr;
-    return ads && ads->IsInterstitialOrRewardedVisible();
-}
-
 void ShowSettingsPanel() {
     if (MVManager* hub = Hub())
-        if (SettingManager* panel = hub->Get<SettingManager>(hub->settingManager)) {
+        if (SettingManager* panel = hub->GetSettingManager()) {
             panel->Show();
             return;
         }

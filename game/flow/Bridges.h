@@ -1,10 +1,9 @@
 #pragma once
-// The calls this folder makes into parts of the game that live in other folders (sound,
-// advertising, settings panel, boss track, the user's dinosaur, spells). Each one checks
-// that its partner is in the scene and answers something sensible when it is not, so the
-// game cycle also runs on a bare test scene.
-#include <functional>
-#include <string>
+// The calls this folder makes into parts of the game that live in other folders (settings
+// panel, boss track, the user's dinosaur, spells; sound and adverts are in
+// game/services/GameServices.h). Each one checks that its partner is in the scene and
+// answers something sensible when it is not, so the game cycle also runs on a bare test
+// scene.
 #include <vector>
 
 #include "engine/core/Fields.h"
@@ -16,12 +15,6 @@ class MVManager;
 
 namespace bridge {
 
-void PlayEffect(const std::string& song, float volume = 1.f, const std::string& key = "",
-                float delta = 0.03f);
-// Asks for an interstitial; `action` runs when it closes, or at once when none is shown.
-void ShowInterstitial(std::function<void()> action, float delay = -1.f, bool force = false);
-// A full-screen advertisement (interstitial or rewarded) is on screen.
-bool IsAdOnScreen();
 void ShowSettingsPanel();
 // Whether the device reaches the network (true when no platform layer is built).
 bool IsOnline();

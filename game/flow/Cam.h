@@ -13,8 +13,7 @@ namespace Morvane {
 
 class Cam : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "Cam";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Cam, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     static constexpr float RIG_DELAY = 0.1f;

@@ -11,8 +11,7 @@ namespace Morvane {
 
 class DataManager : public ADataManager {
 public:
-    static constexpr const char* TYPE_NAME = "DataManager";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(DataManager, ADataManager)
 
     static constexpr const char* PSEUDO = "PSEUDO";
     static constexpr const char* LEVEL = "LEVEL";

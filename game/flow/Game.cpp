@@ -10,6 +10,7 @@
 #include "game/flow/Map.h"
 #include "game/flow/Menus.h"
 #include "game/flow/ResourcesManager.h"
+#include "game/services/GameServices.h"
 
 namespace Morvane {
 
@@ -138,7 +139,7 @@ void Game::HideAllMenus() {
 
 void Game::EndGame(const char* sound, States value) {
     if (_state != States::Playing) return;
-    bridge::PlayEffect(sound, 1.f, "", 0.03f);
+    services::PlayEffect(sound);
     SetState(value);
     ResetEnemyUI();
 }

@@ -19,8 +19,7 @@ class FeaturesUnlock;
 
 class Game : public MVSingleton<Game> {
 public:
-    static constexpr const char* TYPE_NAME = "Game";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Game, MVSingleton<Game>)
     void Describe(engine::FieldVisitor& v) override;
 
     enum class States { None = 0, Home = 1, Playing = 2, Lose = 3, Win = 4 };

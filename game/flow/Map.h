@@ -15,8 +15,7 @@ class Egg;
 
 class Map : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "Map";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Map, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     static constexpr const char* TO_SPAWN = "ToSpawn";

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "game/flow/Bridges.h"
 #include "game/flow/Game.h"
+#include "game/services/GameServices.h"
 #include "game/widgets/ButtonCooldown.h"
 
 namespace Morvane {
@@ -17,7 +18,7 @@ void AMenu::Hide() {
 }
 
 void AMenu::ReturnHome() {
-    bridge::ShowInterstitial(
+    services::ShowInterstitial(
         [] {
             if (Game* g = Game::Instance()) g->SetState(Game::States::Home);
         },
@@ -42,7 +43,7 @@ void MenuHome::Start() {
 
 void MenuHome::LateUpdate() {
     AMenu::LateUpdate();
-    if (!bridge::IsAdOnScreen()) CheckConnection();
+    if (!services::IsAdOnScreen()) CheckConnection();
 }
 
 void MenuHome::CheckConnection() {

@@ -15,7 +15,7 @@ class ButtonCooldown;
 
 class AMenu : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "AMenu";
+    DINO_ABSTRACT_COMPONENT(AMenu, MVBehaviour)
     virtual void Display();
     virtual void Hide();
 
@@ -26,8 +26,7 @@ protected:
 
 class MenuHome : public AMenu {
 public:
-    static constexpr const char* TYPE_NAME = "MenuHome";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(MenuHome, AMenu)
     void Describe(engine::FieldVisitor& v) override;
 
     engine::Ref<engine::Button> bPlay;
@@ -49,8 +48,7 @@ public:
 
 class MenuGame : public AMenu {
 public:
-    static constexpr const char* TYPE_NAME = "MenuGame";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(MenuGame, AMenu)
     void Describe(engine::FieldVisitor& v) override;
 
     engine::Ref<engine::Button> bBack;
@@ -75,8 +73,7 @@ private:
 
 class MenuLose : public AMenu {
 public:
-    static constexpr const char* TYPE_NAME = "MenuLose";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(MenuLose, AMenu)
     void Describe(engine::FieldVisitor& v) override;
 
     engine::Ref<engine::Button> bRetry;
@@ -86,8 +83,7 @@ public:
 
 class MenuWin : public AMenu {
 public:
-    static constexpr const char* TYPE_NAME = "MenuWin";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(MenuWin, AMenu)
     void Describe(engine::FieldVisitor& v) override;
 
     engine::Ref<engine::Button> bNext;

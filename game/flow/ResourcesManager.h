@@ -12,8 +12,7 @@ namespace Morvane {
 
 class ResourcesManager : public AResourcesManager {
 public:
-    static constexpr const char* TYPE_NAME = "ResourcesManager";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(ResourcesManager, AResourcesManager)
     void Describe(engine::FieldVisitor& v) override;
 
     static constexpr const char* PATH_MAP = "Maps/";

@@ -15,8 +15,7 @@ namespace Morvane {
 
 class UI_BossProgress : public MVSingleton<UI_BossProgress> {
 public:
-    static constexpr const char* TYPE_NAME = "UI_BossProgress";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(UI_BossProgress, MVSingleton<UI_BossProgress>)
     void Describe(engine::FieldVisitor& v) override;
 
     // Seconds for a won segment to fill.

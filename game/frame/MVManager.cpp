@@ -45,19 +45,19 @@ void MVManager::Awake() {
 }
 
 SoundManager* MVManager::GetSoundManager() const {
-    return Get<SoundManager>(soundManager);
+    return soundManager.get();
 }
 VibrationManager* MVManager::GetVibrationManager() const {
-    return Get<VibrationManager>(vibrationManager);
+    return vibrationManager.get();
 }
 AdsManager* MVManager::GetAdsManager() const {
-    return Get<AdsManager>(adsManager);
+    return adsManager.get();
 }
 SettingManager* MVManager::GetSettingManager() const {
-    return Get<SettingManager>(settingManager);
+    return settingManager.get();
 }
 MVDataManager* MVManager::GetDataManager() const {
-    return Get<MVDataManager>(dataManager);
+    return dataManager.get();
 }
 
 void MVManager::GameStart(int level) {

@@ -15,14 +15,16 @@ class MVDataManager;
 
 class MVManager : public BaseManager {
 public:
-    static constexpr const char* TYPE_NAME = "MVManager";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(MVManager, BaseManager)
 
     static engine::Ref<MVManager> instance;
 
     // Service managers, filled by each manager's own creation step.
-    engine::RefBase soundManager, vibrationManager, adsManager, settingManager, dataManager;
-    template <class T> T* Get(const engine::RefBase& r) const { return static_cast<T*>(r.GetObject()); }
+    engine::Ref<SoundManager> soundManager;
+    engine::Ref<VibrationManager> vibrationManager;
+    engine::Ref<AdsManager> adsManager;
+    engine::Ref<SettingManager> settingManager;
+    engine::Ref<MVDataManager> dataManager;
 
     // Typed views of the service managers (null while a manager is missing).
     SoundManager* GetSoundManager() const;

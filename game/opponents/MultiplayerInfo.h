@@ -13,8 +13,7 @@ namespace Morvane {
 
 class MultiplayerInfo : public MVSingleton<MultiplayerInfo> {
 public:
-    static constexpr const char* TYPE_NAME = "MultiplayerInfo";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(MultiplayerInfo, MVSingleton<MultiplayerInfo>)
     void Describe(engine::FieldVisitor& v) override;
 
     // The nickname table's data file: 375 entries.

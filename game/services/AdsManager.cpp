@@ -52,7 +52,7 @@ bool AdsManager::IsRewarded(const std::string& placement) {
 
 void AdsManager::Awake() {
     BaseManager::Awake();
-    if (MVManager* hub = mvManager()) hub->adsManager.SetObject(this);
+    if (MVManager* hub = mvManager()) hub->adsManager = this;
     if (iInterstitial) iInterstitial->gameObject()->SetActive(false);
     if (iBanner) iBanner->gameObject()->SetActive(false);
     const MVConfig& config = MVConfig::Current();

@@ -17,8 +17,7 @@ namespace Morvane {
 
 class AdsManager : public BaseManager {
 public:
-    static constexpr const char* TYPE_NAME = "AdsManager";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(AdsManager, BaseManager)
     void Describe(engine::FieldVisitor& v) override;
 
     // Seconds before a placement that failed to load is asked for again.

@@ -14,8 +14,7 @@ namespace Morvane {
 
 class AdsPlaceholder : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "AdsPlaceholder";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(AdsPlaceholder, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     engine::Ref<engine::Text> tTitle;
@@ -36,8 +35,7 @@ private:
 
 class ConsentDialog : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "ConsentDialog";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(ConsentDialog, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     engine::Ref<engine::Text> tMessage;

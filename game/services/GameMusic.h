@@ -11,8 +11,7 @@ namespace Morvane {
 
 class GameMusic : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "GameMusic";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(GameMusic, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     std::string homeMusic{"MusicHome"};

@@ -10,7 +10,7 @@ namespace Morvane {
 
 void MVDataManager::Awake() {
     ADataManager::Awake();
-    if (MVManager* hub = MVManager::instance.get()) hub->dataManager.SetObject(this);
+    if (MVManager* hub = MVManager::instance.get()) hub->dataManager = this;
     if (!HasKey(TIMESTAMP)) SetInt(TIMESTAMP, GetTimestamp());
 }
 

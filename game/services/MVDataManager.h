@@ -12,8 +12,7 @@ namespace Morvane {
 
 class MVDataManager : public ADataManager {
 public:
-    static constexpr const char* TYPE_NAME = "MVDataManager";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(MVDataManager, ADataManager)
 
     static constexpr const char* PLAYER_LAUNCH_COUNT = "MV_PLAYER_LAUNCH_COUNT";
     static constexpr const char* PLAYER_GAME_COUNT = "MV_PLAYER_GAME_COUNT";

@@ -9,8 +9,7 @@ namespace Morvane {
 
 class MvTranslatedText : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "MvTranslatedText";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(MvTranslatedText, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     std::string key;

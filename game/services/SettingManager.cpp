@@ -54,7 +54,7 @@ void SettingManager::Awake() {
     // Landscape screens keep the panel's height in view; portrait ones its width.
     if (auto* canvas = gameObject()->GetComponentInParent<engine::Canvas>())
         canvas->matchWidthOrHeight = engine::Screen::width() > engine::Screen::height() ? 0.69f : 0.f;
-    if (MVManager* hub = mvManager()) hub->settingManager.SetObject(this);
+    if (MVManager* hub = mvManager()) hub->settingManager = this;
 
     const MVConfig& config = MVConfig::Current();
     SetShown(bSoundEffect.get(), config.SoundEffect());

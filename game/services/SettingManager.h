@@ -12,8 +12,7 @@ namespace Morvane {
 
 class SettingManager : public BaseManager {
 public:
-    static constexpr const char* TYPE_NAME = "SettingManager";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(SettingManager, BaseManager)
     void Describe(engine::FieldVisitor& v) override;
 
     static const engine::Color COLOR_ON;

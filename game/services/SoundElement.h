@@ -13,8 +13,7 @@ namespace Morvane {
 
 class SoundElement : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "SoundElement";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(SoundElement, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     // Game seconds after its last play (and throttle interval) an element may stay silent.

@@ -39,7 +39,7 @@ void SoundManager::Describe(engine::FieldVisitor& v) {
 
 void SoundManager::Awake() {
     BaseManager::Awake();
-    if (MVManager* hub = mvManager()) hub->soundManager.SetObject(this);
+    if (MVManager* hub = mvManager()) hub->soundManager = this;
     SoundResourcesManager* rc = gameObject()->GetComponentInChildren<SoundResourcesManager>(true);
     if (!rc) rc = gameObject()->AddComponent<SoundResourcesManager>();
     _rc = rc;

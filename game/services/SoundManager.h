@@ -24,8 +24,7 @@ namespace Morvane {
 
 class SoundManager : public BaseManager {
 public:
-    static constexpr const char* TYPE_NAME = "SoundManager";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(SoundManager, BaseManager)
     void Describe(engine::FieldVisitor& v) override;
 
     struct SoundEffectSetup {

@@ -12,8 +12,7 @@ namespace Morvane {
 
 class SoundResourcesManager : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "SoundResourcesManager";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(SoundResourcesManager, MVBehaviour)
 
     static constexpr const char* PATH_EFFECTS = "Sounds/Effects";
     static constexpr const char* PATH_MUSICS = "Sounds/Musics";

@@ -10,7 +10,7 @@ namespace Morvane {
 
 void VibrationManager::Awake() {
     BaseManager::Awake();
-    if (MVManager* hub = mvManager()) hub->vibrationManager.SetObject(this);
+    if (MVManager* hub = mvManager()) hub->vibrationManager = this;
 }
 
 bool VibrationManager::Enabled() {

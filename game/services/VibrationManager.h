@@ -15,8 +15,7 @@ using HapticPreset = engine::HapticPreset;
 
 class VibrationManager : public BaseManager {
 public:
-    static constexpr const char* TYPE_NAME = "VibrationManager";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(VibrationManager, BaseManager)
 
     static constexpr float DEFAULT_DELTA = 0.03f;
 

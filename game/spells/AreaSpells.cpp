@@ -1,3 +1,4 @@
+#include "game/services/GameServices.h"
 #include "game/spells/AreaSpells.h"
 
 #include "engine/assets/Resources.h"
@@ -97,8 +98,8 @@ void Spell2::Awake() {
     CollectStrikeSpell::Awake();
     InvokeCallback(0.5f, [this] {
         if (soundEffectPlay.empty()) return;
-        links::PlayEffect(ClipName(soundEffectPlay[0]), 1.f, engine::Random::Range(0.8f, 1.2f),
-                          std::to_string(GetInstanceID()), 0.03f);
+        services::PlayEffect(ClipName(soundEffectPlay[0]), 1.f, engine::Random::Range(0.8f, 1.2f),
+                             std::to_string(GetInstanceID()), 0.03f);
     });
 }
 

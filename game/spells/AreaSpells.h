@@ -50,8 +50,7 @@ protected:
 // Left at the spot; one strike at 0.5 s with every particle effect of the spell.
 class Spell1 final : public CollectStrikeSpell {
 public:
-    static constexpr const char* TYPE_NAME = "Spell1";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Spell1, CollectStrikeSpell)
 
 protected:
     Placement GetPlacement() const override { return Placement::LeftAtSpot; }
@@ -62,8 +61,7 @@ protected:
 // On the caster; strikes at 0.2 s and 0.7 s, with a second sound half-way.
 class Spell2 final : public CollectStrikeSpell {
 public:
-    static constexpr const char* TYPE_NAME = "Spell2";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Spell2, CollectStrikeSpell)
     Spell2() { _timerAttackFX = 0.2f; }
     void Awake() override;
 
@@ -76,8 +74,7 @@ protected:
 // On the caster; strikes at 0.5 s, rearms every 0.2 s until it ends at 0.7 s.
 class Spell4 final : public CollectStrikeSpell {
 public:
-    static constexpr const char* TYPE_NAME = "Spell4";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Spell4, CollectStrikeSpell)
 
 protected:
     float Lifetime() const override { return 0.7f; }
@@ -88,8 +85,7 @@ protected:
 // On the caster, which jumps at the cast and lands on the strike.
 class Spell7 final : public CollectStrikeSpell {
 public:
-    static constexpr const char* TYPE_NAME = "Spell7";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Spell7, CollectStrikeSpell)
     void Describe(engine::FieldVisitor& v) override;
     void Awake() override;
 
@@ -103,8 +99,7 @@ protected:
 // On the caster; each struck dinosaur shrinks and regrows.
 class Spell13 final : public CollectStrikeSpell {
 public:
-    static constexpr const char* TYPE_NAME = "Spell13";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Spell13, CollectStrikeSpell)
 
 protected:
     float Lifetime() const override { return 1.4f; }
@@ -115,8 +110,7 @@ protected:
 // Left at the spot; struck dinosaurs and the boss are poisoned after the hit.
 class Spell15 final : public CollectStrikeSpell {
 public:
-    static constexpr const char* TYPE_NAME = "Spell15";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Spell15, CollectStrikeSpell)
     void Describe(engine::FieldVisitor& v) override;
 
     int TickNumber = 10;
@@ -133,8 +127,7 @@ protected:
 // Follows the caster's model for 1 s and hits each enemy once per entry.
 class Spell9 : public Spell {
 public:
-    static constexpr const char* TYPE_NAME = "Spell9";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Spell9, Spell)
     void Awake() override;
     void OnTriggerEnter(engine::Collider& other) override;
 };
@@ -142,8 +135,7 @@ public:
 // As Spell9, and leaves a trail of feather bursts, one every 0.1 s.
 class Spell11 final : public Spell9 {
 public:
-    static constexpr const char* TYPE_NAME = "Spell11";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Spell11, Spell9)
     void Describe(engine::FieldVisitor& v) override;
     void Update() override;
 
@@ -154,8 +146,7 @@ public:
 // On the caster for 0.85 s: a hit on entry, then one every 0.1 s while the enemy stays.
 class Spell14 final : public Spell {
 public:
-    static constexpr const char* TYPE_NAME = "Spell14";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Spell14, Spell)
     void Describe(engine::FieldVisitor& v) override;
     void Awake() override;
     void Update() override;
@@ -171,8 +162,7 @@ public:
 // Burns every enemy collider inside it on every physics step.
 class Spell8 final : public Spell {
 public:
-    static constexpr const char* TYPE_NAME = "Spell8";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Spell8, Spell)
     void Describe(engine::FieldVisitor& v) override;
     void Awake() override;
     void OnTriggerStay(engine::Collider& other) override;

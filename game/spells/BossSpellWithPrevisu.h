@@ -18,8 +18,7 @@ namespace Morvane {
 
 class BossSpellWithPrevisu : public Spell {
 public:
-    static constexpr const char* TYPE_NAME = "BossSpellWithPrevisu";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(BossSpellWithPrevisu, Spell)
     void Describe(engine::FieldVisitor& v) override;
 
     // The marker lies just above the ground.
@@ -49,8 +48,7 @@ protected:
 
 class MeteoriteProjectile final : public BossSpellWithPrevisu {
 public:
-    static constexpr const char* TYPE_NAME = "MeteoriteProjectile";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(MeteoriteProjectile, BossSpellWithPrevisu)
     void Describe(engine::FieldVisitor& v) override;
 
     static constexpr float FALL_SPEED = 50.f;

@@ -23,8 +23,7 @@ class Player;
 
 class SpellBoss1 final : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "SpellBoss1";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(SpellBoss1, MVBehaviour)
 
     static constexpr float HATCH_DELAY = 2.f;
     static constexpr int EGGS_PER_CAST = 3;
@@ -37,8 +36,7 @@ private:
 
 class SpellBoss2 final : public BossSpellWithPrevisu {
 public:
-    static constexpr const char* TYPE_NAME = "SpellBoss2";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(SpellBoss2, BossSpellWithPrevisu)
     void Describe(engine::FieldVisitor& v) override;
 
     static constexpr float LIFETIME = 3.f;
@@ -60,8 +58,7 @@ private:
 
 class SpellBoss3 final : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "SpellBoss3";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(SpellBoss3, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     static constexpr int METEORS_PER_SALVO = 10;
@@ -85,8 +82,7 @@ private:
 
 class SpellBoss4 final : public BossSpellWithPrevisu {
 public:
-    static constexpr const char* TYPE_NAME = "SpellBoss4";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(SpellBoss4, BossSpellWithPrevisu)
     void Describe(engine::FieldVisitor& v) override;
 
     void StartSpell() override;
@@ -99,8 +95,7 @@ private:
 // The boss's volley is the user's volley (Spell6), cast with the boss's attack animation.
 class SpellBoss5 final : public Spell6 {
 public:
-    static constexpr const char* TYPE_NAME = "SpellBoss5";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(SpellBoss5, Spell6)
 
     void Awake() override;
 };

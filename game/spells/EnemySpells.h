@@ -17,8 +17,7 @@ class Player;
 // enemy dinosaurs and the boss.
 class SpellEnemy1 final : public Spell {
 public:
-    static constexpr const char* TYPE_NAME = "SpellEnemy1";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(SpellEnemy1, Spell)
     void Describe(engine::FieldVisitor& v) override;
     void Awake() override;
     void Update() override;
@@ -40,8 +39,7 @@ private:
 // dinosaur's IsBuffed, or the user's dinosaur's attack buff); undone when the spell ends.
 class SpellEnemy2 final : public Spell {
 public:
-    static constexpr const char* TYPE_NAME = "SpellEnemy2";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(SpellEnemy2, Spell)
     void Describe(engine::FieldVisitor& v) override;
     void Awake() override;
     void OnDestroyNotQuitting() override;

@@ -12,8 +12,7 @@ namespace Morvane {
 // Flies straight ahead along its own forward direction.
 class BaseProjectile : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "BaseProjectile";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(BaseProjectile, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     static constexpr float LIFETIME = 10.f;
@@ -41,16 +40,14 @@ protected:
 // The fire ball: a straight projectile by another name.
 class FireBallProjectile final : public BaseProjectile {
 public:
-    static constexpr const char* TYPE_NAME = "FireBallProjectile";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(FireBallProjectile, BaseProjectile)
 };
 
 // Glides `_distance` ahead over `_delayExplosion` seconds, then explodes: every collider of
 // an enemy dinosaur or a boss within `_radius` takes `_damageExplosion`.
 class ExploProjectile final : public BaseProjectile {
 public:
-    static constexpr const char* TYPE_NAME = "ExploProjectile";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(ExploProjectile, BaseProjectile)
     void Describe(engine::FieldVisitor& v) override;
 
     // An exploded projectile lingers this long for its effect.

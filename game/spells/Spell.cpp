@@ -1,7 +1,7 @@
+#include "game/services/GameServices.h"
 #include "game/spells/Spell.h"
 
 #include "engine/core/Random.h"
-#include "game/combat/CombatLinks.h"
 
 namespace Morvane {
 
@@ -27,7 +27,7 @@ void Spell::Start() {
 void Spell::PlayStartSounds() {
     const std::string key = std::to_string(GetInstanceID());
     for (const auto& clip : soundEffectPlay)
-        links::PlayEffect(ClipName(clip), 1.f, engine::Random::Range(0.8f, 1.2f), key, 0.03f);
+        services::PlayEffect(ClipName(clip), 1.f, engine::Random::Range(0.8f, 1.2f), key, 0.03f);
 }
 
 std::string Spell::ClipName(const engine::AssetPath& clip) {

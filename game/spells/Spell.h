@@ -14,8 +14,7 @@ namespace Morvane {
 
 class Spell : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "Spell";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Spell, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     float timerAttack = 0.5f;
@@ -50,8 +49,7 @@ protected:
 
 class BodyPartSpell : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "BodyPartSpell";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(BodyPartSpell, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     engine::AssetPath currentSpell; // empty: the part grants no spell

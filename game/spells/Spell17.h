@@ -18,8 +18,7 @@ class IADino;
 
 class Spell17 final : public Spell {
 public:
-    static constexpr const char* TYPE_NAME = "Spell17";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Spell17, Spell)
     void Describe(engine::FieldVisitor& v) override;
 
     static constexpr float RADIUS = 10.f;

@@ -16,8 +16,7 @@ namespace Morvane {
 
 class Spell18 final : public Spell {
 public:
-    static constexpr const char* TYPE_NAME = "Spell18";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Spell18, Spell)
     void Describe(engine::FieldVisitor& v) override;
 
     static constexpr float HIT_RADIUS = 5.f;

@@ -14,8 +14,7 @@ namespace Morvane {
 
 class Spell19 final : public Spell {
 public:
-    static constexpr const char* TYPE_NAME = "Spell19";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Spell19, Spell)
     void Describe(engine::FieldVisitor& v) override;
 
     static constexpr float LIFETIME = 2.f;

@@ -10,8 +10,7 @@ namespace Morvane {
 
 class Spell3 final : public Spell {
 public:
-    static constexpr const char* TYPE_NAME = "Spell3";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Spell3, Spell)
 
     static constexpr float LIFETIME = 1.5f;
     // Where the charge aims: the far point first, the near one when the far one is off the mesh.

@@ -8,8 +8,7 @@ namespace Morvane {
 
 class Spell5 final : public Spell {
 public:
-    static constexpr const char* TYPE_NAME = "Spell5";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Spell5, Spell)
     void Describe(engine::FieldVisitor& v) override;
 
     void Awake() override;

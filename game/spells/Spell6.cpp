@@ -1,10 +1,10 @@
+#include "game/services/GameServices.h"
 #include "game/spells/Spell6.h"
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/Effects.h"
-#include "game/combat/CombatLinks.h"
 #include "game/spells/Projectiles.h"
 
 namespace Morvane {
@@ -33,7 +33,7 @@ void Spell6::Update() {
 void Spell6::Fire() {
     if (_muzzleFlash) _muzzleFlash->Play();
     engine::GameObject* shot = engine::InstantiateTemplate(_prefabProjectiles.path);
-    links::PlayEffect("ExplosionChargeup2", 1.f, engine::Random::Range(0.9f, 1.1f), "", 0.03f);
+    services::PlayEffect("ExplosionChargeup2", 1.f, engine::Random::Range(0.9f, 1.1f), "", 0.03f);
     if (shot) {
         shot->transform()->SetPositionAndRotation(transform()->position(), transform()->rotation());
         if (auto* projectile = shot->GetComponent<BaseProjectile>()) projectile->SetDamage(currentDamage);

@@ -11,8 +11,7 @@ namespace Morvane {
 
 class Spell6 : public Spell {
 public:
-    static constexpr const char* TYPE_NAME = "Spell6";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Spell6, Spell)
     void Describe(engine::FieldVisitor& v) override;
 
     static constexpr float SHOT_INTERVAL = 0.5f;

@@ -12,8 +12,7 @@ namespace Morvane {
 
 class ButtonCooldown : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "ButtonCooldown";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(ButtonCooldown, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     // The dimmed images show at 1 / DIM of their alpha during the cooldown.

@@ -10,8 +10,7 @@ namespace Morvane {
 
 class Clock : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "Clock";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Clock, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     // Applied to the period after every tick.
@@ -41,8 +40,7 @@ private:
 
 class ClockFill : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "ClockFill";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(ClockFill, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     void Update() override;

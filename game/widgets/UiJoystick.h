@@ -15,8 +15,7 @@ namespace Morvane {
 
 class UiJoystick : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "UiJoystick";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(UiJoystick, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     enum class e_Action { BEGAN = 0, EXECUTING = 1, ENDED = 2 };

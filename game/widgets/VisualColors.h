@@ -29,8 +29,7 @@ struct Gradient {
 // Tints `_img` along `_g` over `_duration`, for ever, while active.
 class ColorBlink : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "ColorBlink";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(ColorBlink, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -45,8 +44,7 @@ private:
 // Shows one of `_sprites` in `_img`, chosen by index (bound to buttons in the menus).
 class ImageSwitch : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "ImageSwitch";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(ImageSwitch, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     // An id outside the list changes nothing.
@@ -61,8 +59,7 @@ private:
 // material of its own, so "a material" here is the material of one renderer.
 class ColorChanger : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "ColorChanger";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(ColorChanger, MVBehaviour)
 
     // Gives every renderer of `t`'s hierarchy the material `m`.
     void SetMatRec(engine::Transform* t, const engine::Material& m);

@@ -19,8 +19,7 @@ struct ConstraintSource {
 
 class LookAtConstraint : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "LookAtConstraint";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(LookAtConstraint, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
     void LateUpdate() override;
 
@@ -35,8 +34,7 @@ public:
 
 class LookAtPlayer : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "LookAtPlayer";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(LookAtPlayer, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
     void Awake() override;
     void Start() override;

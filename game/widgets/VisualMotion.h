@@ -11,8 +11,7 @@ namespace Morvane {
 // Spins about its own up axis, every frame, by `_speed` degrees per second of game time.
 class AutoRotate : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "AutoRotate";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(AutoRotate, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
     void Update() override;
 
@@ -24,8 +23,7 @@ private:
 // once started (at its first activation when `_onStartRotate`, or by a button).
 class Rotate : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "Rotate";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Rotate, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
     void Start() override;
 
@@ -42,8 +40,7 @@ private:
 // each axis over `_duration`, for ever. Deactivating gives back the scale it started from.
 class BounceScale : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "BounceScale";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(BounceScale, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
     void OnEnable() override;
     void OnDisable() override;
@@ -57,8 +54,7 @@ private:
 
 class ScaleOnSpawn : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "ScaleOnSpawn";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(ScaleOnSpawn, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
 
     // Sets the local scale to `scale` on all three axes.
@@ -71,8 +67,7 @@ public:
 // heavy and light bodies fall alike. Kinematic bodies are left alone.
 class CustomGravity : public MVBehaviour {
 public:
-    static constexpr const char* TYPE_NAME = "CustomGravity";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(CustomGravity, MVBehaviour)
     void Describe(engine::FieldVisitor& v) override;
     void Awake() override;
     void FixedUpdate() override;

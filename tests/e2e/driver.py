@@ -89,6 +89,4 @@ class Game:
         for kind in ("EnemyDino", "Boss", "EnemyHuman"):
             for o in self.objects(component=kind):
                 if o["active"]:
-                    method = "TakeDamage"
-                    comp = "IADino" if kind == "EnemyDino" else kind
-                    self.send(cmd="call", id=o["id"], component=comp, method=method, args=[1e6])
+                    self.send(cmd="call", id=o["id"], component=kind, method="TakeDamage", args=[1e6])

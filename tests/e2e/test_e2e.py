@@ -33,6 +33,22 @@ class DriverProtocol(unittest.TestCase):
         finally:
             self.assertEqual(g.quit(), 0)
 
+    def test_a_call_by_the_type_an_objects_query_named_reaches_its_bases_methods(self):
+        g = Game(BINARY)
+        try:
+            g.start_playing()
+            enemy = next(o for o in g.objects(component="EnemyDino") if o["active"])
+            hp = g.send(cmd="get", id=enemy["id"], component="EnemyDino", field="_currentHp")["value"]
+            # (type named by the query and the call, method registered on its base, arguments)
+            for kind, method, args in [("EnemyDino", "TakeDamage", [1]), ("EnemyDino", "TakeDamageOverTime", [1, 1]),
+                                       ("MenuGame", "Display", [])]:
+                target = enemy if kind == "EnemyDino" else g.objects(component=kind)[0]
+                r = g.send(cmd="call", id=target["id"], component=kind, method=method, args=args)
+                self.assertTrue(r["ok"], (kind, method, r))
+            self.assertLess(g.send(cmd="get", id=enemy["id"], component="EnemyDino", field="_currentHp")["value"], hp)
+        finally:
+            self.assertEqual(g.quit(), 0)
+
 
 class Progress(unittest.TestCase):
     def test_a_new_user_wins_level_one_and_the_win_survives_a_restart(self):

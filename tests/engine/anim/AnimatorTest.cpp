@@ -38,9 +38,8 @@ const char* CONTROLLER = R"({
   ]
 })";
 
-struct Listener : Component, AnimationEventReceiver {
-    static constexpr const char* TYPE_NAME = "AnimTestListener";
-    const char* TypeName() const override { return TYPE_NAME; }
+struct AnimTestListener : Component, AnimationEventReceiver {
+    DINO_COMPONENT(AnimTestListener, Component)
     std::vector<std::string> heard;
     bool OnAnimationEvent(const std::string& f) override {
         heard.push_back(f);
@@ -48,21 +47,21 @@ struct Listener : Component, AnimationEventReceiver {
     }
 };
 
-struct Operated : Component {
-    static constexpr const char* TYPE_NAME = "AnimTestOperated";
-    const char* TypeName() const override { return TYPE_NAME; }
+struct AnimTestOperated : Component {
+    DINO_COMPONENT(AnimTestOperated, Component)
     int hits = 0;
 };
 
 class AnimatorTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        ComponentRegistry::Register<Operated>();
-        ComponentRegistry::AddMethod<Operated>("Hit", [](Operated& o, const Json&) {
+        ComponentRegistry::Register<AnimTestOperated>();
+        ComponentRegistry::AddMethod<AnimTestOperated>("Hit", [](AnimTestOperated& o, const Json&) {
             ++o.hits;
             return Json();
         });
-        ComponentRegistry::AddMethod<Operated>("Step", [](Operated& o, const Json&) { return Json(); });
+        ComponentRegistry::AddMethod<AnimTestOperated>(
+            "Step", [](AnimTestOperated& o, const Json&) { return Json(); });
     }
     void SetUp() override {
         Debug::SetPrinting(false);
@@ -72,8 +71,8 @@ protected:
         body = world.CreateGameObject("Body", root->transform());
         leg = world.CreateGameObject("Leg", body->transform());
         animator = root->AddComponent<Animator>();
-        listener = root->AddComponent<Listener>();
-        operated = root->AddComponent<Operated>();
+        listener = root->AddComponent<AnimTestListener>();
+        operated = root->AddComponent<AnimTestOperated>();
         animator->SetController(controller.get());
     }
     void TearDown() override { Debug::SetPrinting(true); }
@@ -87,8 +86,8 @@ protected:
     GameObject* body = nullptr;
     GameObject* leg = nullptr;
     Animator* animator = nullptr;
-    Listener* listener = nullptr;
-    Operated* operated = nullptr;
+    AnimTestListener* listener = nullptr;
+    AnimTestOperated* operated = nullptr;
 };
 
 } // namespace
@@ -190,7 +189,7 @@ TEST_F(AnimatorTest, EventsReachOnEventListenersAndUnhandledOnesWarnOnce) {
 
     operated->SetEnabled(false);
     animator->onEvent.RemoveAllListeners();
-    root->GetComponent<Listener>()->heard.clear();
+    root->GetComponent<AnimTestListener>()->heard.clear();
     DestroyImmediate(operated);
     DestroyImmediate(listener);
     animator->Play("walk");
@@ -334,19 +333,19 @@ TEST(AnimatorControllerLoad, ExampleContentLoadsAndMissingFileIsNamed) {
 }
 
 namespace {
-struct RoarBase : Component {
-    static constexpr const char* TYPE_NAME = "AnimTestRoarBase";
+struct AnimTestRoarBase : Component {
+    DINO_ABSTRACT_COMPONENT(AnimTestRoarBase, Component)
     int roars = 0;
 };
-struct RoarDerived final : RoarBase {
-    const char* TypeName() const override { return "AnimTestRoarDerived"; } // not registered itself
+struct AnimTestRoarDerived final : AnimTestRoarBase {
+    DINO_COMPONENT(AnimTestRoarDerived, AnimTestRoarBase) // not registered itself
 };
 } // namespace
 
 TEST(AnimatorEvents, OperationsRegisteredOnABaseTypeAreFound) {
     Debug::SetPrinting(false);
-    ComponentRegistry::Register<RoarBase>();
-    ComponentRegistry::AddMethod<RoarBase>("Roar", [](RoarBase& r, const Json&) {
+    ComponentRegistry::Register<AnimTestRoarBase>();
+    ComponentRegistry::AddMethod<AnimTestRoarBase>("Roar", [](AnimTestRoarBase& r, const Json&) {
         ++r.roars;
         return Json();
     });
@@ -356,7 +355,7 @@ TEST(AnimatorEvents, OperationsRegisteredOnABaseTypeAreFound) {
         "roar.json");
     World world;
     GameObject* go = world.CreateGameObject("Rex");
-    auto* roar = go->AddComponent<RoarDerived>();
+    auto* roar = go->AddComponent<AnimTestRoarDerived>();
     auto* anim = go->AddComponent<Animator>();
     anim->SetController(ctrl.get());
     anim->Step(0.6f);

@@ -22,8 +22,7 @@ template <class Case> std::string CaseName(const ::testing::TestParamInfo<Case>&
 }
 
 struct Owner : Component {
-    static constexpr const char* TYPE_NAME = "Owner";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Owner, Component)
 };
 
 // What the acting entry does, from its callback, to two victims: one that already ran in
@@ -322,24 +321,27 @@ constexpr TimedCase TIMED_CASES[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Walks, SchedulerWalkTest, ::testing::ValuesIn(TIMED_CASES), CaseName<TimedCase>);
 
+namespace {
+struct Rescheduler : Component {
+    DINO_COMPONENT(Rescheduler, Component)
+    int* ran = nullptr;
+    void OnDestroy() override {
+        Scheduler& s = gameObject()->world()->scheduler();
+        for (int i = 0; i < 40; ++i)
+            s.Invoke(this, 0.f, [r = ran] { ++*r; }); // dies with it: never runs
+        s.CancelAll(this);
+        Ref<Component> self(this);
+        int* counter = ran;
+        s.Invoke(nullptr, 0.f, [counter, self] { *counter += self ? 100 : 1; });
+    }
+};
+} // namespace
+
 // Delayed destructions, and timers that destroy at once, whose objects' destroy steps start
 // and cancel timers while the timers are walked.
 TEST(SchedulerWalkTest, DestructionsFromTimersWhoseDestroyStepsSchedule) {
     int ran = 0;
     World world;
-    struct Rescheduler : Component {
-        const char* TypeName() const override { return "Rescheduler"; }
-        int* ran = nullptr;
-        void OnDestroy() override {
-            Scheduler& s = gameObject()->world()->scheduler();
-            for (int i = 0; i < 40; ++i)
-                s.Invoke(this, 0.f, [r = ran] { ++*r; }); // dies with it: never runs
-            s.CancelAll(this);
-            Ref<Component> self(this);
-            int* counter = ran;
-            s.Invoke(nullptr, 0.f, [counter, self] { *counter += self ? 100 : 1; });
-        }
-    };
     for (int i = 0; i < 20; ++i) {
         GameObject* go = world.CreateGameObject("doomed");
         go->AddComponent<Rescheduler>()->ran = &ran;

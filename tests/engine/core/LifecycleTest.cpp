@@ -13,8 +13,7 @@ namespace {
 std::vector<std::string> g_calls;
 
 struct Probe : Component {
-    static constexpr const char* TYPE_NAME = "Probe";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Probe, Component)
     std::string id;
     explicit Probe(std::string i = "p") : id(std::move(i)) {}
     void Awake() override { g_calls.push_back(id + ".Awake"); }
@@ -166,16 +165,16 @@ TEST_F(LifecycleTest, ManyDestructionsKeepEverySurvivorSteppingOnce) {
 
 namespace {
 struct NoSteps : Component {
-    const char* TypeName() const override { return "NoSteps"; }
+    DINO_COMPONENT(NoSteps, Component)
 };
 struct LateOnly : Component {
-    const char* TypeName() const override { return "LateOnly"; }
+    DINO_COMPONENT(LateOnly, Component)
     int late = 0;
     void LateUpdate() override { ++late; }
 };
 struct LateInherited : LateOnly {};
 struct HiddenUpdate : Component {
-    const char* TypeName() const override { return "HiddenUpdate"; }
+    DINO_COMPONENT(HiddenUpdate, Component)
     int updates = 0;
 
 protected:

@@ -12,11 +12,11 @@ using namespace engine;
 namespace {
 
 struct Small : Component {
-    const char* TypeName() const override { return "Small"; }
+    DINO_COMPONENT(Small, Component)
     int value = 7;
 };
 struct Big : Component {
-    const char* TypeName() const override { return "Big"; }
+    DINO_COMPONENT(Big, Component)
     char payload[4096] = {};
 };
 

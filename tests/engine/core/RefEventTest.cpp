@@ -7,8 +7,7 @@ using namespace engine;
 
 namespace {
 struct Dummy : Component {
-    static constexpr const char* TYPE_NAME = "Dummy";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Dummy, Component)
 };
 } // namespace
 

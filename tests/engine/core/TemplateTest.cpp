@@ -24,8 +24,7 @@ struct Stats {
 };
 
 struct Holder : Component {
-    static constexpr const char* TYPE_NAME = "Holder";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Holder, Component)
     int count = 0;
     float ratio = 0;
     bool flag = false;

@@ -9,8 +9,7 @@ using namespace engine;
 
 namespace {
 struct Dummy : Component {
-    static constexpr const char* TYPE_NAME = "Dummy";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Dummy, Component)
 };
 
 class TimerTest : public ::testing::Test {
@@ -104,16 +103,19 @@ TEST(EaseTest, EndpointsAndShapes) {
     EXPECT_NEAR(Evaluate(Ease::Flash, 0.5f, 1, 4, 0), 0.f, 1e-4);
 }
 
+namespace {
+struct Stepper : Component {
+    DINO_COMPONENT(Stepper, Component)
+    int fixed = 0;
+    void FixedUpdate() override { ++fixed; }
+};
+} // namespace
+
 // Game time is kept in double: after eighteen hours in one process a 1/60 s frame still
 // advances the clock by 1/60 s, physics keeps 50 steps a second and a timer still waits
 // the frames its delay asks for.
 TEST(LongRunTest, ClockAndTimersKeepTheirResolutionAfterEighteenHours) {
     World world;
-    struct Stepper : Component {
-        const char* TypeName() const override { return "Stepper"; }
-        int fixed = 0;
-        void FixedUpdate() override { ++fixed; }
-    };
     constexpr float DT = 1.f / 60.f;
     constexpr long FRAMES = 18L * 3600 * 60;
     for (long i = 0; i < FRAMES; ++i)

@@ -29,8 +29,7 @@ struct StepCounts {
 std::vector<StepCounts> g_steps; // by walker id
 
 struct Walker : Component {
-    static constexpr const char* TYPE_NAME = "Walker";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Walker, Component)
     size_t id = 0;
     std::function<void(Step)> onStep;
     void FixedUpdate() override { Ran(Step::Fixed); }
@@ -150,8 +149,7 @@ struct Wakes {
 std::vector<Wakes> g_wakes; // by sleeper id
 
 struct Sleeper : Component {
-    static constexpr const char* TYPE_NAME = "Sleeper";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Sleeper, Component)
     explicit Sleeper(size_t i) : id(i) {}
     size_t id;
     std::function<void()> onAwake;
@@ -289,6 +287,14 @@ constexpr WakeCase WAKE_CASES[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Walks, ActivationWalkTest, ::testing::ValuesIn(WAKE_CASES), CaseName<WakeCase>);
 
+namespace {
+struct Destroyer : Component {
+    DINO_COMPONENT(Destroyer, Component)
+    GameObject* target = nullptr;
+    void OnDestroy() override { gameObject()->world()->DestroyImmediate(target); }
+};
+} // namespace
+
 // A destroy step that destroys its own object, or its parent, while the parent is being
 // destroyed: the destruction already under way goes on, and nothing is destroyed twice.
 TEST(DestroyWalkTest, DestroyStepsThatDestroyAgainAreHarmless) {
@@ -297,11 +303,6 @@ TEST(DestroyWalkTest, DestroyStepsThatDestroyAgainAreHarmless) {
     GameObject* parent = world.CreateGameObject("parent");
     for (int i = 0; i < 4; ++i)
         AddWalker(world)->transform()->SetParent(parent->transform());
-    struct Destroyer : Component {
-        const char* TypeName() const override { return "Destroyer"; }
-        GameObject* target = nullptr;
-        void OnDestroy() override { gameObject()->world()->DestroyImmediate(target); }
-    };
     const std::vector<Transform*> kids = parent->transform()->children();
     kids[1]->gameObject()->AddComponent<Destroyer>()->target = parent;
     kids[2]->gameObject()->AddComponent<Destroyer>()->target = kids[2]->gameObject();

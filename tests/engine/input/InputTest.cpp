@@ -31,8 +31,7 @@ namespace {
 using State = PanGesture::State;
 
 struct Steer : Component {
-    static constexpr const char* TYPE_NAME = "Steer";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Steer, Component)
     long seenFrame = -1;
     bool pending = false;
     void Update() override {

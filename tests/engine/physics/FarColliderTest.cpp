@@ -17,8 +17,7 @@ using namespace engine;
 
 namespace {
 struct Touches : Component {
-    static constexpr const char* TYPE_NAME = "Touches";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Touches, Component)
     int enters = 0;
     void OnTriggerEnter(Collider&) override { ++enters; }
 };

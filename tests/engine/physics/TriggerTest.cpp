@@ -14,8 +14,7 @@ using namespace engine;
 namespace {
 // Records every trigger call its object receives as "self>enter>other".
 struct Recorder : Component {
-    static constexpr const char* TYPE_NAME = "Recorder";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Recorder, Component)
     std::vector<std::string>* log = nullptr;
     void Add(const char* what, Collider& other) {
         log->push_back(gameObject()->name + ">" + what + ">" + other.gameObject()->name);
@@ -26,22 +25,19 @@ struct Recorder : Component {
 };
 
 struct StepCounter : Component {
-    static constexpr const char* TYPE_NAME = "StepCounter";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(StepCounter, Component)
     int steps = 0;
     void FixedUpdate() override { ++steps; }
 };
 
 struct SelfDestroy : Component {
-    static constexpr const char* TYPE_NAME = "SelfDestroy";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(SelfDestroy, Component)
     void OnTriggerEnter(Collider&) override { gameObject()->world()->DestroyImmediate(gameObject()); }
 };
 
 // A collider whose disable step never reaches the engine's.
 struct ForgetfulSphere : Collider {
-    static constexpr const char* TYPE_NAME = "ForgetfulSphere";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(ForgetfulSphere, Collider)
     void OnDisable() override {}
     WorldShape ComputeWorldShape() const override {
         WorldShape s;
@@ -241,8 +237,7 @@ TEST_F(TriggerTest, MeshGroundMeetsAFallingTrigger) {
 namespace {
 // Deactivates another object when its own object is entered.
 struct Deactivator : Component {
-    static constexpr const char* TYPE_NAME = "Deactivator";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Deactivator, Component)
     GameObject* victim = nullptr;
     void OnTriggerEnter(Collider&) override {
         if (victim) victim->SetActive(false);
@@ -270,8 +265,7 @@ TEST_F(TriggerTest, NoExitWithoutEnterWhenACallbackDeactivatesMidStep) {
 
 namespace {
 struct Quiet : Recorder {
-    static constexpr const char* TYPE_NAME = "Quiet";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Quiet, Recorder)
 };
 } // namespace
 

@@ -5,10 +5,10 @@
 #include "CustomFixture.h"
 #include "engine/platform/Services.h"
 #include "engine/ui/Selectable.h"
-#include "game/customisation/CustomLinks.h"
 #include "game/customisation/IconPart.h"
 #include "game/customisation/LockedFeature.h"
 #include "game/frame/MVConfig.h"
+#include "game/services/GameServices.h"
 
 namespace customtest {
 namespace {
@@ -158,7 +158,7 @@ TEST_F(CatalogueTest, ARewardedUnlockSurvivesARestart) {
     MVConfig::Current().adsMode = "instant";
     ASSERT_NE(engine::InstantiateTemplate("MVManager"), nullptr) << Errors();
     Step(2);
-    ASSERT_TRUE(custom::IsRewardBasedVideo());
+    ASSERT_TRUE(services::IsRewardBasedVideo());
 
     // The offered head's icon: its unlock button takes presses once a placement is ready.
     IconPart* icon = nullptr;

@@ -35,16 +35,13 @@ namespace flowtest {
 // Stand-ins registered under the combat folder's names, so test levels can hold counted
 // enemies, bosses and eggs without the fighters' own needs (agents, animators, spells).
 struct EnemyDino : engine::Component {
-    static constexpr const char* TYPE_NAME = "EnemyDino";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(EnemyDino, engine::Component)
 };
 struct Boss : engine::Component {
-    static constexpr const char* TYPE_NAME = "Boss";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Boss, engine::Component)
 };
 struct Egg : engine::Component {
-    static constexpr const char* TYPE_NAME = "Egg";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(Egg, engine::Component)
 };
 
 class FlowFixture : public ::testing::Test {

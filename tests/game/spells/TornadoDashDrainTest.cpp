@@ -154,8 +154,7 @@ TEST_F(DashTest, ACasterWithoutAModelAnchorDoesNotDash) {
 // Runs first in every physics step and so sees what the previous step's trigger calls did.
 class StepProbe final : public engine::Component {
 public:
-    static constexpr const char* TYPE_NAME = "StepProbe";
-    const char* TypeName() const override { return TYPE_NAME; }
+    DINO_COMPONENT(StepProbe, engine::Component)
     void FixedUpdate() override { onStep(step++); }
     std::function<void(int)> onStep = [](int) {};
     int step = 0;

@@ -135,6 +135,7 @@ bool Platform::Start(engine::World& world, std::string* error) {
         _impl->window->DrawableSize(w, h);
         _impl->renderer->SetViewport(w, h);
         engine::Screen::SetSize(w, h);
+        _impl->renderer->Prewarm(); // at load, not in the first frames of play
     } else {
         _impl->renderer = std::make_unique<engine::NullRenderer>();
         engine::Screen::SetSize(engine::Screen::REFERENCE_WIDTH, engine::Screen::REFERENCE_HEIGHT);

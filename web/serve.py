@@ -2,7 +2,9 @@
 """Serves the browser build's site (build/web/site) over HTTP: the right types for .wasm,
 .data and the manifest, the stored gzip copy of a file when the browser takes gzip, and no
 caching of the page and service worker (the service worker keeps the game for offline).
-Listens on 127.0.0.1 unless --host says otherwise; --port 0 takes a free port and prints it."""
+Listens on 127.0.0.1 unless --host says otherwise; --port 0 takes a free port and prints it.
+--isolated makes the page cross-origin isolated, which gives it a fine clock (the benchmarks'
+frame times; the game itself needs none of it)."""
 import argparse
 import functools
 import http.server
@@ -41,7 +43,12 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if os.path.basename(path) in ALWAYS_FRESH:
             self.send_header("Cache-Control", "no-cache")
 
+    isolated = False
+
     def end_headers(self):
+        if self.isolated:
+            self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+            self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
         if not any(h.lower().startswith(b"cache-control") for h in getattr(self, "_headers_buffer", [])):
             self.cache_headers(self.translate_path(self.path))
         super().end_headers()
@@ -70,7 +77,9 @@ def main():
     p.add_argument("--root", required=True)
     p.add_argument("--host", default="127.0.0.1")
     p.add_argument("--port", type=int, default=8080)
+    p.add_argument("--isolated", action="store_true")
     args = p.parse_args()
+    Handler.isolated = args.isolated
     if not os.path.isfile(os.path.join(args.root, "index.html")):
         sys.exit("serve: %s has no index.html (run scripts/web first)" % args.root)
     handler = functools.partial(Handler, directory=args.root)

@@ -4,23 +4,36 @@ device scale 3, SwiftShader), one JSON object on stdout:
 
   web_boot_ms                 navigation to the end of the first home frame, fresh profile
   web_download_kb             gzip total of the first load (every file the service worker keeps)
-  web_sim_ms_per_frame_n100   median simulation frame (no drawing) with 100 computer dinosaurs
+  web_sim_ms_per_frame_n100   median simulation frame (no drawing) with 100 computer dinosaurs,
+                              sound on as after the player's first touch; the median of three
+                              pages, each run beside the desktop's own figure
+                              (sim_ms_per_frame_n100, also given, with web_sim_ratio_n100)
   web_fps_50_fighters         frames a second with 50 computer dinosaurs, drawing included, on
                               the desktop figures' 540 x 1170 pixels (scale 1): SwiftShader draws
                               on the CPU, and the phone's 1170 x 2532 would measure it, not the game
+  web_home_longest_frame_ms   the longest frame of the first 2 s of the home screen, and of the
+  web_play_longest_frame_ms   first 2 s of play after Play is tapped (540 x 1170, medians of
+                              three pages): the hitches of a player's first frames
 """
 import json
 import os
 import re
 import statistics
+import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "web"))
-from cdp import SITE, Browser, Server  # noqa: E402
+from cdp import ROOT, SITE, Browser, Server  # noqa: E402
 
 BOOT_RUNS = 3
+SIM_RUNS = 3
+HITCH_RUNS = 3
 PAGE = "index.html?ads=instant&seed=11"
+NATIVE_BENCH = os.path.join(ROOT, "build", "release", "bench", "game", "dino_game_bench")
+# Sound plays as it does once the player has touched the page (the browser keeps audio
+# suspended until then).
+SOUND_ON = ["--autoplay-policy=no-user-gesture-required"]
 
 
 def log(*a):
@@ -58,9 +71,60 @@ def playing_with_crowd(b, server, n):
 
 
 def sim_ms(server, n=100, frames=240):
-    with Browser() as b:
+    """The same frames as the desktop's figure: 60 frames after the crowd came, then `frames`
+    timed. The page is cross-origin isolated, so its clock is fine (otherwise 0.1 ms steps)."""
+    with Browser(args=SOUND_ON) as b:
         playing_with_crowd(b, server, n)
         return b.eval("Module._dinoforge_bench_sim(%d)" % frames, timeout=600)
+
+
+def native_sim_ms(n=100, frames=240):
+    """The desktop's sim_ms_per_frame_n100, when the release build is there."""
+    if not os.path.exists(NATIVE_BENCH):
+        return None
+    p = subprocess.run([NATIVE_BENCH, "sim", str(n), str(frames)], capture_output=True, text=True, timeout=600)
+    return json.loads(p.stdout.strip().splitlines()[-1])["ms_per_frame"] if p.returncode == 0 else None
+
+
+def sim_side_by_side():
+    """Browser and desktop in turns, so both see the same load on a shared machine."""
+    web, native = [], []
+    with Server(isolated=True) as server:
+        for _ in range(SIM_RUNS):
+            web.append(sim_ms(server))
+            native.append(native_sim_ms())
+    out = {"web_sim_ms_per_frame_n100": statistics.median(web)}
+    if None not in native:
+        out["sim_ms_per_frame_n100"] = statistics.median(native)
+        out["web_sim_ratio_n100"] = out["web_sim_ms_per_frame_n100"] / out["sim_ms_per_frame_n100"]
+    return out
+
+
+FRAME_TIMES = "window.ft=[];(function f(){ft.push(performance.now());requestAnimationFrame(f)})();"
+LONGEST_IN_2S = ("(()=>{const a=ft.slice(%s);let m=0;for(let i=1;i<a.length;i++)"
+                 "{if(a[i]-a[0]>2000)break;m=Math.max(m,a[i]-a[i-1])}return m})()")
+
+
+def first_frames(server):
+    """The longest frames a player sees: on the home screen from its first frame, and in play
+    from the tap on Play (through the driver, so every frame is the browser's own)."""
+    with Browser(metrics=DESKTOP_PIXELS) as b:
+        b.send("Page.addScriptToEvaluateOnNewDocument", source=FRAME_TIMES)
+        b.open(server.url + PAGE + "&driver=1")
+        b.wait_for("dinoforge.firstFrameMs", 60)
+        b.eval("window.home = ft.length - 1; true")
+        time.sleep(2.5)
+        home = b.eval(LONGEST_IN_2S % "home")
+        b.eval("ft = []; true")
+        b.driver(cmd="tap", name="bPlay")
+        time.sleep(2.5)
+        return home, b.eval(LONGEST_IN_2S % "0")
+
+
+def longest_frames(server):
+    runs = [first_frames(server) for _ in range(HITCH_RUNS)]
+    return {"web_home_longest_frame_ms": statistics.median(r[0] for r in runs),
+            "web_play_longest_frame_ms": statistics.median(r[1] for r in runs)}
 
 
 # The desktop window's size (render_ms_per_frame is taken at it).
@@ -71,8 +135,8 @@ def fps(server, n=50, seconds=5.0):
     with Browser(metrics=DESKTOP_PIXELS) as b:
         playing_with_crowd(b, server, n)
         b.eval("Module.resumeMainLoop(); true")
-        # The first drawn frames compile the programs and generate the ground's textures
-        # (several seconds under SwiftShader): measure once 30 frames have been drawn.
+        # The frames drawn while reaching play and adding the crowd went out all at once, and
+        # the GPU (SwiftShader) works them off first: measure once 30 more have been drawn.
         start, deadline = b.eval("dinoforge.frame()"), time.time() + 120
         while b.eval("dinoforge.frame()") < start + 30 and time.time() < deadline:
             time.sleep(0.25)
@@ -89,10 +153,12 @@ def main():
     with Server() as server:
         log("bench: web_boot_ms")
         out["web_boot_ms"] = boot_ms(server)
-        log("bench: web_sim_ms_per_frame_n100")
-        out["web_sim_ms_per_frame_n100"] = sim_ms(server)
         log("bench: web_fps_50_fighters")
         out["web_fps_50_fighters"] = fps(server)
+        log("bench: the longest of the first frames")
+        out.update(longest_frames(server))
+    log("bench: web_sim_ms_per_frame_n100, beside the desktop's")
+    out.update(sim_side_by_side())
     print(json.dumps(out), flush=True)
 
 

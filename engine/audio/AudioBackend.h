@@ -33,6 +33,9 @@ public:
     virtual void SetPaused(VoiceId v, bool paused) = 0;
     // Sounding or paused (a finished voice is gone).
     virtual bool Exists(VoiceId v) const = 0;
+    // Given to the device now: a backend with fewer device voices than sounds keeps the
+    // quietest on their clocks only, unheard, until they are among the loudest again.
+    virtual bool Heard(VoiceId v) const { return Exists(v); }
     virtual float Time(VoiceId v) const = 0;
     virtual void SetListener(Vec3 position, Vec3 forward, Vec3 up) = 0;
     // Once per frame, with real time.
@@ -78,10 +81,21 @@ private:
     std::vector<Voice> _voices;
 };
 
+// How many voices the device backend gives to the device at once (the loudest), and how
+// many of them may play one clip.
+constexpr size_t MAX_HEARD_VOICES = 32;
+constexpr size_t MAX_HEARD_PER_CLIP = 4;
+
 // The device backend; null (with a warning) when no device can be opened.
 std::unique_ptr<AudioBackend> CreateOpenAlBackend();
 
 // Voice ids are unique for the whole process, across backends.
 VoiceId NextVoiceId();
+
+// A voice's clock: `time` moves on by dt times the pitch, wrapping round a looping clip; false
+// once a clip that does not loop has played `length` seconds (plus `tail`). Every backend
+// ends its voices by this clock, so they end in game time, whether or not a device is
+// listening (a browser keeps its audio suspended until the first touch).
+bool AdvanceVoiceClock(float& time, float dt, float pitch, bool loop, float length, float tail = 0);
 
 } // namespace engine

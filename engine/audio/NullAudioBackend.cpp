@@ -49,14 +49,17 @@ float NullAudioBackend::Time(VoiceId v) const {
     return x ? x->time : 0.f;
 }
 
+bool AdvanceVoiceClock(float& time, float dt, float pitch, bool loop, float length, float tail) {
+    time += dt * std::max(0.f, pitch);
+    if (loop && length > 0) time = std::fmod(time, length);
+    return loop || time < length + tail;
+}
+
 void NullAudioBackend::Tick(float dt) {
-    for (Voice& x : _voices) {
-        if (x.paused) continue;
-        float len = x.clip->length();
-        x.time += dt * std::max(0.f, x.params.pitch);
-        if (x.params.loop && len > 0) x.time = std::fmod(x.time, len);
-    }
-    std::erase_if(_voices, [](const Voice& x) { return !x.params.loop && x.time >= x.clip->length(); });
+    std::erase_if(_voices, [dt](Voice& x) {
+        return !AdvanceVoiceClock(x.time, x.paused ? 0.f : dt, x.params.pitch, x.params.loop,
+                                  x.clip->length());
+    });
 }
 
 } // namespace engine

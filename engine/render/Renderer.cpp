@@ -53,6 +53,46 @@ TextureId Renderer::LoadTexture(const std::string& path) {
     return id;
 }
 
+namespace {
+
+// A view with one batch of each kind the frames draw: lit and unlit, textured by UV and laid
+// over the ground, casting shadows and outlined, blended and added.
+SceneView WarmUpView(const TextureSource& tex) {
+    SceneView view;
+    view.shadow.enabled = true;
+    const InstanceData one{Mat4(1), Color::White()};
+    for (bool unlit : {false, true})
+        for (float uvScale : {0.f, 1.f})
+            view.opaque.push_back(
+                {BatchKey{QuadMesh(), tex.blob, false, unlit, true, true, false, uvScale}, {one}});
+    for (bool additive : {false, true})
+        view.blended.push_back({BatchKey{QuadMesh(), tex.glow, true, false, false, false, additive}, {one}});
+    return view;
+}
+
+DrawList2D WarmUpUi(TextureId texture) {
+    DrawList2D ui;
+    for (Vec2 corner : {Vec2(0, 0), Vec2(4, 0), Vec2(4, 4), Vec2(0, 4)})
+        ui.vertices.push_back({corner, corner / 4.f, Color::White()});
+    ui.indices = {0, 1, 2, 0, 2, 3};
+    ui.commands.push_back({texture, 0, 6});
+    return ui;
+}
+
+} // namespace
+
+void Renderer::Prewarm(std::string_view recipeFolder) {
+    TextureSource& tex = textureSource();
+    for (const std::string& path : Resources::ListFolder(recipeFolder, {".json"}))
+        LoadTexture(path);
+    TextureId into = 0;
+    if (!BeginTexturePass(into, 4, 4)) return;
+    DrawView(WarmUpView(tex), 4, 4, false);
+    DrawUi(WarmUpUi(tex.circle), 4, 4);
+    EndTexturePass();
+    DestroyTexture(into);
+}
+
 Camera* Renderer::ScreenCamera(World& world) {
     const RenderRegistry* reg = RenderRegistry::Of(&world);
     Camera* best = nullptr;

@@ -34,6 +34,11 @@ public:
 
     // One frame: render textures first, then the screen camera, then `ui` (may be null).
     void Render(World& world, const DrawList2D* ui);
+    // At load, what the first frames would do otherwise: makes the built-in sprites and every
+    // texture recipe in `recipeFolder` (the grounds of all arenas), and draws one small view
+    // with a batch of each kind off screen, so the driver prepares every program and draw
+    // state before play (some compile a state only when it is first drawn).
+    void Prewarm(std::string_view recipeFolder = "Materials");
     // Renders `camera`'s view of `subject` (null: everything) into a texture of that size;
     // reuses `into` when it is a render texture of the same size. 0 on failure.
     TextureId RenderToTexture(World& world, const Camera& camera, GameObject* subject, int width, int height,

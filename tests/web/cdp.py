@@ -54,11 +54,13 @@ def _end_group(proc, sig=signal.SIGTERM, wait=10):
 
 
 class Server:
-    """web/serve.py on 127.0.0.1 and a free port."""
+    """web/serve.py on 127.0.0.1 and a free port (cross-origin isolated when asked, for a
+    fine clock in the page)."""
 
-    def __init__(self, site=SITE):
+    def __init__(self, site=SITE, isolated=False):
         self.proc = subprocess.Popen(
-            [sys.executable, os.path.join(ROOT, "web", "serve.py"), "--root", site, "--port", "0"],
+            [sys.executable, os.path.join(ROOT, "web", "serve.py"), "--root", site, "--port", "0"] +
+            (["--isolated"] if isolated else []),
             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, start_new_session=True,
             preexec_fn=_die_with_parent)
         line = self.proc.stdout.readline()
@@ -84,8 +86,9 @@ class Server:
 class Browser:
     """One headless Chromium with its own profile folder (kept across restarts when given)."""
 
-    def __init__(self, profile=None, metrics=PHONE):
+    def __init__(self, profile=None, metrics=PHONE, args=()):
         self.own_profile = profile is None
+        self.extra_args = list(args)
         self.profile = profile or tempfile.mkdtemp(prefix="dino_chromium_")
         self.metrics = metrics
         self._start()
@@ -97,7 +100,7 @@ class Browser:
                 "--no-default-browser-check", "--disable-background-networking", "--disable-sync",
                 "--disable-component-update", "--disable-domain-reliability", "--mute-audio",
                 "--disable-renderer-backgrounding", "--disable-background-timer-throttling",
-                "--window-size=%d,%d" % (self.metrics["width"], self.metrics["height"]), "about:blank"]
+                "--window-size=%d,%d" % (self.metrics["width"], self.metrics["height"])] + self.extra_args + ["about:blank"]
         if os.geteuid() == 0:
             args.insert(1, "--no-sandbox")  # Chromium refuses to run as root with its sandbox
         self.log = tempfile.TemporaryFile()

@@ -282,6 +282,118 @@ TEST(OpenAlTest, DeviceBackendStartsPausesAndStopsVoices) {
     EXPECT_EQ(b->Play(nullptr, p, 0), 0u);
 }
 
+namespace {
+// The device backend on OpenAL Soft's silent driver (null where that driver is missing).
+std::unique_ptr<AudioBackend> SilentDevice() {
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    Debug::SetPrinting(false);
+    auto b = CreateOpenAlBackend();
+    Debug::SetPrinting(true);
+    return b;
+}
+std::shared_ptr<AudioClip> Silence(float seconds) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->frequency = 8000;
+    clip->samples.assign(size_t(seconds * 8000), 0);
+    return clip;
+}
+VoiceParams Loud(float gain, bool loop = true) {
+    VoiceParams p;
+    p.gain = gain;
+    p.loop = loop;
+    return p;
+}
+} // namespace
+
+TEST(OpenAlTest, TheLoudestVoicesAreHeardAndTheRestWaitOnTheirClocks) {
+    auto b = SilentDevice();
+    if (!b) GTEST_SKIP() << "OpenAL Soft has no null driver here";
+    const size_t n = MAX_HEARD_VOICES + 8;
+    std::vector<VoiceId> v; // v[i] at gain (i + 1) / n, each its own clip: the first 8 are the quietest
+    for (size_t i = 0; i < n; ++i)
+        v.push_back(b->Play(Silence(1), Loud(float(i + 1) / float(n)), 0));
+    b->Tick(0); // the frame they start in
+    b->Tick(0.25f);
+    auto heard = [&] {
+        std::vector<bool> h;
+        for (VoiceId id : v)
+            h.push_back(b->Heard(id));
+        return h;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        EXPECT_TRUE(b->Exists(v[i]));
+        EXPECT_EQ(b->Heard(v[i]), i >= 8) << i;
+    }
+    EXPECT_NEAR(b->Time(v[0]), 0.25f, 1e-4f); // unheard voices keep time too
+
+    // A little louder than the quietest heard voice is not enough to take its source...
+    const std::vector<bool> before = heard();
+    b->Update(v[7], Loud(float(9) / float(n) * 1.1f));
+    b->Tick(0);
+    EXPECT_EQ(heard(), before);
+    // ...much louder is: the quietest heard voice goes unheard, and comes back when a heard
+    // voice falls silent.
+    b->Update(v[0], Loud(1));
+    b->Tick(0);
+    EXPECT_TRUE(b->Heard(v[0]));
+    EXPECT_FALSE(b->Heard(v[8]));
+    b->Update(v[n - 1], Loud(0));
+    b->Tick(0);
+    EXPECT_FALSE(b->Heard(v[n - 1]));
+    EXPECT_TRUE(b->Exists(v[n - 1]));
+    EXPECT_TRUE(b->Heard(v[7])); // the loudest waiting
+    EXPECT_FALSE(b->Heard(v[8]));
+}
+
+TEST(OpenAlTest, OneClipIsHeardFromItsLoudestFewAndOneShotsOnlyAsTheyStart) {
+    auto b = SilentDevice();
+    if (!b) GTEST_SKIP() << "OpenAL Soft has no null driver here";
+    auto blow = Silence(1);
+    std::vector<VoiceId> v;
+    for (size_t i = 0; i < MAX_HEARD_PER_CLIP + 2; ++i)
+        v.push_back(b->Play(blow, Loud(0.1f * float(i + 1), false), 0));
+    b->Tick(0);
+    for (size_t i = 0; i < v.size(); ++i)
+        EXPECT_EQ(b->Heard(v[i]), i >= 2) << i;
+    // Another clip is not held back by this one's copies.
+    VoiceId other = b->Play(Silence(1), Loud(0.05f, false), 0);
+    b->Tick(0);
+    EXPECT_TRUE(b->Heard(other));
+    // A one-shot that missed its start stays unheard even when it grows loud; a loop comes in.
+    b->Tick(0.1f);
+    b->Update(v[0], Loud(1, false));
+    VoiceId loop = b->Play(blow, Loud(0.01f), 0);
+    b->Tick(0);
+    b->Tick(0.1f);
+    b->Update(loop, Loud(1));
+    b->Tick(0);
+    EXPECT_FALSE(b->Heard(v[0]));
+    EXPECT_TRUE(b->Heard(loop));
+    EXPECT_FALSE(b->Heard(v[2])); // the quietest heard copy gave way
+}
+
+TEST(OpenAlTest, VoicesEndByTheGameClockHeardOrNot) {
+    // The device plays in real time (a browser's not at all until the page is touched): a
+    // clip of one second ends after one second of frames, not of the device's time.
+    auto b = SilentDevice();
+    if (!b) GTEST_SKIP() << "OpenAL Soft has no null driver here";
+    VoiceParams twice = Loud(1, false);
+    twice.pitch = 2;
+    VoiceId once = b->Play(Silence(1), Loud(1, false), 0);
+    VoiceId fast = b->Play(Silence(1), twice, 0);
+    VoiceId paused = b->Play(Silence(1), Loud(1, false), 0);
+    b->SetPaused(paused, true);
+    b->Tick(0.5f); // the frame they start in: none of its time is theirs
+    EXPECT_FLOAT_EQ(b->Time(once), 0);
+    b->Tick(0.6f);
+    EXPECT_TRUE(b->Exists(once));
+    EXPECT_FALSE(b->Exists(fast)); // twice as fast: 1.2 s of clip played
+    b->Tick(0.6f);
+    EXPECT_FALSE(b->Exists(once));
+    EXPECT_TRUE(b->Exists(paused));
+    EXPECT_FLOAT_EQ(b->Time(paused), 0);
+}
+
 TEST_F(AudioTest, SpatialSoundsFadeLinearlyWithDistance) {
     GameObject* cam = world.CreateGameObject("Cam");
     cam->AddComponent<AudioListener>();

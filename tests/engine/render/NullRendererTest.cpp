@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
@@ -278,5 +279,40 @@ TEST_F(NullRendererTest, PngTexturesLoadByResourcePathOnce) {
     std::string error;
     EXPECT_FALSE(SavePng((dir / "no-such-dir" / "x.png").string(), 3, 2, px, &error));
     EXPECT_FALSE(error.empty());
+    fs::remove_all(dir);
+}
+
+TEST_F(NullRendererTest, PrewarmMakesEveryGroundAtLoadAndLeavesNoDrawTargetBehind) {
+    // The arenas' grounds, one of them broken: the good ones are made at load, so a level's
+    // first frame makes none; the broken one is reported then, once.
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / "dino_prewarm_test";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "Materials");
+    std::ofstream(dir / "Materials" / "Grass.json") << R"({"size": 64, "blades": 0.5})";
+    std::ofstream(dir / "Materials" / "Sand.json") << R"({"size": 32, "ripples": 0.8})";
+    std::ofstream(dir / "Materials" / "Broken.json") << R"({"size": )";
+    Resources::SetRoots({dir});
+    auto reports = [] {
+        int n = 0;
+        for (auto& l : Debug::Lines())
+            n += l.text.find("Broken") != std::string::npos;
+        return n;
+    };
+    renderer.Prewarm();
+    const size_t made = renderer.TextureCount();
+    const int reported = reports();
+    EXPECT_GE(reported, 1);
+    for (auto [path, size] : {std::pair{"Materials/Grass", 64}, std::pair{"Materials/Sand", 32}}) {
+        TextureId id = renderer.LoadTexture(path);
+        ASSERT_NE(renderer.FindTexture(id), nullptr) << path;
+        EXPECT_EQ(renderer.FindTexture(id)->width, size) << path;
+        EXPECT_FALSE(renderer.FindTexture(id)->renderTarget);
+    }
+    EXPECT_EQ(renderer.LoadTexture("Materials/Broken"), 0u);
+    EXPECT_EQ(renderer.TextureCount(), made); // nothing new, and no warm-up target left
+    EXPECT_EQ(reports(), reported);
+    renderer.Render(world, nullptr); // the warm-up view is no frame of the game's
+    EXPECT_EQ(renderer.stats().frames, 1);
     fs::remove_all(dir);
 }

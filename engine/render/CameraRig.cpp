@@ -69,6 +69,32 @@ Vec3 TargetPoint(Transform* t) {
 }
 } // namespace
 
+Vec3 VirtualCamera::FramingOffset(const TargetGroup& group, const Vec3& centre) const {
+    float len = glm::length(followOffset);
+    if (len < 1e-4f) return followOffset;
+    // The camera looks along -offset at the centre. Each target, a sphere of its radius plus
+    // the padding, must fit inside both half-angles of the view: a sphere at sideways distance
+    // x and depth z fits a half-angle a when z >= x / tan(a) + r / sin(a).
+    Vec3 back = followOffset / len;
+    Vec3 forward = -back;
+    Vec3 right = glm::cross(VEC3_UP, forward);
+    right = glm::length(right) > 1e-4f ? glm::normalize(right) : Vec3(1, 0, 0);
+    Vec3 up = glm::cross(forward, right);
+    float halfV = glm::radians(glm::clamp(fieldOfView, 5.f, 170.f)) * 0.5f;
+    float aspect = float(Screen::width()) / float(std::max(Screen::height(), 1));
+    float halfH = std::atan(std::tan(halfV) * aspect);
+    float need = len;
+    for (const GroupTarget& m : group.targets) {
+        if (!m.target || m.weight <= 0) continue;
+        Vec3 rel = m.target->position() - centre;
+        float r = m.radius + framePadding;
+        float depth = glm::dot(rel, forward);
+        need = std::max(need, std::abs(glm::dot(rel, right)) / std::tan(halfH) + r / std::sin(halfH) - depth);
+        need = std::max(need, std::abs(glm::dot(rel, up)) / std::tan(halfV) + r / std::sin(halfV) - depth);
+    }
+    return back * need;
+}
+
 void VirtualCamera::DesiredPose(Vec3& position, Quat& rotation) const {
     position = transform()->position();
     rotation = transform()->rotation();
@@ -78,15 +104,7 @@ void VirtualCamera::DesiredPose(Vec3& position, Quat& rotation) const {
         position = f->position() + followOffset;
         if (auto* group = f->gameObject()->GetComponent<TargetGroup>(); group && !group->IsEmpty()) {
             Vec3 centre = l ? TargetPoint(l) : group->Center();
-            // The narrower of the two view angles decides (portrait screens: the horizontal).
-            float half = glm::radians(glm::clamp(fieldOfView, 5.f, 170.f)) * 0.5f;
-            float aspect = float(Screen::width()) / float(std::max(Screen::height(), 1));
-            half = std::min(half, std::atan(std::tan(half) * aspect));
-            float need = (group->RadiusAround(centre) + framePadding) / std::sin(half);
-            Vec3 offset = followOffset;
-            float len = glm::length(offset);
-            if (len > 1e-4f && need > len) offset *= need / len;
-            position = centre + offset;
+            position = centre + FramingOffset(*group, centre);
         }
     }
     Vec3 aim;

@@ -51,8 +51,9 @@ public:
 
     // Follow: the camera sits at the target plus `followOffset` (world axes) and looks at
     // `lookAt` (or along the offset at the follow target). A follow target carrying a
-    // TargetGroup is framed: the camera sits at the offset from the point it looks at, backed
-    // off until the whole group fits the view with `framePadding` to spare.
+    // TargetGroup is framed: the camera sits along the offset from the point it looks at,
+    // backed off until every target fits the view, across and up and down, with
+    // `framePadding` (metres) to spare around it.
     Ref<Transform> follow;
     Ref<Transform> lookAt;
     Vec3 followOffset{0, 12, -12};
@@ -65,6 +66,8 @@ public:
 
     void SetFollow(Transform* t) { follow = t; }
     void SetLookAt(Transform* t) { lookAt = t; }
+    // Where the camera sits relative to `centre` (the point it looks at) to frame the group.
+    Vec3 FramingOffset(const TargetGroup& group, const Vec3& centre) const;
     // The pose this camera wants this frame (before damping).
     void DesiredPose(Vec3& position, Quat& rotation) const;
     // Moves this object toward its wanted pose (snapping on its first step after enabling).

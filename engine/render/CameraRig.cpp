@@ -69,13 +69,25 @@ Vec3 TargetPoint(Transform* t) {
 }
 } // namespace
 
+Vec3 VirtualCamera::AlignedOffset(const TargetGroup& group, const Vec3& centre) const {
+    if (!alignWithGroup) return followOffset;
+    Vec3 away = group.Center() - centre;
+    away.y = 0;
+    // Close to the look-at point the way is unsteady: keep the last one.
+    if (glm::length(away) > 0.5f) _alignedDir = glm::normalize(away);
+    float flat = std::hypot(followOffset.x, followOffset.z);
+    if (glm::length(_alignedDir) < 0.5f || flat < 1e-4f) return followOffset;
+    return {_alignedDir.x * flat, followOffset.y, _alignedDir.z * flat};
+}
+
 Vec3 VirtualCamera::FramingOffset(const TargetGroup& group, const Vec3& centre) const {
-    float len = glm::length(followOffset);
-    if (len < 1e-4f) return followOffset;
+    Vec3 offset = AlignedOffset(group, centre);
+    float len = glm::length(offset);
+    if (len < 1e-4f) return offset;
     // The camera looks along -offset at the centre. Each target, a sphere of its radius plus
     // the padding, must fit inside both half-angles of the view: a sphere at sideways distance
     // x and depth z fits a half-angle a when z >= x / tan(a) + r / sin(a).
-    Vec3 back = followOffset / len;
+    Vec3 back = offset / len;
     Vec3 forward = -back;
     Vec3 right = glm::cross(VEC3_UP, forward);
     right = glm::length(right) > 1e-4f ? glm::normalize(right) : Vec3(1, 0, 0);

@@ -58,6 +58,10 @@ public:
     Ref<Transform> lookAt;
     Vec3 followOffset{0, 12, -12};
     float framePadding = 2;
+    // Framing a group with a look-at target: turn the offset about the vertical so that the
+    // camera stands beyond the group's centre as seen from the look-at point (a boss fight:
+    // the player's dinosaur near, the boss far, both along the screen's long side).
+    bool alignWithGroup = false;
     float fieldOfView = 60;
     int priority = 10;
     // Seconds to close most of the gap to the wanted pose (0 snaps).
@@ -76,8 +80,11 @@ public:
     void OnEnable() override { _snapNext = true; }
 
 private:
+    Vec3 AlignedOffset(const TargetGroup& group, const Vec3& centre) const;
+
     bool _snapNext = true;
     long _lastFrame = -1;
+    mutable Vec3 _alignedDir{0}; // the last horizontal way from the look-at point to the group
 };
 
 // On the real camera: steps every live virtual camera, then copies the pose and field of

@@ -27,6 +27,17 @@ protected:
         for (int i = 0; i < frames; ++i)
             world.Frame(0.02f);
     }
+    // The boss level's rig: the boss at (0, 0, 8) looked at, it and the player framed.
+    void FrameBossAndPlayer(Vec3 offset, float padding) {
+        boss->transform()->SetPosition({0, 0, 8});
+        group->ClearMembers();
+        group->AddMember(player->transform(), 1, 0);
+        group->AddMember(boss->transform(), 1, 0);
+        vcam->follow = groupGo->transform();
+        vcam->lookAt = boss->transform();
+        vcam->followOffset = offset;
+        vcam->framePadding = padding;
+    }
     bool OnScreen(Transform* t) const {
         Vec3 p = camera->WorldToScreenPoint(t->position(), 540, 1170);
         return p.z > 0 && p.x >= 0 && p.x <= 540 && p.y >= 0 && p.y <= 1170;
@@ -121,14 +132,7 @@ TEST_F(CameraRigTest, FramingBacksOffOnlyAsFarAsTheTargetsNeedOnAPortraitScreen)
                           Case{"behind", {0, 0, 20}, false}}) {
         SCOPED_TRACE(c.name);
         player->transform()->SetPosition(c.player);
-        boss->transform()->SetPosition({0, 0, 8});
-        group->ClearMembers();
-        group->AddMember(player->transform(), 1, 0);
-        group->AddMember(boss->transform(), 1, 0);
-        vcam->follow = groupGo->transform();
-        vcam->lookAt = boss->transform();
-        vcam->followOffset = {0, 22, -18};
-        vcam->framePadding = 3;
+        FrameBossAndPlayer({0, 22, -18}, 3);
         Run(2);
         float w = float(Screen::width()), h = float(Screen::height());
         Vec3 p = camera->WorldToScreenPoint(player->transform()->position(), w, h);
@@ -138,5 +142,24 @@ TEST_F(CameraRigTest, FramingBacksOffOnlyAsFarAsTheTargetsNeedOnAPortraitScreen)
         EXPECT_NEAR(b.y, h / 2, 1);
         float off = c.across ? std::abs(p.x - w / 2) / w : std::abs(p.y - h / 2) / h;
         EXPECT_GT(off, 0.2f) << "the camera stands further back than the two targets need";
+    }
+}
+
+TEST_F(CameraRigTest, AlignedFramingPutsThePlayerBeforeTheBossWhereverItStands) {
+    // Turned to the group, the camera stands behind the player as seen from the boss: both on
+    // the screen's middle line, the player nearer (lower), wherever the player goes round.
+    FrameBossAndPlayer({0, 16, -10}, 5);
+    vcam->alignWithGroup = true;
+    float w = float(Screen::width()), h = float(Screen::height());
+    for (Vec3 at : {Vec3(0, 0, -6), Vec3(20, 0, 8), Vec3(-14, 0, 22), Vec3(0, 0, 30)}) {
+        SCOPED_TRACE(testing::Message() << "player at " << at.x << ", " << at.z);
+        player->transform()->SetPosition(at);
+        Run(2);
+        Vec3 p = camera->WorldToScreenPoint(at, w, h);
+        Vec3 b = camera->WorldToScreenPoint(boss->transform()->position(), w, h);
+        EXPECT_NEAR(p.x, w / 2, 2);
+        EXPECT_NEAR(b.x, w / 2, 2);
+        EXPECT_GT(p.y, b.y + h * 0.2f) << "the player is not in the foreground";
+        EXPECT_LT(p.y, h) << "the player is off the screen";
     }
 }

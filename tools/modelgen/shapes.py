@@ -10,7 +10,6 @@ A model is a list of shapes, each one of
   block     {"at": [...], "size": [x,y,z], "rotation": [...], "bevel": b}   (flat faces: stones, steps)
   masonry   {"from": [...], "to": [...], "height": h, "thickness": t, "courses": n, "block": length,
              "seed": s, "vary": shade spread, "gap": joint}   (courses of blocks, joints staggered)
-  paving    {"at": [...], "size": [x,y,z], "tiles": [nx, nz], "gap": g, "seed": s, "vary": v}   (flagstones)
 with "paint" (a colour or a pattern, see paint.py) and "mirror": true for a copy across x = 0.
 """
 import math
@@ -191,31 +190,8 @@ def build_masonry(s, where, paint):
     return mesh
 
 
-def build_paving(s, where, paint):
-    """A rectangle of flagstones (`tiles` across x and z) with joints `gap` wide between them,
-    their tops at `at`.y + size.y, each a little lighter or darker than the next."""
-    at, size = vec(s, "at", where), vec(s, "size", where)
-    tiles = s.get("tiles")
-    if not (isinstance(tiles, list) and len(tiles) == 2 and all(isinstance(n, int) and 1 <= n <= 16 for n in tiles)):
-        raise ModelError("%s: \"tiles\" must be two whole numbers from 1 to 16, not %r" % (where, tiles))
-    gap = num(s, "gap", where, 0.04)
-    w, d = (size[0] - gap * (tiles[0] - 1)) / tiles[0], (size[2] - gap * (tiles[1] - 1)) / tiles[1]
-    if min(w, d, size[1]) <= 0:
-        raise ModelError("%s: the paving's tiles have no room" % where)
-    rng = random.Random(int(num(s, "seed", where, 1)))
-    vary = num(s, "vary", where, 0.1)
-    mesh = g.Mesh()
-    for i in range(tiles[0]):
-        for k in range(tiles[1]):
-            centre = (at[0] - size[0] / 2 + w / 2 + i * (w + gap), at[1] + size[1] / 2,
-                      at[2] - size[2] / 2 + d / 2 + k * (d + gap))
-            mesh.extend(g.block(centre, (w, size[1], d), paint, shade=1.0 + rng.uniform(-vary, vary), bottom=False))
-    return mesh
-
-
 BUILDERS = {"loft": build_loft, "ellipsoid": build_ellipsoid, "horn": build_horn, "plate": build_plate,
-            "row": build_row, "eye": build_eye, "block": build_block, "masonry": build_masonry,
-            "paving": build_paving}
+            "row": build_row, "eye": build_eye, "block": build_block, "masonry": build_masonry}
 
 
 def build_shape(shape, where):

@@ -255,7 +255,6 @@ class Surfaces(unittest.TestCase):
         "eye": {"shape": "eye", "at": [0, 0, 0], "radius": 0.1},
         "bevelled block": {"shape": "block", "at": [1, 0, 0], "size": [2, 0.5, 1], "rotation": [0, 30, 10], "bevel": 0.1},
         "masonry": {"shape": "masonry", "from": [0, 0, 0], "to": [3, 0, 4], "height": 2, "thickness": 0.8, "gap": 0.05},
-        "paving": {"shape": "paving", "at": [0, 0, 0], "size": [3, 0.1, 2], "tiles": [3, 2]},
         "stakes": {"shape": "row", "of": "stake", "count": 3, "path": [[0, 0, 0], [2, 0, 0]], "dir": [0, 2, 0]},
     }
 
@@ -303,7 +302,6 @@ class BadInput(unittest.TestCase):
                                          "thickness": 1}]}, "level run"),
         ("endless masonry", {"shapes": [{"shape": "masonry", "from": [0, 0, 0], "to": [900, 0, 0], "height": 2,
                                          "thickness": 1, "block": 0.5}]}, "200 blocks"),
-        ("paving tiles", {"shapes": [{"shape": "paving", "at": [0, 0, 0], "size": [1, 0.1, 1], "tiles": [0, 2]}]}, "tiles"),
     ]
 
     def test_broken_shapes_are_named(self):

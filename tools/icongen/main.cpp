@@ -265,15 +265,19 @@ Shape DrawnGlyphFor(const std::string& path) {
     std::string last = path.substr(path.rfind('/') + 1);
     if (last == "Settings") return Gear;
     if (last == "Back") return BackArrow;
-    if (last == "Bear") return Paw;
-    if (last == "Hotdog") return HotDog;
+    // The symbols standing in for font glyphs are drawn at the glyphs' size.
+    auto glyphSized = [](Shape s) -> Shape {
+        return [s](float x, float y) { return s(x / 0.7f, y / 0.7f); };
+    };
+    if (last == "Bear") return glyphSized(Paw);
+    if (last == "Hotdog") return glyphSized(HotDog);
     switch (GlyphFor(path)) {
     case 0x26A1:
-        return Bolt;
+        return glyphSized(Bolt);
     case 0x2668:
-        return Flame;
+        return glyphSized(Flame);
     case 0x2604:
-        return Meteor;
+        return glyphSized(Meteor);
     default:
         return nullptr;
     }
@@ -288,13 +292,14 @@ void Generate(const std::string& path, const fs::path& out, const stbtt_fontinfo
         if (path.find("/Body") != std::string::npos) hue = 130 + float(h % 30);
         if (path.find("/Tail") != std::string::npos) hue = 200 + float(h % 30);
     }
-    int shape = part ? 0 : 1; // symbol badges are round (part icons come from the models)
+    // Spells and screen buttons are round badges, bonuses and packs rounded squares (cards).
+    int shape = (path.find("/UI/") != std::string::npos || path.find("Spell") != std::string::npos) ? 1 : 0;
     Image img;
     DrawBadge(img, shape, Hsv(hue, 0.55f, 0.98f), Hsv(hue, 0.8f, 0.7f), Hsv(hue, 0.6f, 0.35f));
     if (Shape drawn = DrawnGlyphFor(path))
         DrawShape(img, drawn);
     else if (font)
-        DrawGlyph(img, *font, GlyphFor(path), part ? 64.f : 62.f);
+        DrawGlyph(img, *font, GlyphFor(path), part ? 64.f : 42.f);
     std::vector<unsigned char> rgba(img.px.size());
     for (size_t i = 0; i < rgba.size(); ++i)
         rgba[i] = (unsigned char)std::lround(std::clamp(img.px[i], 0.f, 1.f) * 255);

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/store/Prefs.h"
+#include "engine/ui/RectTransform.h"
 #include "game/DriverState.h"
 
 namespace app {
@@ -41,11 +42,17 @@ engine::GameObject* ObjectById(engine::World& w, int id) {
 }
 
 Json Describe(engine::GameObject* go) {
-    return Json{{"id", go->GetInstanceID()},
-                {"name", go->name},
-                {"path", go->Path()},
-                {"active", go->activeInHierarchy()},
-                {"position", Vec(go->transform()->position())}};
+    Json out{{"id", go->GetInstanceID()},
+             {"name", go->name},
+             {"path", go->Path()},
+             {"active", go->activeInHierarchy()},
+             {"position", Vec(go->transform()->position())}};
+    // A widget also gives its screen rectangle: [x, y, width, height] in pixels, y up.
+    if (auto* rt = go->GetComponent<engine::RectTransform>()) {
+        engine::UiRect r = rt->ScreenRect();
+        out["rect"] = Json::array({r.x, r.y, r.w, r.h});
+    }
+    return out;
 }
 
 // The object named by "id" and its component named by "component".

@@ -69,6 +69,44 @@ Vec3 TargetPoint(Transform* t) {
 }
 } // namespace
 
+Vec3 VirtualCamera::AlignedOffset(const TargetGroup& group, const Vec3& centre) const {
+    if (!alignWithGroup) return followOffset;
+    Vec3 away = group.Center() - centre;
+    away.y = 0;
+    // Close to the look-at point the way is unsteady: keep the last one.
+    if (glm::length(away) > 0.5f) _alignedDir = glm::normalize(away);
+    float flat = std::hypot(followOffset.x, followOffset.z);
+    if (glm::length(_alignedDir) < 0.5f || flat < 1e-4f) return followOffset;
+    return {_alignedDir.x * flat, followOffset.y, _alignedDir.z * flat};
+}
+
+Vec3 VirtualCamera::FramingOffset(const TargetGroup& group, const Vec3& centre) const {
+    Vec3 offset = AlignedOffset(group, centre);
+    float len = glm::length(offset);
+    if (len < 1e-4f) return offset;
+    // The camera looks along -offset at the centre. Each target, a sphere of its radius plus
+    // the padding, must fit inside both half-angles of the view: a sphere at sideways distance
+    // x and depth z fits a half-angle a when z >= x / tan(a) + r / sin(a).
+    Vec3 back = offset / len;
+    Vec3 forward = -back;
+    Vec3 right = glm::cross(VEC3_UP, forward);
+    right = glm::length(right) > 1e-4f ? glm::normalize(right) : Vec3(1, 0, 0);
+    Vec3 up = glm::cross(forward, right);
+    float halfV = glm::radians(glm::clamp(fieldOfView, 5.f, 170.f)) * 0.5f;
+    float aspect = float(Screen::width()) / float(std::max(Screen::height(), 1));
+    float halfH = std::atan(std::tan(halfV) * aspect);
+    float need = len;
+    for (const GroupTarget& m : group.targets) {
+        if (!m.target || m.weight <= 0) continue;
+        Vec3 rel = m.target->position() - centre;
+        float r = m.radius + framePadding;
+        float depth = glm::dot(rel, forward);
+        need = std::max(need, std::abs(glm::dot(rel, right)) / std::tan(halfH) + r / std::sin(halfH) - depth);
+        need = std::max(need, std::abs(glm::dot(rel, up)) / std::tan(halfV) + r / std::sin(halfV) - depth);
+    }
+    return back * need;
+}
+
 void VirtualCamera::DesiredPose(Vec3& position, Quat& rotation) const {
     position = transform()->position();
     rotation = transform()->rotation();
@@ -78,15 +116,7 @@ void VirtualCamera::DesiredPose(Vec3& position, Quat& rotation) const {
         position = f->position() + followOffset;
         if (auto* group = f->gameObject()->GetComponent<TargetGroup>(); group && !group->IsEmpty()) {
             Vec3 centre = l ? TargetPoint(l) : group->Center();
-            // The narrower of the two view angles decides (portrait screens: the horizontal).
-            float half = glm::radians(glm::clamp(fieldOfView, 5.f, 170.f)) * 0.5f;
-            float aspect = float(Screen::width()) / float(std::max(Screen::height(), 1));
-            half = std::min(half, std::atan(std::tan(half) * aspect));
-            float need = (group->RadiusAround(centre) + framePadding) / std::sin(half);
-            Vec3 offset = followOffset;
-            float len = glm::length(offset);
-            if (len > 1e-4f && need > len) offset *= need / len;
-            position = centre + offset;
+            position = centre + FramingOffset(*group, centre);
         }
     }
     Vec3 aim;

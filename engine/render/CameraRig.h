@@ -49,12 +49,17 @@ public:
 
     // Follow: the camera sits at the target plus `followOffset` (world axes) and looks at
     // `lookAt` (or along the offset at the follow target). A follow target carrying a
-    // TargetGroup is framed: the camera sits at the offset from the point it looks at, backed
-    // off until the whole group fits the view with `framePadding` to spare.
+    // TargetGroup is framed: the camera sits along the offset from the point it looks at,
+    // backed off until every target fits the view, across and up and down, with
+    // `framePadding` (metres) to spare around it.
     Ref<Transform> follow;
     Ref<Transform> lookAt;
     Vec3 followOffset{0, 12, -12};
     float framePadding = 2;
+    // Framing a group with a look-at target: turn the offset about the vertical so that the
+    // camera stands beyond the group's centre as seen from the look-at point (a boss fight:
+    // the player's dinosaur near, the boss far, both along the screen's long side).
+    bool alignWithGroup = false;
     float fieldOfView = 60;
     int priority = 10;
     // Seconds to close most of the gap to the wanted pose (0 snaps).
@@ -63,6 +68,8 @@ public:
 
     void SetFollow(Transform* t) { follow = t; }
     void SetLookAt(Transform* t) { lookAt = t; }
+    // Where the camera sits relative to `centre` (the point it looks at) to frame the group.
+    Vec3 FramingOffset(const TargetGroup& group, const Vec3& centre) const;
     // The pose this camera wants this frame (before damping).
     void DesiredPose(Vec3& position, Quat& rotation) const;
     // Moves this object toward its wanted pose (snapping on its first step after enabling).
@@ -71,8 +78,11 @@ public:
     void OnEnable() override { _snapNext = true; }
 
 private:
+    Vec3 AlignedOffset(const TargetGroup& group, const Vec3& centre) const;
+
     bool _snapNext = true;
     long _lastFrame = -1;
+    mutable Vec3 _alignedDir{0}; // the last horizontal way from the look-at point to the group
 };
 
 // On the real camera: steps every live virtual camera, then copies the pose and field of

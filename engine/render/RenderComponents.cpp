@@ -242,6 +242,7 @@ void VirtualCamera::Describe(FieldVisitor& v) {
     v.Field("lookAt", lookAt);
     v.Field("followOffset", followOffset);
     v.Field("framePadding", framePadding);
+    v.Field("alignWithGroup", alignWithGroup);
     v.Field("fieldOfView", fieldOfView);
     v.Field("priority", priority);
     v.Field("positionDamping", positionDamping);

@@ -18,6 +18,11 @@ def near(c, target, tol=40):
     return all(abs(a - b) <= tol for a, b in zip(c, target))
 
 
+def overlap(a, b):
+    """Whether two screen rectangles [x, y, w, h] share any area."""
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
 def looks_drawn(pixels):
     """A part drawn from its model is a figure with a dark outline; a letter badge is a white
     glyph on a flat fill without one."""
@@ -129,6 +134,48 @@ class Screens(unittest.TestCase):
         box = self.icon_box(name, 22)
         self.assertGreater(self.share(img, box, lambda p: min(p) > 215), 0.12, name + " shows no symbol")
         self.assertLess(self.share(img, box, lambda p: near(p, (90, 98, 112), 12)), 0.2, name + " is a grey square")
+
+    # Widgets of the assembly screen that must each keep their own place.
+    ASSEMBLY_WIDGETS = ("OverviewHead", "OverviewTail", "LockHead", "LockBody", "LockTail", "BossProgress",
+                        "bSetting", "bPrevHead", "bNextHead", "CaptionHead", "bPrevBody", "bNextBody",
+                        "bPrevTail", "bNextTail", "Stats", "bPlay")
+
+    def test_assembly_widgets_do_not_overlap_with_every_part_locked(self):
+        for size in ((W, H), (390, 844)):
+            with self.subTest(size=size):
+                g = self.game if size == (W, H) else Game(BINARY, extra=["--width", str(size[0]), "--height",
+                                                                         str(size[1])], windowed=True)
+                try:
+                    self.lock_every_slot(g)
+                    rects = {}
+                    for name in self.ASSEMBLY_WIDGETS:
+                        live = [o for o in g.objects(name=name) if o["active"] and "rect" in o]
+                        self.assertTrue(live, "no active " + name)
+                        rects[name] = live[0]["rect"]
+                    names = sorted(rects)
+                    for i, a in enumerate(names):
+                        for b in names[i + 1:]:
+                            self.assertFalse(overlap(rects[a], rects[b]), "%s %s overlaps %s %s" % (a, rects[a], b, rects[b]))
+                        x, y, w, h = rects[a]
+                        self.assertTrue(x >= 0 and y >= 0 and x + w <= size[0] and y + h <= size[1], a + " leaves the screen")
+                finally:
+                    if g is not self.game:
+                        g.quit()
+
+    @staticmethod
+    def lock_every_slot(g):
+        """Steps every slot onto a part not unlocked yet, so all three lock banners show."""
+        g.wait_state("Home")
+        g.step(10)
+        for c in g.objects(component="UICustomisation"):
+            g.send(cmd="set", id=c["id"], component="UICustomisation", field="everythingUnlocked", value=True)
+        for slot in ("Body", "Head", "Tail"):
+            for _ in range(8):
+                if any(o["active"] for o in g.objects(name="Lock" + slot)):
+                    break
+                g.tap("bNext" + slot)
+                g.step(2)
+        g.step(5)
 
     def widget_pos(self, obj):
         return obj["position"][0], H - obj["position"][1]

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -95,8 +96,13 @@ void DrawBadge(Image& img, int shape, Rgb top, Rgb bottom, Rgb rim) {
         }
 }
 
-bool DrawGlyph(Image& img, const stbtt_fontinfo& font, int codepoint, float px) {
-    float scale = stbtt_ScaleForPixelHeight(&font, px);
+// Draws a font glyph centred, scaled so that its larger side is `box` pixels: thin and wide
+// symbols then carry the same weight on their badges.
+bool DrawGlyph(Image& img, const stbtt_fontinfo& font, int codepoint, float box) {
+    float scale = stbtt_ScaleForPixelHeight(&font, box);
+    int x0, y0, x1, y1;
+    stbtt_GetCodepointBitmapBox(&font, codepoint, scale, scale, &x0, &y0, &x1, &y1);
+    if (int side = std::max(x1 - x0, y1 - y0); side > 0) scale *= box / float(side);
     int w, h, xoff, yoff;
     unsigned char* bmp = stbtt_GetCodepointBitmap(&font, scale, scale, codepoint, &w, &h, &xoff, &yoff);
     if (!bmp) return false;
@@ -188,12 +194,93 @@ bool BackArrow(float x, float y) {
     return x > NECK - 1 && x <= END && std::fabs(y) <= SHAFT;
 }
 
-// The drawn glyph of an icon, or none when its glyph comes from the font.
+bool InCircle(float x, float y, float cx, float cy, float r) {
+    return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+}
+
+// Distance from a point to the segment (ax, y0)-(bx, y0).
+float ToBar(float x, float y, float ax, float bx, float y0) {
+    float cx = std::clamp(x, ax, bx);
+    return std::sqrt((x - cx) * (x - cx) + (y - y0) * (y - y0));
+}
+
+// A paw print: a broad pad under four toes.
+bool Paw(float x, float y) {
+    float px = x / 21, py = (y - 13) / 17;
+    if (px * px + py * py <= 1) return true;
+    return InCircle(x, y, -23, -7, 8.5f) || InCircle(x, y, -8.5f, -22, 8.5f) ||
+           InCircle(x, y, 8.5f, -22, 8.5f) || InCircle(x, y, 23, -7, 8.5f);
+}
+
+// A hot dog, tilted: the sausage over the bun, a narrow gap between them.
+bool HotDog(float x, float y) {
+    constexpr float TILT = -0.35f;
+    float u = x * std::cos(TILT) + y * std::sin(TILT), v = -x * std::sin(TILT) + y * std::cos(TILT);
+    float sausage = ToBar(u, v, -32, 32, -5);
+    if (sausage <= 9) return true;
+    return sausage > 12.5f && ToBar(u, v, -26, 26, 7) <= 15 && v > -3;
+}
+
+// Whether a point lies inside a polygon (even-odd rule).
+bool InPolygon(float x, float y, std::initializer_list<std::pair<float, float>> pts) {
+    bool in = false;
+    auto prev = *(pts.end() - 1);
+    for (auto p : pts) {
+        if ((p.second > y) != (prev.second > y) &&
+            x < (prev.first - p.first) * (y - p.second) / (prev.second - p.second) + p.first)
+            in = !in;
+        prev = p;
+    }
+    return in;
+}
+
+// A lightning bolt, bolder than the font's.
+bool Bolt(float x, float y) {
+    return InPolygon(x, y, {{-4, -42}, {18, -42}, {6, -10}, {22, -10}, {-12, 42}, {-2, 4}, {-18, 4}});
+}
+
+// A teardrop of width `w` at its round end (centre cy), narrowing to a point at `tip`.
+bool Drop(float x, float y, float cy, float w, float tip) {
+    if (y >= cy) return InCircle(x, y, 0, cy, w);
+    return y >= tip && std::fabs(x) <= w * std::pow((y - tip) / (cy - tip), 0.8f);
+}
+
+// A flame with a hollow heart.
+bool Flame(float x, float y) {
+    return Drop(x, y, 14, 24, -42) && !Drop(x, y, 24, 9, 0);
+}
+
+// A meteor: a rock trailing a tapering tail up to the left.
+bool Meteor(float x, float y) {
+    constexpr float HX = 12, HY = 12, TX = -34, TY = -34, R = 17;
+    float dx = TX - HX, dy = TY - HY, len2 = dx * dx + dy * dy;
+    float t = std::clamp(((x - HX) * dx + (y - HY) * dy) / len2, 0.f, 1.f);
+    float cx = HX + dx * t, cy = HY + dy * t;
+    return InCircle(x, y, cx, cy, R * (1 - t) + 2.5f * t);
+}
+
+// The drawn glyph of an icon, or none when its glyph comes from the font: symbols the font
+// lacks or draws too thin beside the others.
 Shape DrawnGlyphFor(const std::string& path) {
     std::string last = path.substr(path.rfind('/') + 1);
     if (last == "Settings") return Gear;
     if (last == "Back") return BackArrow;
-    return nullptr;
+    // The symbols standing in for font glyphs are drawn at the glyphs' size.
+    auto glyphSized = [](Shape s) -> Shape {
+        return [s](float x, float y) { return s(x / 0.7f, y / 0.7f); };
+    };
+    if (last == "Bear") return glyphSized(Paw);
+    if (last == "Hotdog") return glyphSized(HotDog);
+    switch (GlyphFor(path)) {
+    case 0x26A1:
+        return glyphSized(Bolt);
+    case 0x2668:
+        return glyphSized(Flame);
+    case 0x2604:
+        return glyphSized(Meteor);
+    default:
+        return nullptr;
+    }
 }
 
 void Generate(const std::string& path, const fs::path& out, const stbtt_fontinfo* font) {
@@ -205,13 +292,14 @@ void Generate(const std::string& path, const fs::path& out, const stbtt_fontinfo
         if (path.find("/Body") != std::string::npos) hue = 130 + float(h % 30);
         if (path.find("/Tail") != std::string::npos) hue = 200 + float(h % 30);
     }
+    // Spells and screen buttons are round badges, bonuses and packs rounded squares (cards).
     int shape = (path.find("/UI/") != std::string::npos || path.find("Spell") != std::string::npos) ? 1 : 0;
     Image img;
     DrawBadge(img, shape, Hsv(hue, 0.55f, 0.98f), Hsv(hue, 0.8f, 0.7f), Hsv(hue, 0.6f, 0.35f));
     if (Shape drawn = DrawnGlyphFor(path))
         DrawShape(img, drawn);
     else if (font)
-        DrawGlyph(img, *font, GlyphFor(path), part ? 70.f : 64.f);
+        DrawGlyph(img, *font, GlyphFor(path), part ? 64.f : 42.f);
     std::vector<unsigned char> rgba(img.px.size());
     for (size_t i = 0; i < rgba.size(); ++i)
         rgba[i] = (unsigned char)std::lround(std::clamp(img.px[i], 0.f, 1.f) * 255);
@@ -261,6 +349,12 @@ int main(int argc, char** argv) {
     int count = 0;
     for (const std::string& name : ReferencedIcons(argv[1])) {
         if (DrawnFromModels(name)) continue;
+        if (!DrawnGlyphFor(name) && GlyphFor(name) < 0x80) {
+            // A letter badge among symbol badges: the icon needs a symbol rule here.
+            std::fprintf(stderr, "icongen: %s has no symbol (it would show the letter '%c')\n", name.c_str(),
+                         char(GlyphFor(name)));
+            return 1;
+        }
         Generate(name, fs::path(argv[2]) / (name + ".png"), haveFont ? &font : nullptr);
         ++count;
     }

@@ -123,19 +123,48 @@ def prop_templates(theme):
             name = prop_name(kind, t, k)
             components = [box_collider(*solid[kind]), obstacle()] if kind in solid else []
             out[name] = node(kind, components=components, children=[node("Model", components=[model(name, kind != "Bush")])])
+    out["WallRing" + t] = wall_ring(theme)
     return out
+
+
+# The four walls: centre, size along x and z, and the turn that faces a wall model's front
+# (its +z side) into the arena.
+WALL_SIDES = [(CX, Z_MAX + 2.5, WIDTH + 6, 1.5, 180), (CX, Z_MIN - 2.5, WIDTH + 6, 1.5, 0),
+              (X_MAX + 2.5, CZ, 1.5, DEPTH + 6, -90), (X_MIN - 2.5, CZ, 1.5, DEPTH + 6, 90)]
+WALL_HEIGHT = 4.0
+SECTION = 10.0  # length of one generated wall section
+
+
+def wall_model(theme):
+    """The jungle is fenced by a palisade, the other themes by stone walls."""
+    return ("Palisade" if theme[0] == "jungle" else "Wall") + theme[0].capitalize()
 
 
 def walls(theme):
-    _, _, wall, *_ = theme
-    h = 4.0
+    """The walls' colliders (unchanged shapes: the navigation meshes are baked from them) and
+    one node drawing them with the theme's wall sections (template WallRing<Theme>)."""
     out = []
-    for i, (x, z, sx, sz) in enumerate([
-        (CX, Z_MAX + 2.5, WIDTH + 6, 1.5), (CX, Z_MIN - 2.5, WIDTH + 6, 1.5),
-        (X_MAX + 2.5, CZ, 1.5, DEPTH + 6), (X_MIN - 2.5, CZ, 1.5, DEPTH + 6)]):
-        out.append(node("Wall%d" % i, position=[x, h / 2 - 0.2, z], scale=[sx, h, sz],
-                        components=[box_collider(), mesh("Box", wall), obstacle()]))
+    for i, (x, z, sx, sz, _) in enumerate(WALL_SIDES):
+        out.append(node("Wall%d" % i, position=[x, WALL_HEIGHT / 2 - 0.2, z], scale=[sx, WALL_HEIGHT, sz],
+                        components=[box_collider(), obstacle()]))
+    out.append(node("WallRing", template="Props/WallRing" + theme[0].capitalize()))
     return out
+
+
+def wall_ring(theme):
+    """Wall sections along the four walls, each side evenly divided and the sections stretched
+    a little to fill it."""
+    sections = []
+    for side, (x, z, sx, sz, yaw) in zip("NSEW", WALL_SIDES):
+        length = max(sx, sz)
+        n = max(1, round(length / SECTION))
+        stretch = length / (n * SECTION)
+        for i in range(n):
+            along = -length / 2 + (i + 0.5) * length / n
+            at = [x + along, 0, z] if sx > sz else [x, 0, z + along]
+            sections.append(node("%s%d" % (side, i), position=at, rotation=[0, yaw, 0] if yaw else None,
+                                 scale=[stretch, 1, 1], components=[model(wall_model(theme))]))
+    return node("WallRing", children=sections)
 
 
 def free_spot(rng, taken, radius, margin=6.0):
@@ -278,7 +307,7 @@ def boss_backdrop(name):
         for side, at, yaw in sides:
             walls.append(node("%s%d" % (side, i), position=at(-45 + 10 * i),
                               rotation=None if yaw is None else [0, yaw, 0],
-                              components=[model("ArenaWall" + t)]))
+                              components=[model("Wall" + t)]))
     cliffs = []
     for i in range(CLIFFS):
         angle = 360.0 * i / CLIFFS + rng.uniform(-8, 8)

@@ -299,3 +299,67 @@ def horn(base, tip, radius, paint, bend=(0, 0, 0), segments=8, samples=6, flat=1
     keys = [[0.0, radius, radius * flat], [0.55, radius * 0.55, radius * 0.55 * flat], [1.0, radius * 0.04, radius * 0.04 * flat]]
     return loft([base, mid, tip], keys, paint, samples=samples, segments=segments, up=up, caps=(0.3, 0.2),
                 cap_rings=2)
+
+
+# ---------------------------------------------------------------- blocks
+
+# The eight corners of a box as signs along its axes, and its six faces as corner numbers in
+# counter-clockwise order seen from outside (with the face's axis and sign).
+_CORNERS = [(sx, sy, sz) for sx in (-1, 1) for sy in (-1, 1) for sz in (-1, 1)]
+_FACES = [(0, 1, (4, 6, 7, 5)), (0, -1, (0, 1, 3, 2)), (1, 1, (2, 3, 7, 6)), (1, -1, (0, 4, 5, 1)),
+          (2, 1, (1, 5, 7, 3)), (2, -1, (0, 2, 6, 4))]
+
+
+def block(centre, size, paint, rotation=(0, 0, 0), bevel=0.0, shade=1.0, bottom=True):
+    """A box with flat faces (stone blocks, planks, steps). With a bevel, each face is inset by
+    that much and joined to its neighbours by slanted strips and corner triangles, so edges
+    catch the light. Paint sees t as the height within the block (0 bottom, 1 top) and side as
+    the face's upward slant; `shade` darkens or lightens the whole block. Without `bottom` the
+    face underneath is left out (blocks resting on the ground or on other blocks)."""
+    half = [max(1e-4, s * 0.5) for s in size]
+    b = max(0.0, min(bevel, 0.45 * min(size)))
+    mesh = Mesh()
+
+    def point(signs, inset_axes):
+        return tuple(signs[i] * (half[i] - (b if i in inset_axes else 0.0)) for i in range(3))
+
+    def colour(p, up):
+        c = paint(Ring((p[1] + half[1]) / (2 * half[1]), 0.0, up), p)
+        return tuple(min(1.0, x * shade) for x in c)
+
+    def polygon(points, up):
+        ids = [mesh.vertex(p, colour(p, up)) for p in points]
+        for k in range(1, len(ids) - 1):
+            mesh.triangle(ids[0], ids[k], ids[k + 1])
+
+    for axis, sign, corners in _FACES:
+        if not bottom and (axis, sign) == (1, -1):
+            continue
+        others = {0, 1, 2} - {axis}
+        polygon([point(_CORNERS[c], others) for c in corners], float(sign) if axis == 1 else 0.0)
+    if b > 0:
+        # A strip along each edge: between the two faces that meet there.
+        for axis, sign, corners in _FACES:
+            for k in range(4):
+                c0, c1 = _CORNERS[corners[k]], _CORNERS[corners[(k + 1) % 4]]
+                # the edge runs along the axis where the two corners differ; the neighbouring
+                # face lies along the remaining axis
+                along = next(i for i in range(3) if c0[i] != c1[i])
+                other = ({0, 1, 2} - {axis, along}).pop()
+                if (axis, other) > (other, axis):
+                    continue  # each edge once
+                strip = [point(c0, {0, 1, 2} - {axis}), point(c0, {0, 1, 2} - {other}),
+                         point(c1, {0, 1, 2} - {other}), point(c1, {0, 1, 2} - {axis})]
+                up = 0.7 * (c0[1] if 1 in (axis, other) else 0.0)
+                n = cross(sub(strip[1], strip[0]), sub(strip[2], strip[0]))
+                outward = add(mul(_unit(axis), c0[axis]), mul(_unit(other), c0[other]))
+                polygon(strip if dot(n, outward) > 0 else list(reversed(strip)), up)
+        for c in _CORNERS:
+            tri = [point(c, {1, 2}), point(c, {0, 2}), point(c, {0, 1})]
+            n = cross(sub(tri[1], tri[0]), sub(tri[2], tri[0]))
+            polygon(tri if dot(n, c) > 0 else list(reversed(tri)), 0.5 * c[1])
+    return mesh.placed(centre, rotation)
+
+
+def _unit(axis):
+    return tuple(1.0 if i == axis else 0.0 for i in range(3))

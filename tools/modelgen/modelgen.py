@@ -59,15 +59,20 @@ def substitute(value, palette, where):
 
 def expand_palettes(meshes, palettes, path):
     """(name, description) pairs; a name holding "{theme}" is made once per palette, as in
-    "Tree{theme}" -> "TreeMeadow", "TreeCanyon"... with the palette's colours."""
+    "Tree{theme}" -> "TreeMeadow", "TreeCanyon"... with the palette's colours; "themes" (a list
+    of palette names) limits it to the arenas that use it."""
     for name, desc in meshes.items():
         if "{theme}" not in name:
             yield name, desc
             continue
         if not isinstance(palettes, dict) or not palettes:
             raise ModelError("%s: %s needs \"palettes\" in its file" % (path, name))
-        for theme, palette in palettes.items():
-            yield name.replace("{theme}", theme), substitute(desc, palette, "%s: %s (%s)" % (path, name, theme))
+        themes = desc.get("themes", list(palettes))
+        unknown = [t for t in themes if t not in palettes] if isinstance(themes, list) else [themes]
+        if unknown:
+            raise ModelError("%s: %s names themes the palettes lack: %s" % (path, name, unknown))
+        for theme in themes:
+            yield name.replace("{theme}", theme), substitute(desc, palettes[theme], "%s: %s (%s)" % (path, name, theme))
 
 
 def build_all(content):
@@ -100,6 +105,9 @@ def main(argv):
         path = os.path.join(folder, name + ".glb")
         with open(path, "wb") as f:
             f.write(data)
+    for stale in sorted(set(os.listdir(folder)) - {name + ".glb" for name in meshes}):
+        if stale.endswith(".glb"):  # a model no longer described: not shipped
+            os.remove(os.path.join(folder, stale))
     try:
         count = 0 if "--no-icons" in argv else icons.draw_part_icons(content, output, meshes)
     except (ValueError, KeyError, OSError) as e:

@@ -5,11 +5,15 @@ A model is a list of shapes, each one of
   ellipsoid {"at": [x,y,z], "radii": [rx,ry,rz], "rotation": [deg x,y,z]}
   horn      {"base": [...], "tip": [...], "radius": r, "bend": [...]}   (also spikes, claws, teeth)
   plate     {"base": [...], "tip": [...], "width": w, "thickness": t, "side": [x,y,z]}
-  row       {"of": "horn"|"plate", "path": [[...]...], "count": n, "sizes": [...], "dir": [...]}
+  row       {"of": "horn"|"stake"|"plate", "path": [[...]...], "count": n, "sizes": [...], "dir": [...]}
   eye       {"at": [...], "radius": r, "iris": colour, "look": [...]}
+  block     {"at": [...], "size": [x,y,z], "rotation": [...], "bevel": b}   (flat faces: stones, steps)
+  masonry   {"from": [...], "to": [...], "height": h, "thickness": t, "courses": n, "block": length,
+             "seed": s, "vary": shade spread, "gap": joint}   (courses of blocks, joints staggered)
 with "paint" (a colour or a pattern, see paint.py) and "mirror": true for a copy across x = 0.
 """
 import math
+import random
 
 import geometry as g
 from paint import PaintError, make_paint
@@ -108,6 +112,9 @@ def build_row(s, where, paint):
         if kind == "horn":
             mesh.extend(g.horn(p, tip, radius * size, paint, bend=g.mul(lean, size), segments=int(s.get("segments", 6)),
                                samples=int(s.get("samples", 4)), flat=num(s, "flat", where, 1.0)))
+        elif kind == "stake":  # a post with a pointed top (palisades, fences)
+            mesh.extend(g.loft([p, tip], [[0, radius * size, radius * size], [1, radius * size, radius * size]], paint,
+                               samples=2, segments=int(s.get("segments", 6)), caps=(0.0, 1.8), cap_rings=2))
         elif kind == "plate":
             mesh.extend(build_plate({"base": list(p), "tip": list(tip), "width": radius * size * 2,
                                      "thickness": num(s, "thickness", where, 0.06), "side": s.get("side", [1, 0, 0]),
@@ -115,7 +122,7 @@ def build_row(s, where, paint):
                                      "samples": s.get("samples", 8), "segments": s.get("segments", 8)},
                                     where, paint))
         else:
-            raise ModelError("%s: a row is of \"horn\" or \"plate\", not %r" % (where, kind))
+            raise ModelError("%s: a row is of \"horn\", \"stake\" or \"plate\", not %r" % (where, kind))
     return mesh
 
 
@@ -137,8 +144,54 @@ def build_eye(s, where, paint):
     return mesh
 
 
+def build_block(s, where, paint):
+    size = vec(s, "size", where)
+    if min(size) <= 0:
+        raise ModelError("%s: a block's \"size\" must be positive, not %r" % (where, list(size)))
+    return g.block(vec(s, "at", where), size, paint, rotation=vec(s, "rotation", where, [0, 0, 0]),
+                   bevel=num(s, "bevel", where, 0.0), shade=num(s, "shade", where, 1.0),
+                   bottom=bool(s.get("bottom", True)))
+
+
+def build_masonry(s, where, paint):
+    """Courses of blocks laid from `from` to `to` (a level line: the wall's foot), each course
+    starting half a block further along than the one below, so the joints are staggered."""
+    start, end = vec(s, "from", where), vec(s, "to", where)
+    run = g.sub(end, start)
+    length = math.hypot(run[0], run[2])
+    height, thick = num(s, "height", where), num(s, "thickness", where)
+    courses, typical = int(num(s, "courses", where, 3)), num(s, "block", where, 1.5)
+    if length <= 0 or height <= 0 or thick <= 0 or typical <= 0 or not 1 <= courses <= 16:
+        raise ModelError("%s: masonry needs a level run, a positive height, thickness and block, "
+                         "and 1 to 16 courses" % where)
+    if length / typical * courses > 200:
+        raise ModelError("%s: masonry of more than 200 blocks" % where)
+    rng = random.Random(int(num(s, "seed", where, 1)))
+    vary, bevel, jitter = num(s, "vary", where, 0.1), num(s, "bevel", where, 0.0), num(s, "jitter", where, 0.05)
+    gap = num(s, "gap", where, 0.0)
+    yaw = -math.degrees(math.atan2(run[2], run[0]))
+    mesh = g.Mesh()
+    if gap > 0:  # mortar: a darker core behind the blocks shows through the joints
+        mesh.extend(g.block((length / 2, start[1] + height / 2, 0), (length, height, max(0.05, thick - 4 * gap)), paint,
+                            shade=0.5, bottom=False).placed((start[0], 0, start[2]), (0, yaw, 0)))
+    course = height / courses
+    for c in range(courses):
+        x = -rng.uniform(0.3, 0.7) * typical if c % 2 else 0.0
+        while x < length - 1e-3:
+            w = typical * rng.uniform(0.7, 1.3)
+            a, b = max(0.0, x), min(length, x + w)
+            if b - a > 0.15 * typical:
+                depth = thick + rng.uniform(-jitter, jitter)
+                local = ((a + b) / 2, start[1] + course * (c + 0.5) - gap / 2, rng.uniform(-jitter, jitter) * 0.5)
+                piece = g.block(local, (b - a - gap, course - gap, depth), paint, bevel=bevel,
+                                shade=1.0 + rng.uniform(-vary, vary), bottom=False)
+                mesh.extend(piece.placed((start[0], 0, start[2]), (0, yaw, 0)))
+            x += w
+    return mesh
+
+
 BUILDERS = {"loft": build_loft, "ellipsoid": build_ellipsoid, "horn": build_horn, "plate": build_plate,
-            "row": build_row, "eye": build_eye}
+            "row": build_row, "eye": build_eye, "block": build_block, "masonry": build_masonry}
 
 
 def build_shape(shape, where):

@@ -152,6 +152,76 @@ class Ground(unittest.TestCase):
                 self.assertTrue(-0.35 <= lowest <= 0.02, "lowest point at %.2f" % lowest)
 
 
+class Arenas(unittest.TestCase):
+    """Everything an arena places stands on the floor beneath it: the ground, the boss's dais,
+    or the skirt around a boss arena. Props may sink a little (roots, buried stones; the
+    cliffs a fraction of their height), feet hardly at all, and nothing hovers."""
+    FEET = ("Bosses/", "Dinos/", "Humans/")
+
+    @staticmethod
+    def floors(arena):
+        """(x0, x1, z0, z1, top y, node) of every flat box: a collider or a box drawn low."""
+        out = []
+        groups = [arena] + [c for c in arena.get("children", []) if c.get("name") == "Backdrop"]
+        for c in (k for group in groups for k in group.get("children", [])):
+            comps = {k.get("type"): k for k in c.get("components", [])}
+            flat = c.get("scale", [1, 1, 1])[1] <= 1
+            if flat and ("BoxCollider" in comps or comps.get("MeshRenderer", {}).get("mesh") == "Box"):
+                (x, y, z), (sx, sy, sz) = c.get("position", [0, 0, 0]), c.get("scale", [1, 1, 1])
+                out.append((x - sx / 2, x + sx / 2, z - sz / 2, z + sz / 2, y + sy / 2, c))
+        return out
+
+    @staticmethod
+    def placed(node, at=(0.0, 0.0, 0.0)):
+        """(node, where its group puts it) for each thing drawn with generated models: nodes with
+        a model of their own and templates; a template that only groups others (the wall ring)
+        gives its pieces one by one."""
+        at = g.add(at, tuple(node.get("position", [0, 0, 0])))
+        models = [k for k in node.get("components", []) if str(k.get("mesh", "")).startswith("Models/")]
+        if "template" in node:
+            inner = template(node["template"])
+            if inner.get("components") or len(inner.get("children", [])) < 2:
+                yield node, at
+                return
+            assert "rotation" not in node and "scale" not in node, "a placed group is neither turned nor scaled"
+            node = inner
+        elif models:
+            yield node, at
+            return
+        for c in node.get("children", []):
+            yield from Arenas.placed(c, at)
+
+    @staticmethod
+    def walks(node):
+        root = template(node["template"]) if "template" in node else node
+        return any(k.get("type") == "NavMeshAgent" and k.get("speed", 0) > 0 for k in root.get("components", []))
+
+    def test_everything_placed_stands_on_its_floor(self):
+        folder = os.path.join(CONTENT, "Maps")
+        for f in sorted(n for n in os.listdir(folder) if n.endswith(".json")):
+            with open(os.path.join(folder, f)) as fh:
+                arena = json.load(fh)
+            floors = self.floors(arena)
+            for top_node in arena.get("children", []):
+                for node, at in self.placed(top_node):
+                    if self.walks(node):
+                        continue  # the navigation puts a walker on its mesh when it wakes
+                    moved = dict(node, position=list(at))
+                    pts = [p for t in world_triangles(moved) for p in t[:3]]
+                    if not pts:
+                        continue
+                    low, high = min(p[1] for p in pts), max(p[1] for p in pts)
+                    # The floor under it, leaving out the floor this very model draws (the dais's stones).
+                    under = [fl[4] for fl in floors if fl[0] <= at[0] <= fl[1] and fl[2] <= at[2] <= fl[3]
+                             and abs(high - fl[4]) > 0.05]
+                    with self.subTest(arena=f, thing=node.get("name"), at=at):
+                        self.assertTrue(under, "stands on no floor")
+                        floor = max(under)
+                        sink = 0.2 if str(node.get("template", "")).startswith(self.FEET) else max(0.5, 0.25 * (high - low))
+                        self.assertLessEqual(low, floor + 0.05, "hovers %.2f above the floor" % (low - floor))
+                        self.assertGreaterEqual(low, floor - sink, "sinks %.2f into the floor" % (floor - low))
+
+
 class Budgets(unittest.TestCase):
     def total(self, path):
         return len(world_triangles(template(path)))
@@ -183,6 +253,9 @@ class Surfaces(unittest.TestCase):
         "plate": {"shape": "plate", "base": [0, 0, 0], "tip": [0, 1, 0.2], "width": 0.6, "thickness": 0.05},
         "mirrored": {"shape": "horn", "base": [0.3, 0, 0], "tip": [0.8, 0.5, 0], "radius": 0.1, "mirror": True},
         "eye": {"shape": "eye", "at": [0, 0, 0], "radius": 0.1},
+        "bevelled block": {"shape": "block", "at": [1, 0, 0], "size": [2, 0.5, 1], "rotation": [0, 30, 10], "bevel": 0.1},
+        "masonry": {"shape": "masonry", "from": [0, 0, 0], "to": [3, 0, 4], "height": 2, "thickness": 0.8, "gap": 0.05},
+        "stakes": {"shape": "row", "of": "stake", "count": 3, "path": [[0, 0, 0], [2, 0, 0]], "dir": [0, 2, 0]},
     }
 
     def test_closed_shapes_face_outwards(self):
@@ -224,6 +297,11 @@ class BadInput(unittest.TestCase):
         ("profile order", {"shapes": [{"shape": "loft", "spine": [[0, 0, 0], [0, 0, 1]], "profile": [[1, 1, 1], [0, 1, 1]]}]}, "order"),
         ("huge row", {"shapes": [{"shape": "row", "count": 1000, "path": [[0, 0, 0], [1, 0, 0]]}]}, "1 to 64"),
         ("nan", {"shapes": [{"shape": "horn", "base": [0, 0, 0], "tip": [0, 1, 0], "radius": float("nan")}]}, "radius"),
+        ("flat block", {"shapes": [{"shape": "block", "at": [0, 0, 0], "size": [1, 0, 1]}]}, "positive"),
+        ("masonry upright", {"shapes": [{"shape": "masonry", "from": [0, 0, 0], "to": [0, 3, 0], "height": 2,
+                                         "thickness": 1}]}, "level run"),
+        ("endless masonry", {"shapes": [{"shape": "masonry", "from": [0, 0, 0], "to": [900, 0, 0], "height": 2,
+                                         "thickness": 1, "block": 0.5}]}, "200 blocks"),
     ]
 
     def test_broken_shapes_are_named(self):
@@ -237,6 +315,8 @@ class BadInput(unittest.TestCase):
     def test_broken_files_stop_the_tool_with_their_name(self):
         cases = {
             "syntax": '{"meshes": {',
+            "unknown theme": json.dumps({"palettes": {"Meadow": {"c": "#fff"}}, "meshes": {"Rock{theme}": {
+                "themes": ["Marsh"], "shapes": [{"shape": "ellipsoid", "at": [0, 0, 0], "radii": [1, 1, 1]}]}}}),
             "over budget": json.dumps({"meshes": {"Big": {"budget": 10, "shapes": [
                 {"shape": "ellipsoid", "at": [0, 0, 0], "radii": [1, 1, 1]}]}}}),
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/render/CameraRig.h"
 #include "engine/render/RenderComponents.h"
@@ -25,6 +26,17 @@ protected:
     void Run(int frames) {
         for (int i = 0; i < frames; ++i)
             world.Frame(0.02f);
+    }
+    // The boss level's rig: the boss at (0, 0, 8) looked at, it and the player framed.
+    void FrameBossAndPlayer(Vec3 offset, float padding) {
+        boss->transform()->SetPosition({0, 0, 8});
+        group->ClearMembers();
+        group->AddMember(player->transform(), 1, 0);
+        group->AddMember(boss->transform(), 1, 0);
+        vcam->follow = groupGo->transform();
+        vcam->lookAt = boss->transform();
+        vcam->followOffset = offset;
+        vcam->framePadding = padding;
     }
     bool OnScreen(Transform* t) const {
         Vec3 p = camera->WorldToScreenPoint(t->position(), 540, 1170);
@@ -105,4 +117,49 @@ TEST_F(CameraRigTest, HighestPriorityLiveCameraWinsAndDampingEasesIn) {
     EXPECT_GT(first, 1.f);
     Run(50);
     EXPECT_LT(Distance(camGo->transform()->position(), goal), first * 0.1f);
+}
+
+TEST_F(CameraRigTest, FramingBacksOffOnlyAsFarAsTheTargetsNeedOnAPortraitScreen) {
+    // The boss is looked at (the middle of the screen); the player stands in front of it or to
+    // one side. The camera must hold both, but no further back than that: the player ends in
+    // the outer part of the screen along the way it stands off, not huddled by the boss.
+    struct Case {
+        const char* name;
+        Vec3 player;
+        bool across; // the player is off to the side (else toward the camera)
+    };
+    for (const Case& c : {Case{"in front", {0, 0, -6}, false}, Case{"to the side", {10, 0, 8}, true},
+                          Case{"behind", {0, 0, 20}, false}}) {
+        SCOPED_TRACE(c.name);
+        player->transform()->SetPosition(c.player);
+        FrameBossAndPlayer({0, 22, -18}, 3);
+        Run(2);
+        float w = float(Screen::width()), h = float(Screen::height());
+        Vec3 p = camera->WorldToScreenPoint(player->transform()->position(), w, h);
+        Vec3 b = camera->WorldToScreenPoint(boss->transform()->position(), w, h);
+        EXPECT_TRUE(p.z > 0 && p.x >= 0 && p.x <= w && p.y >= 0 && p.y <= h);
+        EXPECT_NEAR(b.x, w / 2, 1);
+        EXPECT_NEAR(b.y, h / 2, 1);
+        float off = c.across ? std::abs(p.x - w / 2) / w : std::abs(p.y - h / 2) / h;
+        EXPECT_GT(off, 0.2f) << "the camera stands further back than the two targets need";
+    }
+}
+
+TEST_F(CameraRigTest, AlignedFramingPutsThePlayerBeforeTheBossWhereverItStands) {
+    // Turned to the group, the camera stands behind the player as seen from the boss: both on
+    // the screen's middle line, the player nearer (lower), wherever the player goes round.
+    FrameBossAndPlayer({0, 16, -10}, 5);
+    vcam->alignWithGroup = true;
+    float w = float(Screen::width()), h = float(Screen::height());
+    for (Vec3 at : {Vec3(0, 0, -6), Vec3(20, 0, 8), Vec3(-14, 0, 22), Vec3(0, 0, 30)}) {
+        SCOPED_TRACE(testing::Message() << "player at " << at.x << ", " << at.z);
+        player->transform()->SetPosition(at);
+        Run(2);
+        Vec3 p = camera->WorldToScreenPoint(at, w, h);
+        Vec3 b = camera->WorldToScreenPoint(boss->transform()->position(), w, h);
+        EXPECT_NEAR(p.x, w / 2, 2);
+        EXPECT_NEAR(b.x, w / 2, 2);
+        EXPECT_GT(p.y, b.y + h * 0.2f) << "the player is not in the foreground";
+        EXPECT_LT(p.y, h) << "the player is off the screen";
+    }
 }

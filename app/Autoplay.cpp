@@ -3,6 +3,8 @@
 #include <cmath>
 #include <iostream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/GameApp.h"
 #include "app/Platform.h"
 #include "engine/assets/Registry.h"

@@ -1,5 +1,7 @@
 #include "app/Driver.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/GameApp.h"
 #include "app/Platform.h"
 #include "engine/assets/JsonText.h"

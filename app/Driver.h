@@ -3,7 +3,7 @@
 // end-to-end tests, soak runs, benchmarks and testers play the real game.
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace app {
 

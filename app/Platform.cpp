@@ -3,6 +3,7 @@
 #include "app/DesktopKeys.h"
 
 #include <SDL.h>
+#include <nlohmann/json.hpp>
 
 #include <filesystem>
 

@@ -31,11 +31,40 @@ if(DINO_STDLIB_ASSERTIONS)
   add_compile_definitions(_GLIBCXX_ASSERTIONS)
 endif()
 
+# A target's headers as the code that links it sees them: every header under the current
+# folder gets a forwarding header at the same path ("engine/core/World.h") in a folder of
+# the build tree that holds that target's headers and nothing else, and that folder is the
+# target's include path. A file can then include the headers of what it links, but no
+# source file and no header of a library it does not link.
+#   dino_headers(<target> PUBLIC|INTERFACE|PRIVATE)
+function(dino_headers target scope)
+  set(stage "${CMAKE_BINARY_DIR}/include/${target}")
+  file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  set(forwards)
+  foreach(header ${headers})
+    file(RELATIVE_PATH path "${CMAKE_SOURCE_DIR}" "${header}")
+    set(forward "${stage}/${path}")
+    get_filename_component(dir "${forward}" DIRECTORY)
+    file(RELATIVE_PATH back "${dir}" "${header}")
+    # Written only when it changes, so configuring again rebuilds nothing.
+    file(CONFIGURE OUTPUT "${forward}" CONTENT "#pragma once\n#include \"${back}\"\n")
+    list(APPEND forwards "${forward}")
+  endforeach()
+  # A header gone from the sources goes from the stage too.
+  file(GLOB_RECURSE staged "${stage}/*.h")
+  foreach(old ${staged})
+    if(NOT old IN_LIST forwards)
+      file(REMOVE "${old}")
+    endif()
+  endforeach()
+  target_include_directories(${target} ${scope} "${stage}")
+endfunction()
+
 # Every engine library and game target: sources in its folder, headers beside them.
 function(dino_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  dino_headers(${name} PUBLIC)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   dino_warnings(${name})
 endfunction()
@@ -44,7 +73,7 @@ endfunction()
 function(dino_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} dino_test_headers GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE
     DINO_CONTENT_DIR="${DINO_CONTENT_DIR}" DINO_GENERATED_DIR="${DINO_GENERATED_DIR}")
   dino_warnings(${name})

@@ -1,5 +1,7 @@
 #include "game/DriverState.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/JsonText.h"
 #include "engine/assets/Registry.h"
 #include "engine/assets/Resources.h"

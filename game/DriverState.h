@@ -1,6 +1,6 @@
 #pragma once
 // A summary of the running game for the driver's "state" command and the autoplay bot.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace Morvane {
 

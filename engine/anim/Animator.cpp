@@ -5,6 +5,8 @@
 #include <map>
 #include <string_view>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/Registry.h"
 #include "engine/core/DetailFocus.h"
 #include "engine/core/GameObject.h"

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/JsonFields.h"
 #include "engine/assets/JsonText.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 
 namespace engine {

@@ -3,9 +3,12 @@
 // as slots) and built again, so a field declared once in Describe serves both.
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/JsonFields.h"
 #include "engine/assets/Registry.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -41,8 +44,8 @@ public:
             PendingRef& p = _refs[i];
             auto* scope = static_cast<GameObject*>(p.scope);
             Object* target = nullptr;
-            if (p.value.is_string()) {
-                std::string path = p.value.get<std::string>();
+            if (!p.slot) {
+                const std::string& path = p.path;
                 Transform* t =
                     (path == "." || path.empty()) ? scope->transform() : scope->transform()->Find(path);
                 if (!t) {
@@ -54,8 +57,8 @@ public:
                     p.ctx->Error(p.pointer, "object '" + path + "' has no " + p.type->name);
                     continue;
                 }
-            } else if (auto slot = SlotOf(p.value)) {
-                target = ObjectTable::Resolve(slot->first, slot->second);
+            } else {
+                target = ObjectTable::Resolve(p.slot->first, p.slot->second);
                 if (target && !p.type->accepts(target)) target = nullptr;
             }
             p.ref->SetObject(target);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/JsonLines.h"
 #include "engine/assets/JsonText.h"
 #include "engine/core/GameObject.h"
@@ -227,7 +229,8 @@ void JsonReadVisitor::Field(std::string_view name, RefBase& r, const RefType& ty
         FieldError(p, name, ": references are not allowed here");
         return;
     }
-    _refs->push_back(PendingRef{&r, &type, *j, _scope, p, &_ctx});
+    std::string path = j->is_string() ? j->get<std::string>() : "";
+    _refs->push_back(PendingRef{&r, &type, std::move(path), SlotOf(*j), _scope, p, &_ctx});
 }
 
 void JsonReadVisitor::Enum(std::string_view name, int& v, const EnumNames& names) {
@@ -304,6 +307,30 @@ void JsonWriteVisitor::Put(std::string_view name, Json v) {
         _out[std::string(name)] = std::move(v);
 }
 
+void JsonWriteVisitor::Field(std::string_view name, int& v) {
+    Put(name, v);
+}
+void JsonWriteVisitor::Field(std::string_view name, float& v) {
+    Put(name, v);
+}
+void JsonWriteVisitor::Field(std::string_view name, bool& v) {
+    Put(name, v);
+}
+void JsonWriteVisitor::Field(std::string_view name, std::string& v) {
+    Put(name, v);
+}
+void JsonWriteVisitor::Field(std::string_view name, Vec2& v) {
+    Put(name, Json::array({v.x, v.y}));
+}
+void JsonWriteVisitor::Field(std::string_view name, Vec3& v) {
+    Put(name, Json::array({v.x, v.y, v.z}));
+}
+void JsonWriteVisitor::Field(std::string_view name, Color& v) {
+    Put(name, Json::array({v.r, v.g, v.b, v.a}));
+}
+void JsonWriteVisitor::Field(std::string_view name, AssetPath& v) {
+    Put(name, v.path);
+}
 void JsonWriteVisitor::Field(std::string_view name, Quat& v) {
     Vec3 e = EulerFromQuat(v);
     Put(name, Json::array({e.x, e.y, e.z}));

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Fields.h"
 
@@ -32,7 +32,8 @@ std::optional<std::pair<uint32_t, uint32_t>> SlotOf(const Json& j);
 struct PendingRef {
     RefBase* ref;
     const RefType* type;
-    Json value;          // path string, or {"$slot":[index, generation]}
+    std::string path;                                  // a path in the template, when `slot` is empty
+    std::optional<std::pair<uint32_t, uint32_t>> slot; // {"$slot":[index, generation]}
     void* scope;         // the template root the path is relative to (GameObject*)
     std::string pointer; // for messages
     LoadContext* ctx;
@@ -88,15 +89,15 @@ class JsonWriteVisitor final : public FieldVisitor {
 public:
     JsonWriteVisitor(Json& out, RefStyle style, void* cloneRoot, bool valueMode = false);
 
-    void Field(std::string_view name, int& v) override { Put(name, v); }
-    void Field(std::string_view name, float& v) override { Put(name, v); }
-    void Field(std::string_view name, bool& v) override { Put(name, v); }
-    void Field(std::string_view name, std::string& v) override { Put(name, v); }
-    void Field(std::string_view name, Vec2& v) override { Put(name, Json::array({v.x, v.y})); }
-    void Field(std::string_view name, Vec3& v) override { Put(name, Json::array({v.x, v.y, v.z})); }
+    void Field(std::string_view name, int& v) override;
+    void Field(std::string_view name, float& v) override;
+    void Field(std::string_view name, bool& v) override;
+    void Field(std::string_view name, std::string& v) override;
+    void Field(std::string_view name, Vec2& v) override;
+    void Field(std::string_view name, Vec3& v) override;
     void Field(std::string_view name, Quat& v) override;
-    void Field(std::string_view name, Color& v) override { Put(name, Json::array({v.r, v.g, v.b, v.a})); }
-    void Field(std::string_view name, AssetPath& v) override { Put(name, v.path); }
+    void Field(std::string_view name, Color& v) override;
+    void Field(std::string_view name, AssetPath& v) override;
     void Field(std::string_view name, RefBase& r, const RefType& type) override;
     void Enum(std::string_view name, int& v, const EnumNames& names) override;
     void List(std::string_view name, ListAdapter& list) override;

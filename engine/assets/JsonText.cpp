@@ -1,5 +1,11 @@
 #include "engine/assets/JsonText.h"
 
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/JsonLines.h"
 
 namespace engine {
@@ -41,6 +47,38 @@ bool ParseJson(std::string_view text, Json& out, std::string_view file, std::str
     }
     return false;
 }
+
+template <class T> std::optional<T> JsonNumber(const Json& j) {
+    if constexpr (std::is_integral_v<T>) {
+        static_assert(sizeof(T) <= 4, "whole numbers are read as 32-bit values");
+        constexpr double LOW = double(std::numeric_limits<T>::min());
+        constexpr double HIGH = double(std::numeric_limits<T>::max()) + 1.0; // exact for 32 bits
+        if (j.is_number_unsigned()) {
+            uint64_t u = j.get<uint64_t>();
+            return u < uint64_t(HIGH) ? std::optional<T>(T(u)) : std::nullopt;
+        }
+        if (j.is_number_integer()) {
+            int64_t i = j.get<int64_t>();
+            return i >= int64_t(LOW) && i < int64_t(HIGH) ? std::optional<T>(T(i)) : std::nullopt;
+        }
+        if (j.is_number_float()) {
+            double d = j.get<double>();
+            bool whole = std::isfinite(d) && d == std::trunc(d) && d >= LOW && d < HIGH;
+            return whole ? std::optional<T>(T(d)) : std::nullopt;
+        }
+        return std::nullopt;
+    } else {
+        static_assert(std::is_same_v<T, float> || std::is_same_v<T, double>);
+        if (!j.is_number()) return std::nullopt;
+        double d = j.get<double>();
+        if (!std::isfinite(d) || std::abs(d) > double(std::numeric_limits<T>::max())) return std::nullopt;
+        return T(d);
+    }
+}
+template std::optional<int> JsonNumber<int>(const Json&);
+template std::optional<uint32_t> JsonNumber<uint32_t>(const Json&);
+template std::optional<float> JsonNumber<float>(const Json&);
+template std::optional<double> JsonNumber<double>(const Json&);
 
 std::string JsonForMessage(const Json& j) {
     std::string s = j.dump(-1, ' ', false, Json::error_handler_t::replace);

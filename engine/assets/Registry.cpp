@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/JsonText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

@@ -9,6 +9,7 @@
 
 #include "engine/assets/JsonFields.h"
 #include "engine/assets/JsonText.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 
 namespace engine {

@@ -9,20 +9,15 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Fields.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
 
-// A parsed object template (or data asset), cached by path.
-struct Template {
-    std::string path; // resource path, "Maps/Map3"
-    std::string file; // file on disk, for messages
-    std::string text; // raw text, to find line numbers for messages
-    nlohmann::json root;
-};
+// A parsed object template (or data asset), cached by path; its tree is in Template.h.
+struct Template;
 
 class Resources {
 public:

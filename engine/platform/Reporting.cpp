@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstring>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -14,6 +16,14 @@ double UnixSeconds() {
     return double(duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count()) / 1000.0;
 }
 } // namespace
+
+void AnalyticsService::LogEvent(const std::string& name) {
+    LogEvent(name, nlohmann::json::object());
+}
+
+void AttributionService::TrackEvent(const std::string& name) {
+    TrackEvent(name, nlohmann::json::object());
+}
 
 JsonLinesFile::JsonLinesFile(std::string path) : _path(std::move(path)) {}
 
@@ -43,19 +53,22 @@ void FileAnalyticsService::LogEvent(const std::string& name, const nlohmann::jso
     if (_enabled) _file.Append(name, values);
 }
 
+FileAttributionService::FileAttributionService(const std::string& path) : _file(path) {}
+FileAttributionService::~FileAttributionService() = default;
+
 void FileAttributionService::Start() {
     if (_started) return;
     _started = true;
     for (auto& e : _early)
         _file.Append(e["event"].get<std::string>(), e["values"]);
-    _early = nlohmann::json::array();
+    _early.clear();
 }
 
 void FileAttributionService::TrackEvent(const std::string& name, const nlohmann::json& values) {
     if (_started)
         _file.Append(name, values);
     else
-        _early.push_back({{"event", name}, {"values", values}});
+        _early.push_back(nlohmann::json{{"event", name}, {"values", values}});
 }
 
 } // namespace engine

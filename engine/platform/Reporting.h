@@ -4,16 +4,18 @@
 // to a file in the save folder, flushed at once so a killed process keeps its lines.
 #include <cstdio>
 #include <string>
+#include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
 class AnalyticsService {
 public:
     virtual ~AnalyticsService() = default;
-    virtual void LogEvent(const std::string& name,
-                          const nlohmann::json& values = nlohmann::json::object()) = 0;
+    virtual void LogEvent(const std::string& name, const nlohmann::json& values) = 0;
+    // An event without values.
+    void LogEvent(const std::string& name);
     // Consent: while disabled, events are dropped.
     virtual void SetEnabled(bool on) = 0;
     virtual bool enabled() const = 0;
@@ -24,8 +26,9 @@ public:
     virtual ~AttributionService() = default;
     virtual void Start() = 0;
     virtual bool IsReady() const = 0;
-    virtual void TrackEvent(const std::string& name,
-                            const nlohmann::json& values = nlohmann::json::object()) = 0;
+    virtual void TrackEvent(const std::string& name, const nlohmann::json& values) = 0;
+    // An event without values.
+    void TrackEvent(const std::string& name);
 };
 
 // An append-only file of JSON lines. A file that cannot be opened is reported once (naming
@@ -52,7 +55,8 @@ private:
 class FileAnalyticsService final : public AnalyticsService {
 public:
     explicit FileAnalyticsService(const std::string& path) : _file(path) {}
-    void LogEvent(const std::string& name, const nlohmann::json& values = nlohmann::json::object()) override;
+    using AnalyticsService::LogEvent;
+    void LogEvent(const std::string& name, const nlohmann::json& values) override;
     void SetEnabled(bool on) override { _enabled = on; }
     bool enabled() const override { return _enabled; }
     const JsonLinesFile& file() const { return _file; }
@@ -65,17 +69,18 @@ private:
 // Events sent before Start are kept and written once it has started, as the phone SDKs do.
 class FileAttributionService final : public AttributionService {
 public:
-    explicit FileAttributionService(const std::string& path) : _file(path) {}
+    explicit FileAttributionService(const std::string& path);
+    ~FileAttributionService() override;
     void Start() override;
     bool IsReady() const override { return _started; }
-    void TrackEvent(const std::string& name,
-                    const nlohmann::json& values = nlohmann::json::object()) override;
+    using AttributionService::TrackEvent;
+    void TrackEvent(const std::string& name, const nlohmann::json& values) override;
     const JsonLinesFile& file() const { return _file; }
 
 private:
     JsonLinesFile _file;
     bool _started = false;
-    nlohmann::json _early = nlohmann::json::array();
+    std::vector<nlohmann::json> _early; // {"event":name,"values":{...}}
 };
 
 } // namespace engine

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/JsonText.h"
 #include "engine/core/Log.h"
 
@@ -57,7 +59,7 @@ bool TranslationService::LoadLanguage(const std::string& jsonText, const std::st
     }
     for (auto& [key, value] : j["texts"].items()) {
         if (value.is_string())
-            lang.texts[key] = value;
+            lang.texts[key] = value.get<std::string>();
         else
             Debug::LogError("[Translation] " + source + ": text \"" + key + "\" is not a string");
     }
@@ -109,8 +111,7 @@ bool TranslationService::HasText(const std::string& key) const {
 
 std::string TranslationService::Translate(const std::string& key) const {
     for (const std::string& code : {_current, std::string(DEFAULT_LANGUAGE)})
-        if (const Language* l = Find(code); l && l->texts.contains(key))
-            return l->texts[key].get<std::string>();
+        if (const Language* l = Find(code); l && l->texts.contains(key)) return l->texts.at(key);
     if (_reportedMissing.insert(key).second) Debug::LogWarning("[Translation] no text for \"" + key + "\"");
     return key;
 }

@@ -4,11 +4,10 @@
 //   {"code": "FR", "name": "Français", "flag": "Flags/FR", "texts": {"SETTINGS": "Réglages"}}
 // Translate falls back to the default language, then to the key itself, so a missing text
 // shows something readable and is reported once.
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Event.h"
 
@@ -16,7 +15,7 @@ namespace engine {
 
 struct Language {
     std::string code, name, flag;
-    nlohmann::json texts; // key -> text
+    std::map<std::string, std::string> texts; // key -> text
 };
 
 class TranslationService {

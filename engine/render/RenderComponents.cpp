@@ -1,6 +1,7 @@
 #include "engine/render/RenderComponents.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/assets/Registry.h"
 #include "engine/core/GameObject.h"

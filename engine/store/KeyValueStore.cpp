@@ -1,5 +1,6 @@
 #include "engine/store/KeyValueStore.h"
 
+#include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
 #include "engine/core/Log.h"

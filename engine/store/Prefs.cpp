@@ -1,5 +1,7 @@
 #include "engine/store/Prefs.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/store/KeyValueStore.h"
 
 namespace engine {

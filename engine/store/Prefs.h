@@ -5,7 +5,7 @@
 // default, like the editor engine's player prefs.
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 

@@ -1,5 +1,7 @@
 #include "engine/ui/RegisterUi.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/Registry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"

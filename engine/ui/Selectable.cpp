@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/JsonText.h"
 #include "engine/assets/Registry.h"
 #include "engine/core/Log.h"

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/Registry.h"
 #include "game/bonus/Bonus.h"
 #include "game/bonus/BonusController.h"

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "game/combat/ActorSound.h"

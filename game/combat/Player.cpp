@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/anim/Animator.h"
 #include "engine/assets/JsonText.h"
 #include "engine/assets/Resources.h"
@@ -17,6 +19,7 @@
 #include "game/services/GameServices.h"
 #include "game/spells/Spell.h"
 
+#include "engine/assets/Template.h"
 #include "game/bonus/BonusController.h"
 #include "game/widgets/UiJoystick.h"
 

@@ -1,5 +1,7 @@
 #include "game/combat/RegisterActors.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/Registry.h"
 #include "game/combat/Egg.h"
 #include "game/combat/EnemyHuman.h"

@@ -1,5 +1,7 @@
 #include "game/combat/RegisterCombat.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/Registry.h"
 #include "game/combat/AgentController.h"
 #include "game/combat/CombatLayers.h"

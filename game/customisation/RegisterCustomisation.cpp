@@ -1,5 +1,7 @@
 #include "game/customisation/RegisterCustomisation.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/Registry.h"
 #include "game/customisation/DinoPositionInCustom.h"
 #include "game/customisation/IconPart.h"

@@ -1,5 +1,7 @@
 #include "game/customisation/RegisterUnlock.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/Registry.h"
 #include "game/customisation/ABTest.h"
 #include "game/customisation/FeaturesUnlock.h"

@@ -15,8 +15,6 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/assets/JsonText.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Event.h"
@@ -69,7 +67,8 @@ public:
         return out;
     }
 
-    // A text resource parsed as JSON into T (a Describable record or any nlohmann type).
+    // A text resource parsed as JSON into T (a Describable record or any nlohmann type; for
+    // the latter the caller includes <nlohmann/json.hpp>).
     template <class T> T LoadJson(const std::string& file) const {
         T out{};
         auto found = engine::Resources::FindFile(file, {".json", ".txt"});
@@ -83,15 +82,16 @@ public:
             std::ifstream in(*found);
             std::stringstream text;
             text << in.rdbuf();
-            nlohmann::json j;
+            using Json = typename engine::JsonFor<T>::type;
+            Json j;
             std::string error;
             if (!engine::ParseJson(text.str(), j, found->string(), &error)) {
                 engine::Debug::LogError("[GameUtils - Ressource Loader] " + error);
                 return out;
             }
             try {
-                out = j.get<T>();
-            } catch (const nlohmann::json::exception& e) {
+                out = j.template get<T>();
+            } catch (const typename Json::exception& e) {
                 engine::Debug::LogError("[GameUtils - Ressource Loader] " + found->string() + ": " +
                                         e.what());
             }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 namespace Morvane {
 
 void DataManager::Awake() {
@@ -19,6 +21,10 @@ int DataManager::PrevLevel() {
     int prev = std::max(1, GetLevel() - 1);
     SetInt(LEVEL, prev);
     return prev;
+}
+
+std::vector<int> DataManager::GetUnlocks() const {
+    return GetArray<int>(UNLOCKEDLIST, "[]");
 }
 
 void DataManager::AddUnlock(int key) {

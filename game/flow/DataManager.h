@@ -45,7 +45,7 @@ public:
     void SetLevelUnlock(int value) { SetInt(UNLOCKLEVEL, value); }
     void AddLvlUnlock(int value) { SetLevelUnlock(value + GetLevelUnlock()); }
 
-    std::vector<int> GetUnlocks() const { return GetArray<int>(UNLOCKEDLIST, "[]"); }
+    std::vector<int> GetUnlocks() const;
     void AddUnlock(int key);
 
     bool AllHeadsUnlocked() const { return GetBool(ALLHEADS, DEFAULT_ALLHEADS); }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "game/flow/Bridges.h"

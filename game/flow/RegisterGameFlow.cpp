@@ -1,6 +1,7 @@
 #include "game/flow/RegisterGameFlow.h"
 
 #include "engine/assets/Registry.h"
+#include "engine/assets/Template.h"
 #include "game/flow/Cam.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"

@@ -1,12 +1,11 @@
 #pragma once
 // ADataManager: base of every persistent store. A logical key K is stored as
 // prefix + K + version, and values are typed reads and writes over the key-value store;
-// records and arrays are stored as compact JSON text.
+// records and arrays are stored as compact JSON text (code that stores them includes
+// <nlohmann/json.hpp>).
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/assets/JsonText.h"
 #include "engine/core/Log.h"
@@ -59,7 +58,7 @@ public:
         return out;
     }
     template <class T> void SetObject(const std::string& key, const T& value) {
-        SetString(key, nlohmann::json(value).dump());
+        SetString(key, typename engine::JsonFor<T>::type(value).dump());
     }
     template <class T>
     std::vector<T> GetArray(const std::string& key, const std::string& value = "[]") const {
@@ -71,25 +70,26 @@ public:
 
 protected:
     template <class T> static bool ParseInto(const std::string& text, T& out) {
-        nlohmann::json j;
+        using Json = typename engine::JsonFor<T>::type;
+        Json j;
         if (!engine::ParseJson(text, j, "", nullptr) || !NumbersFit(j)) return false;
         try {
-            out = j.get<T>();
+            out = j.template get<T>();
             return true;
-        } catch (const nlohmann::json::exception&) {
+        } catch (const typename Json::exception&) {
             return false;
         }
     }
     // Stored numbers are 32-bit: a larger one is damage, and converting it to an int would
     // give garbage (or, from a float, be undefined).
-    static bool NumbersFit(const nlohmann::json& j) {
+    template <class Json> static bool NumbersFit(const Json& j) {
         constexpr double LIMIT = 2147483648.0;
-        if (j.is_number_float()) return j.get<double>() > -LIMIT && j.get<double>() < LIMIT;
-        if (j.is_number_unsigned()) return j.get<uint64_t>() < uint64_t(LIMIT);
+        if (j.is_number_float()) return j.template get<double>() > -LIMIT && j.template get<double>() < LIMIT;
+        if (j.is_number_unsigned()) return j.template get<uint64_t>() < uint64_t(LIMIT);
         if (j.is_number_integer())
-            return j.get<int64_t>() >= -int64_t(LIMIT) && j.get<int64_t>() < int64_t(LIMIT);
+            return j.template get<int64_t>() >= -int64_t(LIMIT) && j.template get<int64_t>() < int64_t(LIMIT);
         if (j.is_array() || j.is_object())
-            for (const nlohmann::json& child : j)
+            for (const Json& child : j)
                 if (!NumbersFit(child)) return false;
         return true;
     }
@@ -102,16 +102,18 @@ protected:
 class JsonUtilityArray {
 public:
     template <class T> static std::string ToJson(const std::vector<T>& data) {
-        std::string wrapped = nlohmann::json{{"data", data}}.dump(); // {"data":[...]}
+        using Json = typename engine::JsonFor<T>::type;
+        std::string wrapped = Json{{"data", data}}.dump(); // {"data":[...]}
         return wrapped.substr(8, wrapped.size() - 9);
     }
     // Text that is not such an array gives an empty one.
     template <class T> static std::vector<T> FromJson(const std::string& str) {
-        nlohmann::json j;
+        using Json = typename engine::JsonFor<T>::type;
+        Json j;
         if (!engine::ParseJson(str, j, "", nullptr) || !j.is_array()) return {};
         try {
-            return j.get<std::vector<T>>();
-        } catch (const nlohmann::json::exception&) {
+            return j.template get<std::vector<T>>();
+        } catch (const typename Json::exception&) {
             return {};
         }
     }

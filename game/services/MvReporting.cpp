@@ -1,5 +1,7 @@
 #include "game/services/MvReporting.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/platform/Services.h"
 
@@ -7,6 +9,10 @@ namespace Morvane {
 
 void MvReporting::AnalyticsEvent(const std::string& name, const nlohmann::json& params) {
     engine::Services::Analytics().LogEvent(name, params);
+}
+
+void MvReporting::AnalyticsEvent(const std::string& name) {
+    engine::Services::Analytics().LogEvent(name);
 }
 
 void MvReporting::AttributionEvent(const std::string& name) {

@@ -4,14 +4,14 @@
 // one place).
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace Morvane {
 
 class MvReporting {
 public:
-    static void AnalyticsEvent(const std::string& name,
-                               const nlohmann::json& params = nlohmann::json::object());
+    static void AnalyticsEvent(const std::string& name, const nlohmann::json& params);
+    static void AnalyticsEvent(const std::string& name);
     static void AttributionEvent(const std::string& name);
     static bool IsAttributionReady();
     // The user's analytics consent: while refused, events are dropped.

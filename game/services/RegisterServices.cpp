@@ -1,5 +1,7 @@
 #include "game/services/RegisterServices.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 #include "game/services/AdsManager.h"

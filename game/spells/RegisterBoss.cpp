@@ -1,5 +1,7 @@
 #include "game/spells/RegisterBoss.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/Registry.h"
 #include "game/combat/Boss.h"
 #include "game/combat/Player.h"

@@ -1,5 +1,7 @@
 #include "game/widgets/RegisterVisuals.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/assets/Registry.h"
 #include "game/opponents/MultiplayerInfo.h"
 #include "game/widgets/VisualColors.h"

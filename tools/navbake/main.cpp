@@ -14,6 +14,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/components/EngineComponents.h"
 #include "engine/core/Log.h"

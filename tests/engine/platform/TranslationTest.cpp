@@ -32,7 +32,7 @@ TEST_F(Translation, GameLanguagesLoadWithEnglishFirstAndTheSameKeys) {
         SCOPED_TRACE(l.code);
         EXPECT_FALSE(l.flag.empty());
         EXPECT_EQ(l.texts.size(), en->texts.size());
-        for (auto& [key, text] : en->texts.items())
+        for (auto& [key, text] : en->texts)
             EXPECT_TRUE(l.texts.contains(key)) << key;
     }
     // The settings panel's labels exist.

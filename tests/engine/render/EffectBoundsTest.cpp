@@ -3,6 +3,7 @@
 // with its file, line and field, and no value, read or set by code, makes an effect allocate
 // without end.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <climits>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Effects.h"

@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "UiFixture.h"
 
 #include "engine/assets/Registry.h"

@@ -1,6 +1,7 @@
 // The small level helpers: the rising feedback marker, the reward picture chosen by level,
 // the icon detector; and every actor template loading cleanly.
 #include "ActorsFixture.h"
+#include "engine/assets/Template.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/Graphic.h"
 #include "game/combat/Markers.h"

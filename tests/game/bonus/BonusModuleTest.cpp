@@ -1,6 +1,9 @@
 // The bonus module on the real game scene: counts of games, bonuses held for good, level
 // exclusions and searches by key.
+#include <nlohmann/json.hpp>
+
 #include "BonusFixture.h"
+#include "engine/assets/Template.h"
 #include "game/bonus/BonusController.h"
 
 namespace bonustest {

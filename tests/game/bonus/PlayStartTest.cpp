@@ -3,6 +3,8 @@
 // drop points and the burn of the fire spiral. The arenas put the spawn point
 // away from the world's origin, so that "at the spawn point" and "left at the
 // origin" tell apart.
+#include <nlohmann/json.hpp>
+
 #include "BonusFixture.h"
 #include "engine/ui/Selectable.h"
 #include "game/bonus/BonusController.h"

@@ -6,6 +6,7 @@
 
 #include "BossFixture.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/assets/Template.h"
 #include "game/combat/Egg.h"
 
 namespace bosstest {

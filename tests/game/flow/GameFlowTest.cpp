@@ -5,6 +5,7 @@
 
 #include "FlowFixture.h"
 #include "engine/assets/Registry.h"
+#include "engine/assets/Template.h"
 #include "engine/platform/Services.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"

@@ -3,9 +3,10 @@
 #include <set>
 
 #include "FlowFixture.h"
-#include "game/frame/MVConfig.h"
+#include "engine/assets/Template.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/ResourcesManager.h"
+#include "game/frame/MVConfig.h"
 
 namespace flowtest {
 namespace {

@@ -1,5 +1,6 @@
 #include "ServicesFixture.h"
 
+#include <nlohmann/json.hpp>
 #include <unistd.h>
 
 #include <fstream>

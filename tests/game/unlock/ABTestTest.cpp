@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "UnlockFixture.h"
+#include "engine/assets/Template.h"
 
 namespace unlocktest {
 namespace {

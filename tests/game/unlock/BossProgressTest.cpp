@@ -2,6 +2,7 @@
 // the segment animated on a win, and switching off once the numbered levels run out.
 #include "UnlockFixture.h"
 
+#include "engine/assets/Template.h"
 #include "game/flow/ResourcesManager.h"
 
 namespace unlocktest {

@@ -12,6 +12,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -30,12 +31,12 @@
 #include "game/customisation/FeaturesUnlock.h"
 #include "game/customisation/MenuWinUnlock.h"
 #include "game/customisation/PackData.h"
-#include "game/frame/MVBehaviour.h"
-#include "game/frame/MVConfig.h"
-#include "game/frame/MVManager.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/UI_BossProgress.h"
+#include "game/frame/MVBehaviour.h"
+#include "game/frame/MVConfig.h"
+#include "game/frame/MVManager.h"
 
 namespace unlocktest {
 

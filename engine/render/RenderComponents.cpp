@@ -10,6 +10,7 @@
 #include "engine/render/CameraRig.h"
 #include "engine/render/Effects.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/StaticBatch.h"
 
 namespace engine {
 
@@ -18,11 +19,11 @@ constexpr const char* CLEAR_NAMES[] = {"Sky", "SolidColor"};
 constexpr const char* SHAPE_NAMES[] = {"Sphere", "Cone"};
 constexpr const char* OUTLINE_NAMES[] = {"Auto", "On", "Off"};
 
-// Characters are what animates: an Animator on the renderer's object or above it.
-bool UnderAnimator(const Transform* t) {
+// Characters are what animates: the nearest object at or above the renderer's with an Animator.
+GameObject* AnimatedRoot(const Transform* t) {
     for (; t; t = t->parent())
-        if (t->gameObject()->GetComponentByTypeName("Animator")) return true;
-    return false;
+        if (t->gameObject()->GetComponentByTypeName("Animator")) return t->gameObject();
+    return nullptr;
 }
 } // namespace
 
@@ -54,8 +55,10 @@ Tween& MeshRenderer::DOColor(const Color& to, float duration) {
 
 void MeshRenderer::OnEnable() {
     bool solid = !material.unlit && material.color.a >= 0.999f;
-    _outlined = material.outline == OutlineMode::On ||
-                (material.outline == OutlineMode::Auto && solid && UnderAnimator(transform()));
+    GameObject* character = AnimatedRoot(transform());
+    _outlined =
+        material.outline == OutlineMode::On || (material.outline == OutlineMode::Auto && solid && character);
+    _character = character;
     RenderRegistry::Enlist(this);
 }
 
@@ -259,6 +262,7 @@ void RegisterRenderComponents() {
     ComponentRegistry::Register<Camera>();
     ComponentRegistry::Register<Light>();
     ComponentRegistry::Register<GroundDecal>();
+    ComponentRegistry::Register<StaticBatch>();
     ComponentRegistry::Register<Environment>();
     ComponentRegistry::Register<RenderTexture>();
     ComponentRegistry::Register<ParticleSystem>();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderRegistry.h"
@@ -46,6 +47,9 @@ public:
     void OnDisable() override { RenderRegistry::Leave(this); }
     // Whether the outline pass draws this renderer (Auto resolved when it was enabled).
     bool outlined() const { return _outlined; }
+    // The animated character this renderer is a part of (the nearest object at or above it
+    // with an Animator when it was enabled), or null: a character's parts are drawn together.
+    GameObject* character() const { return _character.get(); }
 
     Color color() const { return material.color; }
     void SetColor(const Color& c) { material.color = c; }
@@ -59,6 +63,7 @@ private:
     std::string _resolvedName;
     MeshId _meshId = 0;
     bool _outlined = false;
+    Ref<GameObject> _character;
 };
 
 #define DINO_RENDER_ENLISTED                                                                                 \

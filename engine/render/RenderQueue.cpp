@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -62,10 +64,7 @@ public:
         Vec3 s = t->lossyScale();
         float scale = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
         float radius = glm::length(data->boundsMax - data->boundsMin) * 0.5f * scale;
-        if (!_f.Sees(centre, radius)) {
-            ++_out.culled;
-            return;
-        }
+        bool seen = _f.Sees(centre, radius);
         const Material& mat = r->material;
         BatchKey key{id, mat.texture.empty() ? 0 : _tex.byPath(mat.texture.path), mat.color.a < 0.999f,
                      mat.unlit};
@@ -73,6 +72,17 @@ public:
         bool solid = !key.blended && !key.unlit;
         key.castShadow = solid && r->castShadow && _out.shadow.enabled;
         key.outline = solid && r->outlined();
+        // A character is drawn whole as soon as any part of it shows.
+        if (GameObject* who = r->character(); who && solid && !key.texture) {
+            Rig& rig = _rigs[{who->GetInstanceID(), key.castShadow, key.outline}];
+            rig.parts.push_back({id, m, mat.color});
+            rig.seen = rig.seen || seen;
+            return;
+        }
+        if (!seen) {
+            ++_out.culled;
+            return;
+        }
         Add(key.blended ? _seeThrough : _out.opaque, key, {m, mat.color});
     }
 
@@ -157,7 +167,40 @@ public:
         Add(_out.opaque, key, {m, env.groundColor});
     }
 
+    // Each character's solid parts: alone as a plain instance, together as one rigged instance.
+    void Rigs() {
+        std::vector<MeshId> meshes;
+        for (auto& [who, rig] : _rigs) {
+            auto [id, castShadow, outline] = who;
+            if (!rig.seen) {
+                _out.culled += rig.parts.size();
+                continue;
+            }
+            BatchKey key;
+            key.castShadow = castShadow;
+            key.outline = outline;
+            if (rig.parts.size() == 1) {
+                key.mesh = rig.parts[0].mesh;
+                Add(_out.opaque, key, {rig.parts[0].model, rig.parts[0].color});
+                continue;
+            }
+            meshes.clear();
+            Mat4 first(0);
+            first[0][0] = float(_out.rigParts.size() / RIG_TEXELS_PER_PART);
+            for (const RigPart& p : rig.parts) {
+                meshes.push_back(p.mesh);
+                for (int c = 0; c < 4; ++c)
+                    _out.rigParts.push_back(p.model[c]);
+                _out.rigParts.push_back(Vec4(p.color.r, p.color.g, p.color.b, p.color.a));
+            }
+            key.mesh = RigMesh(meshes);
+            key.rigged = true;
+            Add(_out.opaque, key, {first, Color::White()});
+        }
+    }
+
     void Finish() {
+        Rigs();
         Vec3 eye = _out.cameraPosition;
         for (Batch& b : _seeThrough)
             std::sort(b.instances.begin(), b.instances.end(),
@@ -170,10 +213,22 @@ public:
     }
 
 private:
+    struct RigPart {
+        MeshId mesh;
+        Mat4 model;
+        Color color;
+    };
+    struct Rig {
+        std::vector<RigPart> parts;
+        bool seen = false;
+    };
+
     SceneView& _out;
     const TextureSource& _tex;
     const Frustum& _f;
     std::vector<Batch> _shadows, _decals, _seeThrough, _effects;
+    // By character (instance id) and the passes its parts take part in.
+    std::map<std::tuple<int, bool, bool>, Rig> _rigs;
 };
 
 void SetLight(const Light* l, LightParams& light) {
@@ -213,6 +268,26 @@ const RenderList<T>* ListIn(const RenderRegistry* reg, RenderList<T> RenderRegis
 
 MeshId QuadMesh() {
     static MeshId id = Meshes::Get("Quad");
+    return id;
+}
+
+MeshId RigMesh(const std::vector<MeshId>& parts) {
+    static std::map<std::vector<MeshId>, MeshId> made;
+    if (auto it = made.find(parts); it != made.end()) return it->second;
+    MeshData rig;
+    for (size_t slot = 0; slot < parts.size(); ++slot) {
+        const MeshData* d = Meshes::Data(parts[slot]);
+        if (!d) continue;
+        size_t first = rig.positions.size();
+        rig.Append(*d, Mat4(1));
+        // uv.y: outlines push out from the part's centre (closed primitives) rather than along normals.
+        const std::string& name = Meshes::Name(parts[slot]);
+        bool closed = Meshes::IsPrimitive(name) && name != "Plane" && name != "Quad";
+        for (size_t i = first; i < rig.uvs.size(); ++i)
+            rig.uvs[i] = Vec2(float(slot), closed ? 1.f : 0.f);
+    }
+    MeshId id = Meshes::Add("Rig/" + std::to_string(made.size()), std::move(rig));
+    made.emplace(parts, id);
     return id;
 }
 

@@ -135,8 +135,14 @@ void Renderer::CountView(const SceneView& view) {
     // The shadow map and outline passes draw opaque batches again.
     for (const Batch& b : view.opaque)
         if (!b.instances.empty()) {
-            if (b.key.castShadow && view.shadow.enabled) count(b);
-            if (b.key.outline) count(b);
+            if (b.key.castShadow && view.shadow.enabled) {
+                count(b);
+                ++_stats.shadowDrawCalls;
+            }
+            if (b.key.outline) {
+                count(b);
+                ++_stats.outlineDrawCalls;
+            }
         }
 }
 

@@ -18,6 +18,7 @@ namespace {
 constexpr const char* CLEAR_NAMES[] = {"Sky", "SolidColor"};
 constexpr const char* SHAPE_NAMES[] = {"Sphere", "Cone"};
 constexpr const char* OUTLINE_NAMES[] = {"Auto", "On", "Off"};
+constexpr const char* DECAL_SHAPE_NAMES[] = {"Ring", "Lane"};
 
 // Characters are what animates: the nearest object at or above the renderer's with an Animator.
 GameObject* AnimatedRoot(const Transform* t) {
@@ -79,7 +80,12 @@ void BlobShadow::Describe(FieldVisitor& v) {
 
 void GroundDecal::Describe(FieldVisitor& v) {
     Component::Describe(v);
+    v.Field("shape", shape, EnumNames{DECAL_SHAPE_NAMES});
     v.Field("radius", radius);
+    v.Field("width", width);
+    v.Field("length", length);
+    v.Field("fillTime", fillTime);
+    v.Field("shade", shade);
     v.Field("color", color);
     v.Field("spin", spin);
     v.Field("pulse", pulse);

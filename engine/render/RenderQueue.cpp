@@ -97,24 +97,52 @@ public:
             {FlatOnGround(at, size * (1 + h * 0.05f), 0), Color(0, 0, 0, opacity * fade)});
     }
 
-    // Two layers: the ring breathing and turning, the inner pattern turning the other way.
+    // A ring breathes and turns while its inner pattern turns the other way; a lane's
+    // chevrons pulse. A warning fills up until its blow lands; a shade darkens the ground first.
     void Decal(GroundDecal* d) {
         Vec3 p = d->transform()->position();
         Vec3 at(p.x, p.y + d->groundHeight, p.z);
-        float r = std::max(0.f, d->radius);
-        if (r <= 0 || !_f.Sees(at, r * 1.2f)) return;
+        bool lane = d->shape == GroundDecal::Shape::Lane;
+        float reach = lane ? 0.5f * std::hypot(d->width, d->length) : d->radius;
+        if (reach <= 0 || (lane && (d->width <= 0 || d->length <= 0)) || !_f.Sees(at, reach * 1.2f)) return;
         float age = d->Age();
         float in = d->fadeIn > 0 ? std::min(1.f, age / d->fadeIn) : 1.f;
-        float breathe = 1 + d->pulse * std::sin(age * 5.f);
-        BatchKey key{QuadMesh(), _tex.decal, true, true};
+        float fill = d->fillTime > 0 ? std::min(1.f, age / d->fillTime) : -1.f;
+        BatchKey key{QuadMesh(), lane ? _tex.lane : _tex.decal, true, true};
+        if (d->shade > 0) Add(_decals, key, {DecalLayer(*d, at, 1.08f, 1, 0), Color(0, 0, 0, d->shade * in)});
         key.additive = d->additive;
-        Color ring = d->color, inner = d->color;
-        ring.a *= in;
-        inner.a *= in * 0.55f;
+        Color outer = d->color, inner = d->color;
         float grow = 0.6f + 0.4f * in;
-        Add(_decals, key, {FlatOnGround(at, 2 * r * breathe * grow, age * d->spin), ring});
+        if (lane) {
+            outer.a *= in * (0.8f + 0.2f * std::sin(age * 8.f));
+            inner.a *= in * (fill >= 0 ? 0.7f : 0.35f + 0.2f * std::sin(age * 8.f + 3.f));
+            Add(_decals, key, {DecalLayer(*d, at, 1, 1, 0), outer});
+            float reached = fill >= 0 ? fill : 1.f;
+            Add(_decals, key, {DecalLayer(*d, at + Vec3(0, 0.01f, 0), 0.86f, reached, 0), inner});
+            return;
+        }
+        float breathe = 1 + d->pulse * std::sin(age * 5.f);
+        outer.a *= in;
+        inner.a *= in * (fill >= 0 ? 0.8f : 0.55f);
+        float innerSize = fill >= 0 ? fill : 0.65f;
+        Add(_decals, key, {DecalLayer(*d, at, breathe * grow, 1, age * d->spin), outer});
         Add(_decals, key,
-            {FlatOnGround(at + Vec3(0, 0.01f, 0), 1.3f * r * grow, -age * d->spin * 1.5f), inner});
+            {DecalLayer(*d, at + Vec3(0, 0.01f, 0), innerSize * grow, 1, -age * d->spin * 1.5f), inner});
+    }
+
+    // One layer of a decal, `size` times its full size (across), a lane `reached` of the way
+    // along from its near end; `turn` degrees about the ground's normal (rings).
+    static Mat4 DecalLayer(const GroundDecal& d, Vec3 at, float size, float reached, float turn) {
+        if (d.shape == GroundDecal::Shape::Ring) return FlatOnGround(at, 2 * d.radius * size, turn);
+        Vec3 f = d.transform()->forward();
+        f.y = 0;
+        f = glm::length(f) > 1e-5f ? glm::normalize(f) : Vec3(0, 0, 1);
+        float yaw = std::atan2(f.x, f.z);
+        Vec3 centre = at - f * (d.length * 0.5f * (1 - reached));
+        // The quad's top edge (the sprite's far end) turned to point forward along the ground.
+        return glm::translate(Mat4(1), centre) * glm::rotate(Mat4(1), yaw, Vec3(0, 1, 0)) *
+               glm::rotate(Mat4(1), glm::radians(-90.f), Vec3(1, 0, 0)) *
+               glm::scale(Mat4(1), Vec3(d.width * size, -d.length * reached, 1));
     }
 
     void Particles(ParticleSystem* ps) {

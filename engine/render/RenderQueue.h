@@ -91,6 +91,7 @@ struct TextureSource {
     TextureId circle = 0; // soft white dot, for particles
     TextureId glow = 0;   // bright core with a long halo, for glowing particles
     TextureId decal = 0;  // ring with an inner pattern, for ground decals
+    TextureId lane = 0;   // strip with chevrons, for lane-shaped ground decals
 };
 
 // Fills `out` with what `camera` sees of the world (only `subject`'s tree when given).

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <tuple>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -18,7 +19,10 @@ struct MaterialKey {
     float uvScale = 0;
     bool castShadow = false;
     OutlineMode outline = OutlineMode::Auto;
-    auto operator<=>(const MaterialKey&) const = default;
+    bool operator<(const MaterialKey& o) const {
+        return std::tie(texture, unlit, uvScale, castShadow, outline) <
+               std::tie(o.texture, o.unlit, o.uvScale, o.castShadow, o.outline);
+    }
 };
 
 // Something between the renderer and the batch moves it each frame.

@@ -75,7 +75,7 @@ void GameApp::Shutdown() {
 }
 
 float GameApp::FrameTime() {
-    if (_options.headless || !_platform->windowed()) return float(_options.dt);
+    if (_options.headless || _options.fixedStep || !_platform->windowed()) return float(_options.dt);
     using clock = std::chrono::steady_clock;
     static clock::time_point last = clock::now();
     clock::time_point now = clock::now();

@@ -9,6 +9,8 @@ bool ParseOptions(int argc, char** argv, Options& o, int& exitCode) {
     cli.add_flag("--headless", o.headless, "run without window or sound, with a fixed frame time");
     cli.add_option("--dt", o.dt, "frame time in seconds when headless (default 1/60)")
         ->check(CLI::Range(1e-4, 1.0));
+    cli.add_flag("--fixed-step", o.fixedStep,
+                 "windowed too: every frame advances the game by --dt (pictures at exact game times)");
     auto* seed = cli.add_option("--seed", o.seed, "seed of the game's random numbers");
     cli.add_option("--data-dir", o.dataDir, "save folder (default: the per-user folder)");
     cli.add_option("--ads", o.ads, "advertising stand-in: real, instant or never")

@@ -6,7 +6,8 @@
 //   dino_game_bench sim N FRAMES   -> {"ms_per_frame": ..., "p95": ...}
 //   dino_game_bench switch ROUNDS [WIN_SCREEN_MS] -> {"level_switch_ms": ...}
 //   dino_game_bench startup        -> {"startup_ms": ...}
-//   dino_game_bench plan N FRAMES  -> {"render_plan_us_per_frame": ..., "draw_calls": ..., "triangles": ...}
+//   dino_game_bench plan N FRAMES [batches] -> {"render_plan_us_per_frame": ..., "draw_calls": ...,
+//                                  "triangles": ...}; `batches` lists the frame's batches on stderr
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -22,6 +23,7 @@
 #include "engine/assets/Registry.h"
 #include "engine/core/Log.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/RenderComponents.h"
 
 namespace {
 
@@ -98,9 +100,29 @@ int Sim(int n, int frames) {
     return 0;
 }
 
+// Lists the batches of the game camera's frame on stderr: mesh, instances, passes.
+void PrintBatches(engine::World& world, engine::Renderer& renderer) {
+    engine::Camera* cam = engine::Renderer::ScreenCamera(world);
+    if (!cam) return;
+    engine::TextureSource tex;
+    tex.byPath = [&](const std::string& p) { return renderer.LoadTexture(p); };
+    engine::SceneView view;
+    engine::BuildSceneView(world, *cam, 540.f / 1170.f, nullptr, tex, view);
+    auto print = [](const char* list, const engine::Batch& b) {
+        std::fprintf(stderr, "%s %-28s x%-4zu%s%s%s\n", list, engine::Meshes::Name(b.key.mesh).c_str(),
+                     b.instances.size(), b.key.castShadow ? " shadow" : "", b.key.outline ? " outline" : "",
+                     b.key.texture ? " textured" : "");
+    };
+    for (const engine::Batch& b : view.opaque)
+        print("opaque ", b);
+    for (const engine::Batch& b : view.blended)
+        print("blended", b);
+}
+
 // The renderer's planning of one frame of the game camera (gathering, culling, batching),
-// without GL: what the frame costs before a single draw goes out.
-int Plan(int n, int frames) {
+// without GL: what the frame costs before a single draw goes out. `batches`: the last
+// frame's batches are listed on stderr.
+int Plan(int n, int frames, bool batches) {
     app::GameApp game(BenchOptions());
     app::scenario::Crowd crowd;
     if (!StartCrowd(game, n, crowd)) return 1;
@@ -114,10 +136,14 @@ int Plan(int n, int frames) {
         renderer.Render(game.world(), nullptr);
         us.push_back(Ms(a, Clock::now()) * 1000);
     }
+    if (batches) PrintBatches(game.world(), renderer);
     const engine::FrameStats& s = renderer.stats();
     Json out{{"dinos", crowd.dinos},
              {"render_plan_us_per_frame", Median(us)},
              {"draw_calls", s.drawCalls},
+             {"shadow_draw_calls", s.shadowDrawCalls},
+             {"outline_draw_calls", s.outlineDrawCalls},
+             {"sky_draw_calls", s.skyDrawCalls},
              {"triangles", s.triangles}};
     std::printf("%s\n", out.dump().c_str());
     return 0;
@@ -184,9 +210,10 @@ int main(int argc, char** argv) {
     if (mode == "sim") return Sim(argc > 2 ? std::atoi(argv[2]) : 100, argc > 3 ? std::atoi(argv[3]) : 300);
     if (mode == "switch") return Switch(argc > 2 ? std::atoi(argv[2]) : 5, argc > 3 ? std::atoi(argv[3]) : 0);
     if (mode == "startup") return Startup();
-    if (mode == "plan") return Plan(argc > 2 ? std::atoi(argv[2]) : 50, argc > 3 ? std::atoi(argv[3]) : 600);
-    std::fprintf(
-        stderr,
-        "usage: dino_game_bench sim N FRAMES | switch ROUNDS [WIN_SCREEN_MS] | startup | plan N FRAMES\n");
+    if (mode == "plan")
+        return Plan(argc > 2 ? std::atoi(argv[2]) : 50, argc > 3 ? std::atoi(argv[3]) : 600,
+                    argc > 4 && std::string(argv[4]) == "batches");
+    std::fprintf(stderr, "usage: dino_game_bench sim N FRAMES | switch ROUNDS [WIN_SCREEN_MS] | startup | "
+                         "plan N FRAMES [batches]\n");
     return 2;
 }

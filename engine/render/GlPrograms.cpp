@@ -79,12 +79,15 @@ bool MeshProgram::Link(std::string& error) {
                    {&fogRange, "uFogRange"},
                    {&unlit, "uUnlit"},
                    {&opaque, "uOpaque"},
-                   {&additive, "uAdditive"}});
+                   {&additive, "uAdditive"},
+                   {&rig, "uRig"},
+                   {&rigged, "uRigged"}});
     return id != 0;
 }
 
 bool DepthProgram::Link(std::string& error) {
-    id = LinkWith(shaders::DEPTH_VS, shaders::DEPTH_FS, error, {{&viewProj, "uViewProj"}});
+    id = LinkWith(shaders::DEPTH_VS, shaders::DEPTH_FS, error,
+                  {{&viewProj, "uViewProj"}, {&rig, "uRig"}, {&rigged, "uRigged"}});
     return id != 0;
 }
 
@@ -96,7 +99,9 @@ bool OutlineProgram::Link(std::string& error) {
                    {&fromCentre, "uFromCentre"},
                    {&cameraPos, "uCameraPos"},
                    {&fogColor, "uFogColor"},
-                   {&fogRange, "uFogRange"}});
+                   {&fogRange, "uFogRange"},
+                   {&rig, "uRig"},
+                   {&rigged, "uRigged"}});
     return id != 0;
 }
 

@@ -11,22 +11,27 @@ namespace engine {
 // log added to `error`. No shader object outlives it, whichever step fails.
 unsigned LinkShaderProgram(const char* vertexSource, const char* fragmentSource, std::string& error);
 
+// The texture unit of the rig texture (rigged parts' matrices and colours), in every
+// program that draws instances.
+constexpr GLint RIG_TEXTURE_UNIT = 2;
+constexpr int RIG_TEXTURE_WIDTH = 1024;
+
 struct MeshProgram {
     GLuint id = 0;
     GLint viewProj, shadowViewProj, uvScale, tex, shadowMap, shadowOn, shadowTexel, lightDir, lightColor,
-        ambient, skyColor, cameraPos, fogColor, fogRange, unlit, opaque, additive;
+        ambient, skyColor, cameraPos, fogColor, fogRange, unlit, opaque, additive, rig, rigged;
     bool Link(std::string& error);
 };
 
 struct DepthProgram {
     GLuint id = 0;
-    GLint viewProj;
+    GLint viewProj, rig, rigged;
     bool Link(std::string& error);
 };
 
 struct OutlineProgram {
     GLuint id = 0;
-    GLint viewProj, pixel, width, fromCentre, cameraPos, fogColor, fogRange;
+    GLint viewProj, pixel, width, fromCentre, cameraPos, fogColor, fogRange, rig, rigged;
     bool Link(std::string& error);
 };
 

@@ -27,6 +27,12 @@ void SetColor3(GLint at, const Color& c) {
     glUniform3f(at, c.r, c.g, c.b);
 }
 
+void DeleteMesh(const GlMesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+}
+
 struct Target {
     GLuint fbo = 0, depth = 0;
     int width = 0, height = 0;
@@ -51,6 +57,7 @@ struct GlRenderer::Impl {
     GLuint shadowFbo = 0, shadowMap = 0;
     GLuint currentFbo = 0; // the target of the pass being drawn
     std::map<MeshId, GlMesh> meshes;
+    size_t meshReleases = 0; // Meshes::Releases() when the copies were last swept
     std::map<TextureId, GLuint> textures;
     std::map<TextureId, Target> targets;
     TextureId next = 0;
@@ -88,6 +95,9 @@ struct GlRenderer::Impl {
         screenColor = 0;
     }
     std::vector<InstanceData> staging;
+    GLuint rigTexture = 0;
+    int rigRows = 0; // of the rig texture as allocated
+    std::vector<Vec4> rigStaging;
     std::vector<size_t> opaqueFirst; // where each opaque batch's instances start in staging
 
     bool CreateShadowMap() {
@@ -157,6 +167,54 @@ struct GlRenderer::Impl {
         return &meshes.emplace(id, m).first->second;
     }
 
+    // Frees the copies of meshes the mesh table let go of.
+    void SweepReleasedMeshes() {
+        if (meshReleases == Meshes::Releases()) return;
+        meshReleases = Meshes::Releases();
+        std::erase_if(meshes, [](const std::pair<const MeshId, GlMesh>& entry) {
+            if (Meshes::Data(entry.first)) return false;
+            DeleteMesh(entry.second);
+            return true;
+        });
+    }
+
+    // The rigged parts of a view into the rig texture, rows of RIG_TEXTURE_WIDTH texels.
+    void UploadRigParts(const std::vector<Vec4>& parts) {
+        glActiveTexture(GL_TEXTURE0 + RIG_TEXTURE_UNIT);
+        glBindTexture(GL_TEXTURE_2D, rigTexture);
+        if (!parts.empty()) {
+            int rows = int((parts.size() + RIG_TEXTURE_WIDTH - 1) / RIG_TEXTURE_WIDTH);
+            rigStaging.assign(parts.begin(), parts.end());
+            rigStaging.resize(size_t(rows) * RIG_TEXTURE_WIDTH, Vec4(0));
+            if (rows > rigRows) {
+                rigRows = rows;
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, RIG_TEXTURE_WIDTH, rows, 0, GL_RGBA, GL_FLOAT,
+                             rigStaging.data());
+            } else {
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, RIG_TEXTURE_WIDTH, rows, GL_RGBA, GL_FLOAT,
+                                rigStaging.data());
+            }
+        }
+        glActiveTexture(GL_TEXTURE0);
+    }
+
+    void CreateRigTexture() {
+        glGenTextures(1, &rigTexture);
+        glBindTexture(GL_TEXTURE_2D, rigTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        const Vec4 none(0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 1, 1, 0, GL_RGBA, GL_FLOAT, &none);
+        for (auto [program, at] :
+             {std::pair{mesh.id, mesh.rig}, {depth.id, depth.rig}, {outline.id, outline.rig}}) {
+            glUseProgram(program);
+            glUniform1i(at, RIG_TEXTURE_UNIT);
+        }
+        glUseProgram(0);
+    }
+
     void PointInstances(size_t first) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         size_t base = first * sizeof(InstanceData);
@@ -172,10 +230,12 @@ struct GlRenderer::Impl {
         return it == textures.end() ? white : it->second;
     }
 
-    // One instanced draw of `b` whose instances start at `first` in the instance buffer.
-    GlMesh* Draw(const Batch& b, size_t first) {
+    // One instanced draw of `b` whose instances start at `first` in the instance buffer;
+    // `rigged`: the current program's switch for rigged batches.
+    GlMesh* Draw(const Batch& b, size_t first, GLint rigged) {
         GlMesh* m = Mesh(b.key.mesh);
         if (!m) return nullptr;
+        glUniform1f(rigged, b.key.rigged ? 1.f : 0.f);
         glBindVertexArray(m->vao);
         PointInstances(first);
         glDrawElementsInstanced(GL_TRIANGLES, m->indexCount, GL_UNSIGNED_INT, nullptr,
@@ -200,7 +260,7 @@ struct GlRenderer::Impl {
             glBindTexture(GL_TEXTURE_2D, Texture(b.key.texture));
             glUniform1f(mesh.unlit, b.key.unlit ? 1.f : 0.f);
             glUniform1f(mesh.uvScale, b.key.uvScale);
-            Draw(b, first);
+            Draw(b, first, mesh.rigged);
         }
         if (additive) {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -222,7 +282,7 @@ struct GlRenderer::Impl {
         glUniformMatrix4fv(depth.viewProj, 1, GL_FALSE, glm::value_ptr(view.shadow.viewProj));
         for (size_t i = 0; i < view.opaque.size(); ++i)
             if (view.opaque[i].key.castShadow && !view.opaque[i].instances.empty())
-                Draw(view.opaque[i], opaqueFirst[i]);
+                Draw(view.opaque[i], opaqueFirst[i], depth.rigged);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, currentFbo);
     }
@@ -242,7 +302,7 @@ struct GlRenderer::Impl {
             if (!b.key.outline || b.instances.empty()) continue;
             GlMesh* m = Mesh(b.key.mesh);
             glUniform1f(outline.fromCentre, m && m->closedPrimitive ? 1.f : 0.f);
-            Draw(b, opaqueFirst[i]);
+            Draw(b, opaqueFirst[i], outline.rigged);
         }
         glCullFace(GL_BACK);
         glDisable(GL_CULL_FACE);
@@ -261,6 +321,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
         return nullptr;
     }
     g.CreateShadowMap();
+    g.CreateRigTexture();
     glGenBuffers(1, &g.instanceVbo);
     glGenVertexArrays(1, &g.skyVao);
     glGenVertexArrays(1, &g.uiVao);
@@ -287,11 +348,8 @@ std::unique_ptr<GlRenderer> GlRenderer::Create(std::string* error) {
 
 GlRenderer::~GlRenderer() {
     if (!_gl) return;
-    for (auto& [id, m] : _gl->meshes) {
-        glDeleteVertexArrays(1, &m.vao);
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-    }
+    for (auto& [id, m] : _gl->meshes)
+        DeleteMesh(m);
     for (auto& [id, t] : _gl->textures)
         glDeleteTextures(1, &t);
     _gl->DropScreen();
@@ -307,6 +365,7 @@ GlRenderer::~GlRenderer() {
         glDeleteProgram(p);
     if (_gl->shadowFbo) glDeleteFramebuffers(1, &_gl->shadowFbo);
     if (_gl->shadowMap) glDeleteTextures(1, &_gl->shadowMap);
+    glDeleteTextures(1, &_gl->rigTexture);
 }
 
 TextureId GlRenderer::CreateTexture(int width, int height, const uint8_t* rgba) {
@@ -357,6 +416,7 @@ void GlRenderer::DestroyTexture(TextureId id) {
 }
 
 void GlRenderer::BeginFrame() {
+    _gl->SweepReleasedMeshes();
     _gl->EnsureScreen(_width, _height);
     glBindFramebuffer(GL_FRAMEBUFFER, _gl->screen.fbo);
     _gl->currentFbo = _gl->screen.fbo;
@@ -421,6 +481,7 @@ void GlRenderer::DrawView(const SceneView& view, int width, int height, bool cle
     glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(g.staging.size() * sizeof(InstanceData)), g.staging.data(),
                  GL_STREAM_DRAW);
+    g.UploadRigParts(view.rigParts);
     bool shadows = view.shadow.enabled && g.shadowFbo;
     if (shadows) g.ShadowPass(view);
 

@@ -11,7 +11,26 @@ namespace engine::shaders {
     "layout(location = 5) in vec4 iM1;\n"                                                                    \
     "layout(location = 6) in vec4 iM2;\n"                                                                    \
     "layout(location = 7) in vec4 iM3;\n"                                                                    \
-    "layout(location = 8) in vec4 iColor;\n"
+    "layout(location = 8) in vec4 iColor;\n" DINO_RIG_LOOKUP
+
+// A rigged instance's part: its matrix and colour from the rig texture (five texels a part,
+// rows of any width), found from the instance's first part and the vertex's part number.
+#define DINO_RIG_LOOKUP                                                                                      \
+    "uniform highp sampler2D uRig;\n"                                                                        \
+    "uniform float uRigged;\n"                                                                               \
+    "vec4 RigTexel(int i) {\n"                                                                               \
+    "    int w = textureSize(uRig, 0).x;\n"                                                                  \
+    "    return texelFetch(uRig, ivec2(i % w, i / w), 0);\n"                                                 \
+    "}\n"                                                                                                    \
+    "mat4 InstanceMatrix(out vec4 tint) {\n"                                                                 \
+    "    if (uRigged < 0.5) {\n"                                                                             \
+    "        tint = iColor;\n"                                                                               \
+    "        return mat4(iM0, iM1, iM2, iM3);\n"                                                             \
+    "    }\n"                                                                                                \
+    "    int t = (int(iM0.x + 0.5) + int(aUv.x + 0.5)) * 5;\n"                                               \
+    "    tint = RigTexel(t + 4) * iColor;\n"                                                                 \
+    "    return mat4(RigTexel(t), RigTexel(t + 1), RigTexel(t + 2), RigTexel(t + 3));\n"                     \
+    "}\n"
 
 const char* MESH_VS = "#version 300 es\n" DINO_INSTANCE_INPUTS R"(
 uniform mat4 uViewProj;
@@ -23,14 +42,15 @@ out vec2 vUv;
 out vec3 vWorld;
 out vec4 vShadow;
 void main() {
-    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 tint;
+    mat4 m = InstanceMatrix(tint);
     vec4 world = m * vec4(aPos, 1.0);
     gl_Position = uViewProj * world;
     // Parts are scaled, rarely sheared: the inverse transpose is close enough once
     // normalised, and much cheaper per vertex.
     mat3 n = mat3(m);
     vNormal = n * (aNormal / vec3(dot(n[0], n[0]), dot(n[1], n[1]), dot(n[2], n[2])));
-    vColor = aColor * iColor;
+    vColor = aColor * tint;
     vUv = uUvScale > 0.0 ? world.xz * uUvScale : aUv;
     vWorld = world.xyz;
     vShadow = uShadowViewProj * world;
@@ -114,7 +134,8 @@ void main() {
 const char* DEPTH_VS = "#version 300 es\n" DINO_INSTANCE_INPUTS R"(
 uniform mat4 uViewProj;
 void main() {
-    gl_Position = uViewProj * (mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0));
+    vec4 tint;
+    gl_Position = uViewProj * (InstanceMatrix(tint) * vec4(aPos, 1.0));
 }
 )";
 
@@ -131,16 +152,17 @@ uniform float uFromCentre; // 1: push out from the mesh's centre (closed primiti
 out vec4 vColor;
 out vec3 vWorld;
 void main() {
-    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 tint;
+    mat4 m = InstanceMatrix(tint);
     vec4 world = m * vec4(aPos, 1.0);
     vec4 clip = uViewProj * world;
-    vec3 push = mix(aNormal, aPos, uFromCentre);
+    vec3 push = mix(aNormal, aPos, uRigged > 0.5 ? aUv.y : uFromCentre);
     vec4 ahead = uViewProj * vec4(world.xyz + normalize(mat3(m) * push) * 0.05, 1.0);
     vec2 d = ahead.xy / ahead.w - clip.xy / clip.w;
     float l = length(d);
     clip.xy += (l > 1e-6 ? d / l : vec2(0.0)) * uPixel * uWidth * clip.w;
     gl_Position = clip;
-    vColor = aColor * iColor;
+    vColor = aColor * tint;
     vWorld = world.xyz;
 }
 )";

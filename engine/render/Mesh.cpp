@@ -66,6 +66,7 @@ struct Table {
     std::vector<std::string> names{};
     std::map<std::string, MeshId, std::less<>> byName{};
     std::set<std::string, std::less<>> reported{};
+    size_t releases = 0;
 };
 Table& T() {
     static Table t;
@@ -107,6 +108,20 @@ MeshId Meshes::Add(std::string name, MeshData data) {
     MeshId id = MeshId(t.meshes.size());
     t.byName[std::move(name)] = id;
     return id;
+}
+
+void Meshes::Release(MeshId id) {
+    Table& t = T();
+    if (id < 1 || id > t.meshes.size() || !t.meshes[id - 1]) return;
+    t.meshes[id - 1].reset();
+    if (auto it = t.byName.find(t.names[id - 1]); it != t.byName.end() && it->second == id)
+        t.byName.erase(it);
+    t.names[id - 1].clear();
+    ++t.releases;
+}
+
+size_t Meshes::Releases() {
+    return T().releases;
 }
 
 MeshId Meshes::Get(std::string_view name) {

@@ -49,6 +49,11 @@ public:
     // A primitive or a glTF resource; 0 (reported once, naming it) when unknown or broken.
     static MeshId Get(std::string_view name);
     static MeshId Add(std::string name, MeshData data);
+    // Frees a mesh made by Add (say, a level's merged props when the level goes): its id names
+    // no mesh from then on and is never handed out again.
+    static void Release(MeshId id);
+    // How many meshes were released so far: renderers holding copies sweep when it changes.
+    static size_t Releases();
     static const MeshData* Data(MeshId id);
     static const std::string& Name(MeshId id);
     static size_t Count();

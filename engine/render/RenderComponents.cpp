@@ -11,6 +11,7 @@
 #include "engine/render/CameraRig.h"
 #include "engine/render/Effects.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/StaticBatch.h"
 
 namespace engine {
 
@@ -18,12 +19,13 @@ namespace {
 constexpr const char* CLEAR_NAMES[] = {"Sky", "SolidColor"};
 constexpr const char* SHAPE_NAMES[] = {"Sphere", "Cone"};
 constexpr const char* OUTLINE_NAMES[] = {"Auto", "On", "Off"};
+constexpr const char* DECAL_SHAPE_NAMES[] = {"Ring", "Lane"};
 
-// Characters are what animates: an Animator on the renderer's object or above it.
-bool UnderAnimator(const Transform* t) {
+// Characters are what animates: the nearest object at or above the renderer's with an Animator.
+GameObject* AnimatedRoot(const Transform* t) {
     for (; t; t = t->parent())
-        if (t->gameObject()->GetComponentByTypeName("Animator")) return true;
-    return false;
+        if (t->gameObject()->GetComponentByTypeName("Animator")) return t->gameObject();
+    return nullptr;
 }
 } // namespace
 
@@ -55,8 +57,10 @@ Tween& MeshRenderer::DOColor(const Color& to, float duration) {
 
 void MeshRenderer::OnEnable() {
     bool solid = !material.unlit && material.color.a >= 0.999f;
-    _outlined = material.outline == OutlineMode::On ||
-                (material.outline == OutlineMode::Auto && solid && UnderAnimator(transform()));
+    GameObject* character = AnimatedRoot(transform());
+    _outlined =
+        material.outline == OutlineMode::On || (material.outline == OutlineMode::Auto && solid && character);
+    _character = character;
     RenderRegistry::Enlist(this);
 }
 
@@ -77,7 +81,12 @@ void BlobShadow::Describe(FieldVisitor& v) {
 
 void GroundDecal::Describe(FieldVisitor& v) {
     Component::Describe(v);
+    v.Field("shape", shape, EnumNames{DECAL_SHAPE_NAMES});
     v.Field("radius", radius);
+    v.Field("width", width);
+    v.Field("length", length);
+    v.Field("fillTime", fillTime);
+    v.Field("shade", shade);
     v.Field("color", color);
     v.Field("spin", spin);
     v.Field("pulse", pulse);
@@ -261,6 +270,7 @@ void RegisterRenderComponents() {
     ComponentRegistry::Register<Camera>();
     ComponentRegistry::Register<Light>();
     ComponentRegistry::Register<GroundDecal>();
+    ComponentRegistry::Register<StaticBatch>();
     ComponentRegistry::Register<Environment>();
     ComponentRegistry::Register<RenderTexture>();
     ComponentRegistry::Register<ParticleSystem>();

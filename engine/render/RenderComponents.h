@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderRegistry.h"
@@ -45,6 +46,9 @@ public:
     void OnDisable() override { RenderRegistry::Leave(this); }
     // Whether the outline pass draws this renderer (Auto resolved when it was enabled).
     bool outlined() const { return _outlined; }
+    // The animated character this renderer is a part of (the nearest object at or above it
+    // with an Animator when it was enabled), or null: a character's parts are drawn together.
+    GameObject* character() const { return _character.get(); }
 
     Color color() const { return material.color; }
     void SetColor(const Color& c) { material.color = c; }
@@ -58,6 +62,7 @@ private:
     std::string _resolvedName;
     MeshId _meshId = 0;
     bool _outlined = false;
+    Ref<GameObject> _character;
 };
 
 #define DINO_RENDER_ENLISTED                                                                                 \
@@ -88,13 +93,23 @@ public:
     DINO_COMPONENT(GroundDecal, Component)
     void Describe(FieldVisitor& v) override;
 
+    // Ring: a round zone of `radius`. Lane: a strip `width` wide and `length` long along the
+    // object's forward, centred on it, with chevrons pointing forward.
+    enum class Shape { Ring, Lane };
+    Shape shape = Shape::Ring;
     float radius = 5;
+    float width = 4, length = 10;
     Color color{1, 0.8f, 0.3f, 0.7f};
-    float spin = 40;            // degrees per second
-    float pulse = 0.08f;        // share of the radius the ring breathes by
+    float spin = 40;            // degrees per second (rings)
+    float pulse = 0.08f;        // share of the size the zone breathes by
     float fadeIn = 0.25f;       // seconds from nothing to full strength
     bool additive = false;      // glows (adds light) instead of tinting
     float groundHeight = 0.04f; // above the object's own height
+    // Above 0: a warning that fills from the centre (rings) or the near end (lanes) over this
+    // many seconds, full when the blow lands.
+    float fillTime = 0;
+    // Strength of a dark halo drawn under the zone, so it reads on bright ground (snow, sand).
+    float shade = 0;
 
     void OnEnable() override;
     void OnDisable() override { RenderRegistry::Leave(this); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -62,10 +64,7 @@ public:
         Vec3 s = t->lossyScale();
         float scale = std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
         float radius = glm::length(data->boundsMax - data->boundsMin) * 0.5f * scale;
-        if (!_f.Sees(centre, radius)) {
-            ++_out.culled;
-            return;
-        }
+        bool seen = _f.Sees(centre, radius);
         const Material& mat = r->material;
         BatchKey key{id, mat.texture.empty() ? 0 : _tex.byPath(mat.texture.path), mat.color.a < 0.999f,
                      mat.unlit};
@@ -73,6 +72,17 @@ public:
         bool solid = !key.blended && !key.unlit;
         key.castShadow = solid && r->castShadow && _out.shadow.enabled;
         key.outline = solid && r->outlined();
+        // A character is drawn whole as soon as any part of it shows.
+        if (GameObject* who = r->character(); who && solid && !key.texture) {
+            Rig& rig = _rigs[{who->GetInstanceID(), key.castShadow, key.outline}];
+            rig.parts.push_back({id, m, mat.color});
+            rig.seen = rig.seen || seen;
+            return;
+        }
+        if (!seen) {
+            ++_out.culled;
+            return;
+        }
         Add(key.blended ? _seeThrough : _out.opaque, key, {m, mat.color});
     }
 
@@ -87,24 +97,52 @@ public:
             {FlatOnGround(at, size * (1 + h * 0.05f), 0), Color(0, 0, 0, opacity * fade)});
     }
 
-    // Two layers: the ring breathing and turning, the inner pattern turning the other way.
+    // A ring breathes and turns while its inner pattern turns the other way; a lane's
+    // chevrons pulse. A warning fills up until its blow lands; a shade darkens the ground first.
     void Decal(GroundDecal* d) {
         Vec3 p = d->transform()->position();
         Vec3 at(p.x, p.y + d->groundHeight, p.z);
-        float r = std::max(0.f, d->radius);
-        if (r <= 0 || !_f.Sees(at, r * 1.2f)) return;
+        bool lane = d->shape == GroundDecal::Shape::Lane;
+        float reach = lane ? 0.5f * std::hypot(d->width, d->length) : d->radius;
+        if (reach <= 0 || (lane && (d->width <= 0 || d->length <= 0)) || !_f.Sees(at, reach * 1.2f)) return;
         float age = d->Age();
         float in = d->fadeIn > 0 ? std::min(1.f, age / d->fadeIn) : 1.f;
-        float breathe = 1 + d->pulse * std::sin(age * 5.f);
-        BatchKey key{QuadMesh(), _tex.decal, true, true};
+        float fill = d->fillTime > 0 ? std::min(1.f, age / d->fillTime) : -1.f;
+        BatchKey key{QuadMesh(), lane ? _tex.lane : _tex.decal, true, true};
+        if (d->shade > 0) Add(_decals, key, {DecalLayer(*d, at, 1.08f, 1, 0), Color(0, 0, 0, d->shade * in)});
         key.additive = d->additive;
-        Color ring = d->color, inner = d->color;
-        ring.a *= in;
-        inner.a *= in * 0.55f;
+        Color outer = d->color, inner = d->color;
         float grow = 0.6f + 0.4f * in;
-        Add(_decals, key, {FlatOnGround(at, 2 * r * breathe * grow, age * d->spin), ring});
+        if (lane) {
+            outer.a *= in * (0.8f + 0.2f * std::sin(age * 8.f));
+            inner.a *= in * (fill >= 0 ? 0.7f : 0.35f + 0.2f * std::sin(age * 8.f + 3.f));
+            Add(_decals, key, {DecalLayer(*d, at, 1, 1, 0), outer});
+            float reached = fill >= 0 ? fill : 1.f;
+            Add(_decals, key, {DecalLayer(*d, at + Vec3(0, 0.01f, 0), 0.86f, reached, 0), inner});
+            return;
+        }
+        float breathe = 1 + d->pulse * std::sin(age * 5.f);
+        outer.a *= in;
+        inner.a *= in * (fill >= 0 ? 0.8f : 0.55f);
+        float innerSize = fill >= 0 ? fill : 0.65f;
+        Add(_decals, key, {DecalLayer(*d, at, breathe * grow, 1, age * d->spin), outer});
         Add(_decals, key,
-            {FlatOnGround(at + Vec3(0, 0.01f, 0), 1.3f * r * grow, -age * d->spin * 1.5f), inner});
+            {DecalLayer(*d, at + Vec3(0, 0.01f, 0), innerSize * grow, 1, -age * d->spin * 1.5f), inner});
+    }
+
+    // One layer of a decal, `size` times its full size (across), a lane `reached` of the way
+    // along from its near end; `turn` degrees about the ground's normal (rings).
+    static Mat4 DecalLayer(const GroundDecal& d, Vec3 at, float size, float reached, float turn) {
+        if (d.shape == GroundDecal::Shape::Ring) return FlatOnGround(at, 2 * d.radius * size, turn);
+        Vec3 f = d.transform()->forward();
+        f.y = 0;
+        f = glm::length(f) > 1e-5f ? glm::normalize(f) : Vec3(0, 0, 1);
+        float yaw = std::atan2(f.x, f.z);
+        Vec3 centre = at - f * (d.length * 0.5f * (1 - reached));
+        // The quad's top edge (the sprite's far end) turned to point forward along the ground.
+        return glm::translate(Mat4(1), centre) * glm::rotate(Mat4(1), yaw, Vec3(0, 1, 0)) *
+               glm::rotate(Mat4(1), glm::radians(-90.f), Vec3(1, 0, 0)) *
+               glm::scale(Mat4(1), Vec3(d.width * size, -d.length * reached, 1));
     }
 
     void Particles(ParticleSystem* ps) {
@@ -157,7 +195,40 @@ public:
         Add(_out.opaque, key, {m, env.groundColor});
     }
 
+    // Each character's solid parts: alone as a plain instance, together as one rigged instance.
+    void Rigs() {
+        std::vector<MeshId> meshes;
+        for (auto& [who, rig] : _rigs) {
+            auto [id, castShadow, outline] = who;
+            if (!rig.seen) {
+                _out.culled += rig.parts.size();
+                continue;
+            }
+            BatchKey key;
+            key.castShadow = castShadow;
+            key.outline = outline;
+            if (rig.parts.size() == 1) {
+                key.mesh = rig.parts[0].mesh;
+                Add(_out.opaque, key, {rig.parts[0].model, rig.parts[0].color});
+                continue;
+            }
+            meshes.clear();
+            Mat4 first(0);
+            first[0][0] = float(_out.rigParts.size() / RIG_TEXELS_PER_PART);
+            for (const RigPart& p : rig.parts) {
+                meshes.push_back(p.mesh);
+                for (int c = 0; c < 4; ++c)
+                    _out.rigParts.push_back(p.model[c]);
+                _out.rigParts.push_back(Vec4(p.color.r, p.color.g, p.color.b, p.color.a));
+            }
+            key.mesh = RigMesh(meshes);
+            key.rigged = true;
+            Add(_out.opaque, key, {first, Color::White()});
+        }
+    }
+
     void Finish() {
+        Rigs();
         Vec3 eye = _out.cameraPosition;
         for (Batch& b : _seeThrough)
             std::sort(b.instances.begin(), b.instances.end(),
@@ -170,10 +241,22 @@ public:
     }
 
 private:
+    struct RigPart {
+        MeshId mesh;
+        Mat4 model;
+        Color color;
+    };
+    struct Rig {
+        std::vector<RigPart> parts;
+        bool seen = false;
+    };
+
     SceneView& _out;
     const TextureSource& _tex;
     const Frustum& _f;
     std::vector<Batch> _shadows, _decals, _seeThrough, _effects;
+    // By character (instance id) and the passes its parts take part in.
+    std::map<std::tuple<int, bool, bool>, Rig> _rigs;
 };
 
 void SetLight(const Light* l, LightParams& light) {
@@ -213,6 +296,26 @@ const RenderList<T>* ListIn(const RenderRegistry* reg, RenderList<T> RenderRegis
 
 MeshId QuadMesh() {
     static MeshId id = Meshes::Get("Quad");
+    return id;
+}
+
+MeshId RigMesh(const std::vector<MeshId>& parts) {
+    static std::map<std::vector<MeshId>, MeshId> made;
+    if (auto it = made.find(parts); it != made.end()) return it->second;
+    MeshData rig;
+    for (size_t slot = 0; slot < parts.size(); ++slot) {
+        const MeshData* d = Meshes::Data(parts[slot]);
+        if (!d) continue;
+        size_t first = rig.positions.size();
+        rig.Append(*d, Mat4(1));
+        // uv.y: outlines push out from the part's centre (closed primitives) rather than along normals.
+        const std::string& name = Meshes::Name(parts[slot]);
+        bool closed = Meshes::IsPrimitive(name) && name != "Plane" && name != "Quad";
+        for (size_t i = first; i < rig.uvs.size(); ++i)
+            rig.uvs[i] = Vec2(float(slot), closed ? 1.f : 0.f);
+    }
+    MeshId id = Meshes::Add("Rig/" + std::to_string(made.size()), std::move(rig));
+    made.emplace(parts, id);
     return id;
 }
 

@@ -4,9 +4,11 @@
 //
 // Batches are keyed by (mesh, texture, blending, lighting, shadow, outline): the material
 // colour travels with each instance, so three hundred dinosaurs of a dozen part meshes stay
-// a dozen draws. Shadow casters are drawn again into the sun's shadow map and outlined
-// batches once more as a hull; blob shadows, decals, particles and trail segments are
-// instanced quads in the same scheme.
+// a dozen draws. The solid parts of an animated character are drawn as one rigged mesh (its
+// parts' meshes side by side, each moved by its own matrix), so every kind of dinosaur on
+// screen costs one draw per pass, whatever number of parts it has. Shadow casters are drawn again into the
+// sun's shadow map and outlined batches once more as a hull; blob shadows, decals, particles and trail
+// segments are instanced quads in the same scheme.
 #include <functional>
 #include <vector>
 
@@ -23,6 +25,8 @@ struct InstanceData {
     Color color;
 };
 
+constexpr int RIG_TEXELS_PER_PART = 5;
+
 struct BatchKey {
     MeshId mesh = 0;
     TextureId texture = 0;
@@ -32,6 +36,10 @@ struct BatchKey {
     bool outline = false;    // drawn again as an outline hull (opaque batches only)
     bool additive = false;   // blended by adding light
     float uvScale = 0;       // above 0: texture laid over world XZ
+    // A character's parts as one mesh: each vertex names its part in uv.x (and in uv.y whether
+    // the part is a closed primitive), each instance its first part in model[0][0]; the parts'
+    // matrices and colours are SceneView::rigParts.
+    bool rigged = false;
     bool operator==(const BatchKey&) const = default;
 };
 
@@ -70,6 +78,9 @@ struct SceneView {
     FogParams fog;
     std::vector<Batch> opaque;
     std::vector<Batch> blended; // blob shadows, decals, see-through meshes, then effects
+    // The parts of rigged instances, RIG_TEXELS_PER_PART each: the part's model matrix by
+    // columns, then its colour.
+    std::vector<Vec4> rigParts;
     size_t culled = 0;
 };
 
@@ -80,6 +91,7 @@ struct TextureSource {
     TextureId circle = 0; // soft white dot, for particles
     TextureId glow = 0;   // bright core with a long halo, for glowing particles
     TextureId decal = 0;  // ring with an inner pattern, for ground decals
+    TextureId lane = 0;   // strip with chevrons, for lane-shaped ground decals
 };
 
 // Fills `out` with what `camera` sees of the world (only `subject`'s tree when given).
@@ -90,5 +102,8 @@ void BuildSceneView(World& world, const Camera& camera, float aspect, GameObject
 
 // The built-in quad mesh used by shadows, particles and trails.
 MeshId QuadMesh();
+
+// The rigged mesh of these part meshes, in this order (made once, then shared).
+MeshId RigMesh(const std::vector<MeshId>& parts);
 
 } // namespace engine

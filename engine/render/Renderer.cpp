@@ -20,6 +20,7 @@ TextureSource& Renderer::textureSource() {
         _textures.circle = CreateTexture(64, 64, RadialSprite(64, 0.5f).data());
         _textures.glow = CreateTexture(64, 64, GlowSprite(64).data());
         _textures.decal = CreateTexture(256, 256, DecalSprite(256).data());
+        _textures.lane = CreateTexture(128, 256, LaneSprite(128, 256).data());
         _textures.byPath = [this](const std::string& p) { return LoadTexture(p); };
     }
     return _textures;
@@ -175,8 +176,14 @@ void Renderer::CountView(const SceneView& view) {
     // The shadow map and outline passes draw opaque batches again.
     for (const Batch& b : view.opaque)
         if (!b.instances.empty()) {
-            if (b.key.castShadow && view.shadow.enabled) count(b);
-            if (b.key.outline) count(b);
+            if (b.key.castShadow && view.shadow.enabled) {
+                count(b);
+                ++_stats.shadowDrawCalls;
+            }
+            if (b.key.outline) {
+                count(b);
+                ++_stats.outlineDrawCalls;
+            }
         }
 }
 

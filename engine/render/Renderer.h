@@ -21,6 +21,8 @@ struct FrameStats {
     int meshDrawCalls = 0; // instanced batches of the 3D passes (shadow map, outlines and effects included)
     int uiDrawCalls = 0;
     int skyDrawCalls = 0;
+    int shadowDrawCalls = 0;  // of meshDrawCalls: the sun's shadow map
+    int outlineDrawCalls = 0; // of meshDrawCalls: outline hulls
     int instances = 0;
     int triangles = 0;
     int culled = 0;

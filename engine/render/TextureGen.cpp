@@ -202,6 +202,30 @@ std::vector<uint8_t> DecalSprite(int n) {
     return px;
 }
 
+std::vector<uint8_t> LaneSprite(int width, int height) {
+    std::vector<uint8_t> px(size_t(width * height * 4));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            float across = std::abs((float(x) + 0.5f) / float(width) * 2 - 1);
+            float along = 1 - (float(y) + 0.5f) / float(height); // 0 at the near end
+            float side = std::exp(-std::pow((across - 0.88f) / 0.06f, 2.f));
+            float stripe = along * 6 + across * 0.7f;
+            stripe -= std::floor(stripe);
+            float chevron = Smooth(0.f, 0.06f, stripe) * (1 - Smooth(0.22f, 0.3f, stripe)) *
+                            (1 - Smooth(0.6f, 0.7f, across));
+            float fill = 0.22f;
+            float ends = Smooth(0.f, 0.05f, along) * (1 - Smooth(0.95f, 1.f, along));
+            float stop =
+                0.8f * std::exp(-std::pow((along - 0.93f) / 0.015f, 2.f)) * (1 - Smooth(0.85f, 0.9f, across));
+            float a = std::clamp(side + chevron * 0.6f + fill + stop, 0.f, 1.f) * ends *
+                      (1 - Smooth(0.95f, 1.f, across));
+            uint8_t* p = &px[size_t((y * width + x) * 4)];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = uint8_t(std::lround(a * 255));
+        }
+    return px;
+}
+
 std::vector<uint8_t> GenerateTexture(const TextureRecipe& r) {
     int n = std::clamp(r.size, 16, 2048);
     Canvas cv(n);

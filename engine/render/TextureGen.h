@@ -17,6 +17,9 @@ namespace engine {
 std::vector<uint8_t> RadialSprite(int size, float inner);
 std::vector<uint8_t> GlowSprite(int size);
 std::vector<uint8_t> DecalSprite(int size);
+// A warning strip, `width` x `height` texels: bright soft sides, soft ends and chevrons
+// pointing to the top row (the strip's far end).
+std::vector<uint8_t> LaneSprite(int width, int height);
 
 struct TextureRecipe {
     int size = 256;

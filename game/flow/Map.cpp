@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/StaticBatch.h"
 #include "game/flow/Bridges.h"
 
 namespace Morvane {
@@ -37,6 +39,10 @@ void Map::Awake() {
 
     engine::Transform* spawn = transform()->Find(PLAYER_SPAWN_POINT);
     playerMapSpawnPoint = (spawn && spawn->parent() == transform()) ? spawn : nullptr;
+
+    // The props never move: drawn as one merged mesh per material.
+    if (engine::Transform* props = transform()->Find(PROPS); props && props->parent() == transform())
+        props->gameObject()->AddComponent<engine::StaticBatch>();
 
     // The spawn group is inactive by now, so its eggs are left out.
     for (engine::Component* c : FindActiveBelow("Egg")) {

@@ -1,13 +1,14 @@
 #pragma once
 // Map: the root component of every level template. At creation it gathers the enemies that
 // must be beaten (EnemyDino and Boss below it), hides its spawn group "ToSpawn" until play
-// starts, and finds the user's spawn point "PlayerSpawnPoint" and the eggs. During play it
-// declares the level won once every counted enemy's object is gone.
+// starts, finds the user's spawn point "PlayerSpawnPoint" and the eggs, and has its still
+// scenery "Props" merged for drawing. During play it declares the level won once every
+// counted enemy's object is gone.
 #include <vector>
 
 #include "engine/core/Ref.h"
-#include "game/frame/MVBehaviour.h"
 #include "game/flow/Game.h"
+#include "game/frame/MVBehaviour.h"
 
 namespace Morvane {
 
@@ -20,6 +21,8 @@ public:
 
     static constexpr const char* TO_SPAWN = "ToSpawn";
     static constexpr const char* PLAYER_SPAWN_POINT = "PlayerSpawnPoint";
+    // The still scenery (trees, rocks, bushes), merged for drawing.
+    static constexpr const char* PROPS = "Props";
 
     // Eggs outside the spawn group; a boss attack opens them and removes each opened one.
     std::vector<engine::Ref<Egg>> eggList;

@@ -5,6 +5,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Effects.h"
+#include "engine/render/RenderComponents.h"
 #include "game/combat/Player.h"
 #include "game/spells/SpellPlacement.h"
 
@@ -27,6 +28,8 @@ void BossSpellWithPrevisu::Start() {
     engine::Vec3 p = marker->position();
     p.y = PREVISU_HEIGHT;
     marker->SetPosition(p);
+    // A warning zone fills up over the preview: full when the blow lands.
+    if (auto* zone = _previsu->GetComponentInChildren<engine::GroundDecal>()) zone->fillTime = _timerPrevisu;
     if (_unParentPrevisu) spells::LeaveAtSpot(marker);
 }
 

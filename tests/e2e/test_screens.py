@@ -101,6 +101,28 @@ class Screens(unittest.TestCase):
         x, y = self.widget_centre(name)
         return (x - half, y - half, x + half, y + half)
 
+    def test_both_spells_cast_show_their_glowing_effects(self):
+        # Every frame a sixtieth of a second however slowly the window draws: the picture
+        # lands just after the slam strikes (0.6 s after its cast), while the bite still glows.
+        self.game.quit()
+        self.game = Game(BINARY, extra=["--width", str(W), "--height", str(H), "--fixed-step"], windowed=True)
+        g = self.game
+        g.wait_state("Home")
+        g.step(10)
+        if any(o["active"] for o in g.objects(name="bNoThanks")):
+            g.tap("bNoThanks")
+            g.step(40)
+        g.tap("bPlay")
+        g.wait_state("Playing", max_frames=600)
+        start = g.step(60)["time"]
+        g.tap("bSpell1")
+        g.step(24)
+        g.tap("bSpell2")
+        self.assertAlmostEqual(g.step(18)["time"] - start, (24 + 18) / 60, delta=1e-4)
+        img = self.shot("spells")
+        sparks = self.share(img, (120, 350, 420, 800), lambda p: p[0] > 235 and p[1] > 215 and p[2] > 130)
+        self.assertGreater(sparks, 0.004, "no glowing sparks around the dinosaur")
+
     def test_part_icons_show_the_parts_not_letters(self):
         g = self.game
         g.wait_state("Home")

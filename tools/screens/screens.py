@@ -3,8 +3,13 @@
 sheet of them all (contact.png): the home screen, the assembly panel with each body, a level
 in play with both spells cast, the win, lose, settings and bonus-offer screens, each boss
 level and one level of each arena theme. Runs itself under xvfb-run when there is no display.
+Every frame advances the game by 1/60 s (--fixed-step), so each picture shows the same moment
+however fast the machine draws.
 
   tools/screens [--binary build/release/app/dinoforge] [--out build/screens] [--only NAME]
+  tools/screens --strips    animation strips instead: the user's dinosaur (a biped and a
+                            four-legged body) running, attacking and dying, one row of frames
+                            each, strip_<body>_<state>.png
 """
 import argparse
 import os
@@ -26,6 +31,14 @@ BODIES = 7
 # One level of each theme (the arenas change theme every four levels) and each boss.
 THEME_LEVELS = {"meadow": 2, "canyon": 6, "jungle": 9, "tundra": 13, "volcano": 17}
 BOSS_LEVELS = {"rex": 0, "trike": 1, "stego": 2}
+# Frames (of 1/60 s) between the two casts and from the second cast to the picture.
+SLAM_TO_BITE, BITE_TO_SHOT = 24, 18
+# The animation strips: the states of each body's controller, frames between pictures, and
+# the box around the user's dinosaur where the play camera shows it.
+STRIP_STATES = ("run", "attack1", "attack2", "dying")
+STRIP_FRAMES, STRIP_STEP = 8, 4
+STRIP_BOX = (150, 420, 390, 760)
+STRIP_BODIES = {"biped": 0, "quad": 1}
 
 
 class Shooter:
@@ -42,7 +55,8 @@ class Shooter:
             for k, v in prefs.items():
                 g.send(cmd="prefs-set", key=k, value=v)
             g.quit()
-        return Game(self.binary, data_dir=data, extra=["--width", str(W), "--height", str(H)], windowed=True)
+        return Game(self.binary, data_dir=data, extra=["--width", str(W), "--height", str(H), "--fixed-step"],
+                    windowed=True)
 
     def shot(self, g, name):
         path = os.path.join(self.out, name + ".png")
@@ -92,10 +106,12 @@ class Shooter:
         try:
             self.play(g)
             g.step(60)
-            for button in ("bSpell1", "bSpell2"):
-                g.tap(button)
-                g.step(6)
-            g.step(20)
+            # The slam strikes 0.6 s after its cast and the bite's sparks last half a second:
+            # the picture is taken just after the slam, while the bite still glows.
+            g.tap("bSpell1")
+            g.step(SLAM_TO_BITE)
+            g.tap("bSpell2")
+            g.step(BITE_TO_SHOT)
             self.shot(g, "play_spells")
             g.kill_all_enemies()
             g.wait_state("Win", max_frames=2000)
@@ -138,6 +154,39 @@ class Shooter:
         finally:
             g.quit()
 
+    def strips(self):
+        """Each state of the user's dinosaur played from its start, a picture every few frames."""
+        for body, taps in STRIP_BODIES.items():
+            g = self.game()
+            try:
+                g.wait_state("Home")
+                g.step(10)
+                self.decline_offer(g)
+                for c in g.objects(component="UICustomisation"):
+                    g.send(cmd="set", id=c["id"], component="UICustomisation", field="everythingUnlocked", value=True)
+                for _ in range(taps):
+                    g.tap("bNextBody")
+                    g.step(2)
+                g.tap("bPlay")
+                g.wait_state("Playing", max_frames=600)
+                g.step(30)
+                player = g.objects(component="Player")[0]["path"]
+                animator = next(a for a in g.objects(component="Animator") if a["path"] == player or a["path"].startswith(player + "/"))
+                for state in STRIP_STATES:
+                    g.send(cmd="call", id=animator["id"], component="Animator", method="Play", args=[state])
+                    frames = []
+                    for i in range(STRIP_FRAMES):
+                        g.step(STRIP_STEP)
+                        frames.append(os.path.join(self.out, "frame_%d.png" % i))
+                        g.send(cmd="screenshot", path=frames[-1])
+                    path = os.path.join(self.out, "strip_%s_%s.png" % (body, state))
+                    sheet.strip(path, frames, STRIP_BOX)
+                    for f in frames:
+                        os.remove(f)
+                    print("screens: " + path)
+            finally:
+                g.quit()
+
     def all(self, only=None):
         jobs = [("home", self.home_and_assembly), ("play", self.play_win), ("lose", self.lose),
                 ("bonus", self.bonus_offer)]
@@ -153,6 +202,7 @@ def main():
     ap.add_argument("--binary", default=os.path.join(ROOT, "build", "release", "app", "dinoforge"))
     ap.add_argument("--out", default=os.path.join(ROOT, "build", "screens"))
     ap.add_argument("--only", default=None, help="only the screens whose group starts with this")
+    ap.add_argument("--strips", action="store_true", help="animation strips of the user's dinosaur instead")
     args = ap.parse_args()
     if not os.environ.get("DISPLAY"):
         if not shutil.which("xvfb-run"):
@@ -164,6 +214,9 @@ def main():
         return 2
     os.makedirs(args.out, exist_ok=True)
     s = Shooter(args.binary, args.out)
+    if args.strips:
+        s.strips()
+        return 0
     s.all(args.only)
     if not args.only:
         path = os.path.join(args.out, "contact.png")

@@ -43,7 +43,12 @@ def write(path, shots):
         ox, oy = GAP + (i % cols) * (tw + GAP), GAP + (i // cols) * (th + GAP)
         for y in range(h):
             canvas[oy + y][ox * 3:(ox + w) * 3] = rows[y]
-    raw = b"".join(b"\0" + bytes(r) for r in canvas)
+    save_rgb(path, width, height, canvas)
+
+
+def save_rgb(path, width, height, rows):
+    """Writes rows of RGB bytes as a PNG."""
+    raw = b"".join(b"\0" + bytes(r) for r in rows)
 
     def chunk(tag, data):
         return struct.pack(">I", len(data)) + tag + data + struct.pack(">I", zlib.crc32(tag + data) & 0xFFFFFFFF)
@@ -51,3 +56,19 @@ def write(path, shots):
     with open(path, "wb") as f:
         f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0))
                 + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
+
+
+def strip(path, shots, box):
+    """One row of the same box (x0, y0, x1, y1) cut from each screenshot, at full size."""
+    x0, y0, x1, y1 = box
+    imgs = [png.read(s) for s in shots]
+    w = len(imgs) * (x1 - x0 + GAP) + GAP
+    canvas = [bytearray(b"\x20\x22\x28" * w) for _ in range(y1 - y0 + 2 * GAP)]
+    for i, img in enumerate(imgs):
+        ox = GAP + i * (x1 - x0 + GAP)
+        for y in range(y0, y1):
+            row = bytearray()
+            for x in range(x0, x1):
+                row += bytes(img.pixel(x, y)[:3])
+            canvas[GAP + y - y0][ox * 3:(ox + x1 - x0) * 3] = row
+    save_rgb(path, w, len(canvas), canvas)

@@ -137,6 +137,58 @@ TEST_F(LookTest, ADecalFadesInAndTurnsItsTwoLayersOppositeWays) {
     EXPECT_TRUE(layers().empty());
 }
 
+// A boss's warning: the strip it will strike, filling from the near end until the blow
+// lands, over a dark halo that keeps it readable on snow and sand.
+TEST_F(LookTest, AWarningLaneCoversItsStripAndFillsUpUntilTheBlowLands) {
+    GameObject* zone = world.CreateGameObject("Warning");
+    zone->transform()->SetPosition({2, 0, 3});
+    zone->transform()->SetEulerAngles({0, 90, 0}); // forward is +X
+    auto* d = zone->AddComponent<GroundDecal>();
+    d->shape = GroundDecal::Shape::Lane;
+    d->width = 4;
+    d->length = 10;
+    d->fillTime = 1;
+    d->shade = 0.4f;
+    d->fadeIn = 0;
+    auto layers = [&] {
+        std::vector<InstanceData> all;
+        for (const Batch& x : Plan().blended)
+            if (x.key.mesh == QuadMesh()) all.insert(all.end(), x.instances.begin(), x.instances.end());
+        return all;
+    };
+    auto corner = [](const InstanceData& i, float x, float y) { return Vec3(i.model * Vec4(x, y, 0, 1)); };
+    for (int i = 0; i < 25; ++i)
+        world.Frame(0.02f);
+    std::vector<InstanceData> half = layers();
+    ASSERT_EQ(half.size(), 3u); // halo, strip, fill
+    EXPECT_EQ(half[0].color, Color(0, 0, 0, 0.4f));
+    const InstanceData& strip = half[1];
+    // The sprite's far end (its top edge) points forward; the strip spans its width across.
+    EXPECT_NEAR(corner(strip, 0, 0.5f).x, 7, 1e-3f);
+    EXPECT_NEAR(corner(strip, 0, -0.5f).x, -3, 1e-3f);
+    EXPECT_NEAR(std::abs(corner(strip, 0.5f, 0).z - corner(strip, -0.5f, 0).z), 4, 1e-3f);
+    auto reach = [&](const InstanceData& fill) { return corner(fill, 0, 0.5f).x; };
+    EXPECT_NEAR(corner(half[2], 0, -0.5f).x, -3, 1e-3f); // from the near end
+    EXPECT_NEAR(reach(half[2]), 2, 0.15f);               // half way after half the preview
+    for (int i = 0; i < 40; ++i)
+        world.Frame(0.02f);
+    EXPECT_NEAR(reach(layers()[2]), 7, 1e-3f); // full once the blow lands, and no further
+
+    // A round warning fills from its centre out to its rim.
+    zone->transform()->SetPosition({0, 0, -400}); // out of view
+    auto* ring = world.CreateGameObject("Meteor")->AddComponent<GroundDecal>();
+    ring->radius = 3;
+    ring->fillTime = 1;
+    world.Frame(0.02f);
+    auto size = [](const InstanceData& i) { return glm::length(Vec3(i.model[0])); };
+    std::vector<InstanceData> early = layers();
+    ASSERT_EQ(early.size(), 2u);
+    EXPECT_LT(size(early[1]), 0.5f);
+    for (int i = 0; i < 60; ++i)
+        world.Frame(0.02f);
+    EXPECT_NEAR(size(layers()[1]), 6, 1e-3f);
+}
+
 TEST_F(LookTest, TheNewestEnvironmentSetsTheHazeAndLaysAFarGround) {
     auto* first = world.CreateGameObject("Old arena")->AddComponent<Environment>();
     first->fogStart = 10;

@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 #include <stb_image.h>
 
+#include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/GlPrograms.h"
@@ -161,6 +162,39 @@ TEST_F(ScreenshotTest, GlDrawCountsMatchTheNullRenderersPlan) {
     EXPECT_EQ(renderer->stats().instances, plan.stats().instances);
     // Capsule, cylinder, box, cone, plane; the blob; the sky; the body into the shadow map.
     EXPECT_EQ(renderer->stats().drawCalls, 8);
+}
+
+// The rig texture moves and colours each part exactly as the part's own draw would.
+TEST_F(ScreenshotTest, ARiggedCharacterLooksTheSameAsItsPartsDrawnOneByOne) {
+    auto parts = dino->GetComponentsInChildren<MeshRenderer>();
+    auto reenable = [&] { // outlines and the character are resolved when a part is enabled
+        for (MeshRenderer* r : parts) {
+            r->SetEnabled(false);
+            r->SetEnabled(true);
+        }
+    };
+    for (MeshRenderer* r : parts)
+        r->material.outline = OutlineMode::On;
+    reenable();
+    dino->transform()->Find("Head")->SetLocalEulerAngles({0, 35, 0}); // parts apart from their rest pose
+    std::vector<uint8_t> apart, rigged;
+    int w, h;
+    ASSERT_TRUE(Frame(apart, w, h));
+    int separate = renderer->stats().drawCalls;
+    dino->AddComponent<Animator>();
+    reenable();
+    ASSERT_TRUE(Frame(rigged, w, h));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_LT(renderer->stats().drawCalls, separate);
+    int differ = 0;
+    for (size_t i = 0; i < apart.size(); i += 4)
+        differ += std::abs(int(apart[i]) - int(rigged[i])) +
+                      std::abs(int(apart[i + 1]) - int(rigged[i + 1])) +
+                      std::abs(int(apart[i + 2]) - int(rigged[i + 2])) >
+                  12;
+    EXPECT_LT(differ, w * h / 2000) << differ << " pixels differ";
+    Rgba crest = AtWorld(rigged, w, h, dino->transform()->Find("Head/Crest")->position());
+    EXPECT_TRUE(LooksLike(crest, CREST)) << crest.r << " " << crest.g << " " << crest.b;
 }
 
 TEST_F(ScreenshotTest, RenderTextureHoldsTheModelUprightOnTransparency) {

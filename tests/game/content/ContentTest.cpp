@@ -27,9 +27,9 @@
 #include "game/Register.h"
 #include "game/combat/Boss.h"
 #include "game/combat/IADino.h"
+#include "game/flow/Map.h"
 #include "game/frame/MVBehaviour.h"
 #include "game/frame/MVConfig.h"
-#include "game/flow/Map.h"
 
 namespace fs = std::filesystem;
 
@@ -120,6 +120,74 @@ TEST_F(ContentTest, EveryAnimationControllerParses) {
     }
     EXPECT_GE(controllers, 5);
     EXPECT_EQ(LoadErrors(), std::vector<std::string>{});
+}
+
+namespace {
+
+// The part named "Torso" under a character's animator.
+engine::MeshRenderer* Torso(engine::GameObject* character) {
+    for (engine::MeshRenderer* r : character->GetComponentsInChildren<engine::MeshRenderer>())
+        if (r->gameObject()->name == "Torso" && engine::Meshes::Data(r->meshId())) return r;
+    return nullptr;
+}
+
+// Where a point lies on the torso, in the torso mesh's own space.
+engine::Vec3 OnTorso(const engine::MeshRenderer& torso, engine::Vec3 world) {
+    return engine::Vec3(glm::inverse(torso.transform()->localToWorldMatrix()) * engine::Vec4(world, 1));
+}
+
+} // namespace
+
+// Legs and arms stay on their body: through every state of its animation (running, striking,
+// dying) each limb's hip keeps its place on the torso, within a fifth of the torso's size.
+TEST_F(ContentTest, EveryCharacterKeepsItsLimbsOnItsBodyThroughItsAnimations) {
+    int characters = 0;
+    for (const std::string& path : JsonResources(content)) {
+        bool character = path.rfind("Parts/Bodies/", 0) == 0 || path.rfind("Dinos/", 0) == 0 ||
+                         path.rfind("Bosses/", 0) == 0;
+        if (!character) continue;
+        engine::GameObject* go = engine::InstantiateTemplate(path);
+        ASSERT_NE(go, nullptr) << path;
+        auto* animator = go->GetComponentInChildren<engine::Animator>();
+        const engine::AnimatorController* ctrl = animator ? animator->runtimeController() : nullptr;
+        engine::MeshRenderer* torso = animator ? Torso(animator->gameObject()) : nullptr;
+        std::vector<engine::Transform*> limbs;
+        if (torso)
+            for (engine::MeshRenderer* r :
+                 animator->gameObject()->GetComponentsInChildren<engine::MeshRenderer>())
+                for (engine::Transform* t = r->transform(); t && t != animator->transform(); t = t->parent())
+                    if (t->gameObject()->name.rfind("Leg", 0) == 0 ||
+                        t->gameObject()->name.rfind("Arm", 0) == 0) {
+                        limbs.push_back(t);
+                        break;
+                    }
+        if (!ctrl || limbs.empty()) {
+            engine::DestroyImmediate(go);
+            continue;
+        }
+        ++characters;
+        const engine::MeshData* mesh = engine::Meshes::Data(torso->meshId());
+        float extent = glm::length(mesh->boundsMax - mesh->boundsMin);
+        std::vector<engine::Vec3> rest;
+        for (engine::Transform* limb : limbs)
+            rest.push_back(OnTorso(*torso, limb->position()));
+        for (const engine::AnimState& state : ctrl->states) {
+            animator->Play(state.name);
+            float worst = 0;
+            std::string which;
+            for (float t = 0; t < state.length; t += 1.f / 30) {
+                animator->Step(1.f / 30);
+                for (size_t i = 0; i < limbs.size(); ++i) {
+                    float drift = glm::length(OnTorso(*torso, limbs[i]->position()) - rest[i]) / extent;
+                    if (drift > worst) worst = drift, which = limbs[i]->gameObject()->name;
+                }
+            }
+            EXPECT_LT(worst, 0.2f) << path << ": " << which << " comes off the body in '" << state.name
+                                   << "'";
+        }
+        engine::DestroyImmediate(go);
+    }
+    EXPECT_GE(characters, 8);
 }
 
 // Every arena theme's ground, and any other surface recipe, reads without a stray field.

@@ -31,12 +31,13 @@
 #include "game/Register.h"
 #include "game/bonus/BonusModule.h"
 #include "game/combat/Player.h"
-#include "game/frame/MVBehaviour.h"
-#include "game/frame/MVConfig.h"
-#include "game/frame/MVManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
 #include "game/flow/Menus.h"
+#include "game/frame/MVBehaviour.h"
+#include "game/frame/MVConfig.h"
+#include "game/frame/MVManager.h"
+#include "tests/game/common/TestState.h"
 
 namespace bonustest {
 
@@ -47,14 +48,10 @@ constexpr float DT = 1.f / 60.f;
 class BonusFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::Reset();
-        engine::Debug::ClearCapture();
-        engine::Debug::SetPrinting(false);
+        testkit::ResetProcessState(5);
         engine::Screen::SetSize(1248, 2688);
-        engine::Random::InitState(5);
         engine::Physics::ResetLayerCollisions();
-        store.Open(engine::KeyValueStore::MEMORY);
-        engine::Prefs::SetStore(&store);
+        testkit::UseMemoryStore(store);
         engine::RegisterEngineComponents();
         RegisterGameComponents();
         MVConfig::Current() = MVConfig{};
@@ -164,12 +161,7 @@ protected:
             n += l.text == text;
         return n;
     }
-    static std::string Errors() {
-        std::string out;
-        for (const auto& l : engine::Debug::Lines())
-            if (l.level == engine::LogLevel::Error) out += l.text + "\n";
-        return out;
-    }
+    static std::string Errors() { return testkit::ErrorsText(); }
 
     engine::KeyValueStore store;
     std::unique_ptr<engine::World> world;

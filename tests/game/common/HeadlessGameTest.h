@@ -24,9 +24,10 @@
 #include "engine/store/Prefs.h"
 #include "engine/ui/RegisterUi.h"
 #include "game/Register.h"
+#include "game/flow/Game.h"
 #include "game/frame/MVBehaviour.h"
 #include "game/frame/MVManager.h"
-#include "game/flow/Game.h"
+#include "tests/game/common/TestState.h"
 
 class HeadlessGameTest : public ::testing::Test {
 protected:
@@ -35,12 +36,8 @@ protected:
     explicit HeadlessGameTest(uint64_t seed) : _seed(seed) {}
 
     void SetUp() override {
-        engine::Time::Reset();
-        engine::Debug::ClearCapture();
-        engine::Debug::SetPrinting(false);
-        engine::Random::InitState(_seed);
-        store.Open(engine::KeyValueStore::MEMORY);
-        engine::Prefs::SetStore(&store);
+        testkit::ResetProcessState(_seed);
+        testkit::UseMemoryStore(store);
         engine::Physics::ResetLayerCollisions();
         world = std::make_unique<engine::World>();
         engine::RegisterEngineComponents();

@@ -30,11 +30,12 @@
 #include "game/customisation/PackData.h"
 #include "game/customisation/UICustomisation.h"
 #include "game/customisation/UIMenuManager.h"
+#include "game/flow/DataManager.h"
+#include "game/flow/Game.h"
 #include "game/frame/MVBehaviour.h"
 #include "game/frame/MVConfig.h"
 #include "game/frame/MVManager.h"
-#include "game/flow/DataManager.h"
-#include "game/flow/Game.h"
+#include "tests/game/common/TestState.h"
 
 namespace customtest {
 
@@ -43,11 +44,8 @@ using namespace Morvane;
 class CustomFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::Reset();
-        engine::Debug::ClearCapture();
-        engine::Debug::SetPrinting(false);
+        testkit::ResetProcessState(11);
         engine::Screen::SetSize(1248, 2688);
-        engine::Random::InitState(11);
         saveFile = std::filesystem::temp_directory_path() /
                    ("dino_custom_" + std::to_string(::getpid()) + "_" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db");
@@ -122,16 +120,9 @@ protected:
             world->Frame(dt);
     }
     static CustomPartData* Part(int key) { return CustomPartDatas::Get()->GetData(key); }
-    static std::string Errors() {
-        std::string out;
-        for (const auto& l : engine::Debug::Lines())
-            // Sound clips and icons are generated at build time and may be missing from a test's
-            // roots: they are not faults of the data under test.
-            if (l.level == engine::LogLevel::Error && l.text.rfind("[Audio]", 0) != 0 &&
-                l.text.rfind("[UI] image", 0) != 0)
-                out += l.text + "\n";
-        return out;
-    }
+    // Sound clips and icons are generated at build time and may be missing from a test's roots:
+    // they are not faults of the data under test.
+    static std::string Errors() { return testkit::ErrorsText({"[Audio]", "[UI] image"}); }
 
     std::filesystem::path saveFile;
     engine::KeyValueStore store;

@@ -26,9 +26,10 @@
 #include "engine/store/Prefs.h"
 #include "engine/ui/RegisterUi.h"
 #include "game/Register.h"
+#include "game/flow/Game.h"
 #include "game/frame/MVBehaviour.h"
 #include "game/frame/MVManager.h"
-#include "game/flow/Game.h"
+#include "tests/game/common/TestState.h"
 
 namespace flowtest {
 
@@ -47,13 +48,9 @@ struct Egg : engine::Component {
 class FlowFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::Reset();
-        engine::Debug::ClearCapture();
-        engine::Debug::SetPrinting(false);
+        testkit::ResetProcessState(7);
         engine::Screen::SetSize(1248, 2688);
-        engine::Random::InitState(7);
-        store.Open(engine::KeyValueStore::MEMORY);
-        engine::Prefs::SetStore(&store);
+        testkit::UseMemoryStore(store);
         world = std::make_unique<engine::World>();
         engine::RegisterEngineComponents();
         Morvane::RegisterGameComponents();
@@ -87,12 +84,7 @@ protected:
         return all.empty() ? nullptr : all.front();
     }
     static int ErrorLines() { return engine::Debug::ErrorCount(); }
-    static std::string ErrorsText() {
-        std::string out;
-        for (const auto& l : engine::Debug::Lines())
-            if (l.level == engine::LogLevel::Error) out += l.text + "\n";
-        return out;
-    }
+    static std::string ErrorsText() { return testkit::ErrorsText(); }
 
     engine::KeyValueStore store;
     std::unique_ptr<engine::World> world;

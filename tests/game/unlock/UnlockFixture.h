@@ -37,6 +37,7 @@
 #include "game/frame/MVBehaviour.h"
 #include "game/frame/MVConfig.h"
 #include "game/frame/MVManager.h"
+#include "tests/game/common/TestState.h"
 
 namespace unlocktest {
 
@@ -46,13 +47,9 @@ using nlohmann::json;
 class UnlockFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::Reset();
-        engine::Debug::ClearCapture();
-        engine::Debug::SetPrinting(false);
+        testkit::ResetProcessState(5);
         engine::Screen::SetSize(1248, 2688);
-        engine::Random::InitState(5);
-        store.Open(engine::KeyValueStore::MEMORY);
-        engine::Prefs::SetStore(&store);
+        testkit::UseMemoryStore(store);
         engine::RegisterUiComponents();
         engine::RegisterRenderComponents();
         engine::RegisterPhysicsComponents();
@@ -154,12 +151,7 @@ protected:
     // Errors other than the missing generated pictures and sounds and the absent level loader
     // (these scenes have no levels).
     static std::string Errors() {
-        std::string out;
-        for (const auto& l : engine::Debug::Lines())
-            if (l.level == engine::LogLevel::Error && l.text.rfind("[Audio]", 0) != 0 &&
-                l.text.rfind("[UI] image", 0) != 0 && l.text.rfind("Game: no level template", 0) != 0)
-                out += l.text + "\n";
-        return out;
+        return testkit::ErrorsText({"[Audio]", "[UI] image", "Game: no level template"});
     }
 
     engine::KeyValueStore store;

@@ -25,6 +25,7 @@
 #include "game/Register.h"
 #include "game/frame/MVBehaviour.h"
 #include "game/frame/MVManager.h"
+#include "tests/game/common/TestState.h"
 
 namespace visualstest {
 
@@ -33,12 +34,8 @@ constexpr float DT = 1.f / 50.f; // a whole number of physics steps per frame
 class VisualsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Time::Reset();
-        engine::Debug::ClearCapture();
-        engine::Debug::SetPrinting(false);
-        engine::Random::InitState(11);
-        store.Open(engine::KeyValueStore::MEMORY);
-        engine::Prefs::SetStore(&store);
+        testkit::ResetProcessState(11);
+        testkit::UseMemoryStore(store);
         world = std::make_unique<engine::World>();
         engine::RegisterUiComponents();
         engine::RegisterRenderComponents();

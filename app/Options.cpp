@@ -11,6 +11,7 @@ bool ParseOptions(int argc, char** argv, Options& o, int& exitCode) {
         ->check(CLI::Range(1e-4, 1.0));
     cli.add_flag("--fixed-step", o.fixedStep,
                  "windowed too: every frame advances the game by --dt (pictures at exact game times)");
+    cli.add_flag("--no-sound", o.noSound, "open no sound device (sounds keep their clocks, unheard)");
     auto* seed = cli.add_option("--seed", o.seed, "seed of the game's random numbers");
     cli.add_option("--data-dir", o.dataDir, "save folder (default: the per-user folder)");
     cli.add_option("--ads", o.ads, "advertising stand-in: real, instant or never")

@@ -146,8 +146,8 @@ bool Platform::Start(engine::World& world, std::string* error) {
     _impl->ui = std::make_unique<engine::UiSystem>(_impl->textures.get());
     _impl->ui->SetScreenSize(engine::Screen::width(), engine::Screen::height());
     _impl->input = std::make_unique<engine::InputSystem>(_impl->ui.get());
-    // Headless runs never open a sound device.
-    _impl->audio = std::make_unique<engine::AudioSystem>(_options.headless);
+    // Headless runs never open a sound device, nor do runs asked for none.
+    _impl->audio = std::make_unique<engine::AudioSystem>(_options.headless || _options.noSound);
     world.AddSubsystem(_impl->input.get());
     world.AddSubsystem(_impl->ui.get());
     world.AddSubsystem(_impl->audio.get());

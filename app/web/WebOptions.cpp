@@ -43,6 +43,7 @@ Options OptionsFromPage() {
         }
     }
     o.ads = QueryValue("ads");
+    o.noSound = QueryValue("sound") == "0";
     return o;
 }
 

@@ -4,10 +4,13 @@ device scale 3, SwiftShader), one JSON object on stdout:
 
   web_boot_ms                 navigation to the end of the first home frame, fresh profile
   web_download_kb             gzip total of the first load (every file the service worker keeps)
-  web_sim_ms_per_frame_n100   median simulation frame (no drawing) with 100 computer dinosaurs,
-                              sound on as after the player's first touch; the median of three
-                              pages, each run beside the desktop's own figure
+  web_sim_ms_per_frame_n100   median simulation frame (no drawing) with 100 computer dinosaurs
+                              and, like the desktop's headless figure, no sound device (?sound=0);
+                              the median of three pages, each run beside the desktop's own figure
                               (sim_ms_per_frame_n100, also given, with web_sim_ratio_n100)
+  web_sim_sound_ms_per_frame_n100
+                              the same frames with the browser's sound on, as after the player's
+                              first touch (the desktop figure has no device to compare it with)
   web_fps_50_fighters         frames a second with 50 computer dinosaurs, drawing included, on
                               the desktop figures' 540 x 1170 pixels (scale 1): SwiftShader draws
                               on the CPU, and the phone's 1170 x 2532 would measure it, not the game
@@ -59,8 +62,8 @@ def boot_ms(server):
     return statistics.median(runs)
 
 
-def playing_with_crowd(b, server, n):
-    b.open(server.url + PAGE)
+def playing_with_crowd(b, server, n, page=PAGE):
+    b.open(server.url + page)
     b.wait_for("dinoforge.frame() > 2", 30)
     b.eval("Module.pauseMainLoop(); true")
     if not b.eval("Module._dinoforge_bench_play()"):
@@ -70,11 +73,11 @@ def playing_with_crowd(b, server, n):
         raise RuntimeError("only %s of %d dinosaurs made" % (made, n))
 
 
-def sim_ms(server, n=100, frames=240):
+def sim_ms(server, n=100, frames=240, sound=False):
     """The same frames as the desktop's figure: 60 frames after the crowd came, then `frames`
     timed. The page is cross-origin isolated, so its clock is fine (otherwise 0.1 ms steps)."""
     with Browser(args=SOUND_ON) as b:
-        playing_with_crowd(b, server, n)
+        playing_with_crowd(b, server, n, PAGE if sound else PAGE + "&sound=0")
         return b.eval("Module._dinoforge_bench_sim(%d)" % frames, timeout=600)
 
 
@@ -88,12 +91,14 @@ def native_sim_ms(n=100, frames=240):
 
 def sim_side_by_side():
     """Browser and desktop in turns, so both see the same load on a shared machine."""
-    web, native = [], []
+    web, native, sound = [], [], []
     with Server(isolated=True) as server:
         for _ in range(SIM_RUNS):
             web.append(sim_ms(server))
             native.append(native_sim_ms())
-    out = {"web_sim_ms_per_frame_n100": statistics.median(web)}
+            sound.append(sim_ms(server, sound=True))
+    out = {"web_sim_ms_per_frame_n100": statistics.median(web),
+           "web_sim_sound_ms_per_frame_n100": statistics.median(sound)}
     if None not in native:
         out["sim_ms_per_frame_n100"] = statistics.median(native)
         out["web_sim_ratio_n100"] = out["web_sim_ms_per_frame_n100"] / out["sim_ms_per_frame_n100"]

@@ -150,80 +150,83 @@ void TextureRecipe::Describe(FieldVisitor& v) {
     v.Field("sparkle", sparkle);
 }
 
-std::vector<uint8_t> RadialSprite(int n, float inner) {
-    std::vector<uint8_t> px(size_t(n * n * 4));
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            float dx = (float(x) + 0.5f) / float(n) * 2 - 1, dy = (float(y) + 0.5f) / float(n) * 2 - 1;
-            float d = std::sqrt(dx * dx + dy * dy);
-            float a = d <= inner ? 1.f : std::max(0.f, 1 - (d - inner) / (1 - inner));
-            a = a * a * (3 - 2 * a);
-            uint8_t* p = &px[size_t((y * n + x) * 4)];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = uint8_t(std::lround(a * 255));
+namespace {
+
+// The grey level and opacity (each 0..1) of one pixel of a sprite.
+struct SpritePixel {
+    float grey, alpha;
+};
+
+// A width x height sprite: `paint(u, v)` gives the pixel whose centre lies at (u, v), each
+// running from 0 to 1 across the sprite.
+template <class Paint> std::vector<uint8_t> PaintSprite(int width, int height, Paint paint) {
+    std::vector<uint8_t> px(size_t(width * height * 4));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            SpritePixel c = paint((float(x) + 0.5f) / float(width), (float(y) + 0.5f) / float(height));
+            uint8_t* p = &px[size_t((y * width + x) * 4)];
+            p[0] = p[1] = p[2] = uint8_t(std::lround(255 * c.grey));
+            p[3] = uint8_t(std::lround(c.alpha * 255));
         }
     return px;
 }
 
+// The distance of (u, v) from the sprite's centre, 1 at the middle of each edge.
+float FromCentre(float u, float v) {
+    float dx = u * 2 - 1, dy = v * 2 - 1;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+} // namespace
+
+std::vector<uint8_t> RadialSprite(int n, float inner) {
+    return PaintSprite(n, n, [inner](float u, float v) {
+        float d = FromCentre(u, v);
+        float a = d <= inner ? 1.f : std::max(0.f, 1 - (d - inner) / (1 - inner));
+        return SpritePixel{1, a * a * (3 - 2 * a)};
+    });
+}
+
 std::vector<uint8_t> GlowSprite(int n) {
-    std::vector<uint8_t> px(size_t(n * n * 4));
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            float dx = (float(x) + 0.5f) / float(n) * 2 - 1, dy = (float(y) + 0.5f) / float(n) * 2 - 1;
-            float d = std::sqrt(dx * dx + dy * dy);
-            float core = 1 - Smooth(0.0f, 0.35f, d),
-                  halo = std::exp(-d * d * 9.f) * (1 - Smooth(0.8f, 1.f, d));
-            float a = std::clamp(core * 0.8f + halo * 0.55f, 0.f, 1.f);
-            uint8_t* p = &px[size_t((y * n + x) * 4)];
-            p[0] = p[1] = p[2] = uint8_t(std::lround(255 * (0.75f + 0.25f * core))); // a whiter core
-            p[3] = uint8_t(std::lround(a * 255));
-        }
-    return px;
+    return PaintSprite(n, n, [](float u, float v) {
+        float d = FromCentre(u, v);
+        float core = 1 - Smooth(0.0f, 0.35f, d), halo = std::exp(-d * d * 9.f) * (1 - Smooth(0.8f, 1.f, d));
+        // A whiter core.
+        return SpritePixel{0.75f + 0.25f * core, std::clamp(core * 0.8f + halo * 0.55f, 0.f, 1.f)};
+    });
 }
 
 // A bright soft ring at the rim, a thinner ring inside it with twelve dashes between them,
 // and a faint fill that fades towards the centre.
 std::vector<uint8_t> DecalSprite(int n) {
-    std::vector<uint8_t> px(size_t(n * n * 4));
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            float dx = (float(x) + 0.5f) / float(n) * 2 - 1, dy = (float(y) + 0.5f) / float(n) * 2 - 1;
-            float d = std::sqrt(dx * dx + dy * dy), ang = std::atan2(dy, dx);
-            float rim = std::exp(-std::pow((d - 0.9f) / 0.05f, 2.f));
-            float inner = 0.6f * std::exp(-std::pow((d - 0.66f) / 0.025f, 2.f));
-            float dash = Smooth(0.3f, 0.6f, std::cos(ang * 12)) * Smooth(0.72f, 0.75f, d) *
-                         (1 - Smooth(0.8f, 0.83f, d));
-            float fill = 0.22f * Smooth(0.1f, 0.85f, d) * (1 - Smooth(0.9f, 0.97f, d));
-            float a = std::clamp(rim + inner + dash * 0.7f + fill, 0.f, 1.f) * (1 - Smooth(0.97f, 1.f, d));
-            uint8_t* p = &px[size_t((y * n + x) * 4)];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = uint8_t(std::lround(a * 255));
-        }
-    return px;
+    return PaintSprite(n, n, [](float u, float v) {
+        float d = FromCentre(u, v), ang = std::atan2(v * 2 - 1, u * 2 - 1);
+        float rim = std::exp(-std::pow((d - 0.9f) / 0.05f, 2.f));
+        float inner = 0.6f * std::exp(-std::pow((d - 0.66f) / 0.025f, 2.f));
+        float dash =
+            Smooth(0.3f, 0.6f, std::cos(ang * 12)) * Smooth(0.72f, 0.75f, d) * (1 - Smooth(0.8f, 0.83f, d));
+        float fill = 0.22f * Smooth(0.1f, 0.85f, d) * (1 - Smooth(0.9f, 0.97f, d));
+        return SpritePixel{1, std::clamp(rim + inner + dash * 0.7f + fill, 0.f, 1.f) *
+                                  (1 - Smooth(0.97f, 1.f, d))};
+    });
 }
 
 std::vector<uint8_t> LaneSprite(int width, int height) {
-    std::vector<uint8_t> px(size_t(width * height * 4));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            float across = std::abs((float(x) + 0.5f) / float(width) * 2 - 1);
-            float along = 1 - (float(y) + 0.5f) / float(height); // 0 at the near end
-            float side = std::exp(-std::pow((across - 0.88f) / 0.06f, 2.f));
-            float stripe = along * 6 + across * 0.7f;
-            stripe -= std::floor(stripe);
-            float chevron = Smooth(0.f, 0.06f, stripe) * (1 - Smooth(0.22f, 0.3f, stripe)) *
-                            (1 - Smooth(0.6f, 0.7f, across));
-            float fill = 0.22f;
-            float ends = Smooth(0.f, 0.05f, along) * (1 - Smooth(0.95f, 1.f, along));
-            float stop =
-                0.8f * std::exp(-std::pow((along - 0.93f) / 0.015f, 2.f)) * (1 - Smooth(0.85f, 0.9f, across));
-            float a = std::clamp(side + chevron * 0.6f + fill + stop, 0.f, 1.f) * ends *
-                      (1 - Smooth(0.95f, 1.f, across));
-            uint8_t* p = &px[size_t((y * width + x) * 4)];
-            p[0] = p[1] = p[2] = 255;
-            p[3] = uint8_t(std::lround(a * 255));
-        }
-    return px;
+    return PaintSprite(width, height, [](float u, float v) {
+        float across = std::abs(u * 2 - 1);
+        float along = 1 - v; // 0 at the near end
+        float side = std::exp(-std::pow((across - 0.88f) / 0.06f, 2.f));
+        float stripe = along * 6 + across * 0.7f;
+        stripe -= std::floor(stripe);
+        float chevron =
+            Smooth(0.f, 0.06f, stripe) * (1 - Smooth(0.22f, 0.3f, stripe)) * (1 - Smooth(0.6f, 0.7f, across));
+        float fill = 0.22f;
+        float ends = Smooth(0.f, 0.05f, along) * (1 - Smooth(0.95f, 1.f, along));
+        float stop =
+            0.8f * std::exp(-std::pow((along - 0.93f) / 0.015f, 2.f)) * (1 - Smooth(0.85f, 0.9f, across));
+        return SpritePixel{1, std::clamp(side + chevron * 0.6f + fill + stop, 0.f, 1.f) * ends *
+                                  (1 - Smooth(0.95f, 1.f, across))};
+    });
 }
 
 std::vector<uint8_t> GenerateTexture(const TextureRecipe& r) {

@@ -7,11 +7,16 @@ foreach(lib SDL2 BULLET SQLITE3)
   endif()
 endforeach()
 
-# Flags every wasm target shares: C++ exceptions, a growing heap. Build-time tools run under
-# node with the host's files; the game's own link turns that off again.
+# Flags every wasm target shares: C++ exceptions as WebAssembly's own exception instructions
+# (emscripten's default routes every call that may throw through JavaScript), saturating
+# float-to-int conversions and sign extension (without them every such conversion is a range
+# check), and a growing heap. Every phone browser since 2022 has them; the page checks first.
+# Build-time tools run under node with the host's files; the game's own link turns that off.
 # (-Wshadow=local is GCC's spelling; clang has its own.)
-string(APPEND CMAKE_CXX_FLAGS " -fexceptions -Wno-unknown-warning-option")
-string(APPEND CMAKE_EXE_LINKER_FLAGS " -fexceptions -sALLOW_MEMORY_GROWTH=1 -sNODERAWFS=1")
+set(DINO_WASM_FEATURES "-fwasm-exceptions -mnontrapping-fptoint -msign-ext")
+string(APPEND CMAKE_CXX_FLAGS " ${DINO_WASM_FEATURES} -Wno-unknown-warning-option")
+string(APPEND CMAKE_C_FLAGS " ${DINO_WASM_FEATURES}")
+string(APPEND CMAKE_EXE_LINKER_FLAGS " ${DINO_WASM_FEATURES} -sALLOW_MEMORY_GROWTH=1 -sNODERAWFS=1")
 
 # Header-only libraries come from Debian's packages, seen through a folder of their own so
 # the host's system headers stay out of the wasm build.

@@ -108,6 +108,21 @@ class BrokenSave(unittest.TestCase):
                                 for n in aside))
 
 
+class OldBrowser(unittest.TestCase):
+    """A browser without the WebAssembly the game is built for is told so, and downloads
+    nothing it cannot run."""
+
+    def test_the_page_says_the_browser_is_too_old(self):
+        with Server() as server, Browser() as b:
+            b.send("Page.addScriptToEvaluateOnNewDocument",
+                   source="WebAssembly.validate = function () { return false; };")
+            b.send("Page.navigate", url=server.url + "index.html")
+            b.wait_for("window.dinoforge && dinoforge.unsupported === true", 30)
+            self.assertIn("too old", b.eval("document.getElementById('status').textContent"))
+            loaded = b.eval("performance.getEntriesByType('resource').map(function (e) { return e.name; })")
+            self.assertFalse([n for n in loaded if "dinoforge" in n], loaded)
+
+
 class ServiceWorkerUpdate(unittest.TestCase):
     """A new build (a new version in sw.js) replaces the kept files of the old one."""
 

@@ -13,6 +13,8 @@ namespace app::scenario {
 
 namespace {
 
+constexpr uint64_t CROWD_SEED = 11;
+
 engine::GameObject* CurrentMap(GameApp& game) {
     for (engine::Component* c : game.world().FindComponentsByTypeName("Map"))
         return c->gameObject();
@@ -64,6 +66,8 @@ bool StartPlaying(GameApp& game) {
 }
 
 Crowd SpawnCrowd(GameApp& game, int n) {
+    // The crowd stands at the same places in every run, whatever frames came before it.
+    engine::Random::InitState(CROWD_SEED);
     for (engine::Component* p : game.world().FindComponentsByTypeName("Player")) {
         std::string err;
         engine::WriteField(*p, "isTargetable", false, &err);

@@ -23,7 +23,8 @@ struct Crowd {
     int humans = 0;
 };
 // n computer dinosaurs (two thirds raptors, a third hatchlings) and n/10 humans at random
-// places in the current level; the user's dinosaur stays in the fight but cannot die.
+// places in the current level (the same places in every run: the places are seeded); the
+// user's dinosaur stays in the fight but cannot die.
 Crowd SpawnCrowd(GameApp& game, int n);
 
 } // namespace scenario

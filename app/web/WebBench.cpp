@@ -22,6 +22,19 @@ EMSCRIPTEN_KEEPALIVE int dinoforge_bench_crowd(int n) {
     return game ? app::scenario::SpawnCrowd(*game, n).dinos : 0;
 }
 
+// Plays `frames` frames of the level, then leaves it for the home screen and starts it
+// again; 1 when it plays again. V8 first compiles the game with its baseline compiler and
+// optimizes a function once it has run a while: after this the hot frames run optimized
+// code, as they do on a phone a minute into play.
+EMSCRIPTEN_KEEPALIVE int dinoforge_bench_warm_up(int frames) {
+    app::GameApp* game = app::web::Game();
+    if (!game) return 0;
+    for (int i = 0; i < frames; ++i)
+        game->world().Frame(1.f / 60.f);
+    if (!app::scenario::Tap(*game, "bBack") || !app::scenario::FramesUntil(*game, "Home", 300)) return 0;
+    return app::scenario::StartPlaying(*game) ? 1 : 0;
+}
+
 // The median time of `frames` simulation frames at a fixed 1/60 s (no drawing), in ms,
 // after 60 frames for the crowd to settle; the desktop's headless figure times the same.
 EMSCRIPTEN_KEEPALIVE double dinoforge_bench_sim(int frames) {

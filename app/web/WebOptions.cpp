@@ -44,6 +44,7 @@ Options OptionsFromPage() {
     }
     o.ads = QueryValue("ads");
     o.noSound = QueryValue("sound") == "0";
+    o.fixedStep = QueryValue("fixed-step") == "1";
     return o;
 }
 

@@ -5,11 +5,19 @@ device scale 3, SwiftShader), one JSON object on stdout:
   web_boot_ms                 navigation to the end of the first home frame, fresh profile
   web_download_kb             gzip total of the first load (every file the service worker keeps)
   web_sim_ms_per_frame_n100   median simulation frame (no drawing) with 100 computer dinosaurs
-                              and, like the desktop's headless figure, no sound device (?sound=0);
-                              the median of three pages, each run beside the desktop's own figure
-                              (sim_ms_per_frame_n100, also given, with web_sim_ratio_n100)
+                              and, like the desktop's headless figure, no sound device (?sound=0),
+                              once the game has played half a minute: V8 first runs the game's
+                              code through its baseline compiler and optimizes a function only
+                              after it has run a while, as on a phone a minute into play. The
+                              level is left, started again and filled with the same crowd (its
+                              places seeded, every frame 1/60 s) before the timed frames
+  web_sim_ratio_n100          that figure over the desktop's sim_ms_per_frame_n100 (also given),
+                              each page timed between two desktop runs, the median of the pages'
+                              ratios: the host's speed drifts by tens of percent within a minute
+  web_sim_cold_ms_per_frame_n100
+                              the same frames on a fresh page, the level's first second of play
   web_sim_sound_ms_per_frame_n100
-                              the same frames with the browser's sound on, as after the player's
+                              the warm frames with the browser's sound on, as after the player's
                               first touch (the desktop figure has no device to compare it with)
   web_fps_50_fighters         frames a second with 50 computer dinosaurs, drawing included, on
                               the desktop figures' 540 x 1170 pixels (scale 1): SwiftShader draws
@@ -30,7 +38,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from cdp import ROOT, SITE, Browser, Server  # noqa: E402
 
 BOOT_RUNS = 3
-SIM_RUNS = 3
+SIM_RUNS = 5
 HITCH_RUNS = 3
 PAGE = "index.html?ads=instant&seed=11"
 NATIVE_BENCH = os.path.join(ROOT, "build", "release", "bench", "game", "dino_game_bench")
@@ -62,22 +70,31 @@ def boot_ms(server):
     return statistics.median(runs)
 
 
-def playing_with_crowd(b, server, n, page=PAGE):
+def playing_with_crowd(b, server, n, page=PAGE, warm_up_frames=0):
     b.open(server.url + page)
     b.wait_for("dinoforge.frame() > 2", 30)
     b.eval("Module.pauseMainLoop(); true")
     if not b.eval("Module._dinoforge_bench_play()"):
         raise RuntimeError("the level did not start")
+    if warm_up_frames:
+        b.eval("Module._dinoforge_bench_crowd(%d)" % n)
+        if not b.eval("Module._dinoforge_bench_warm_up(%d)" % warm_up_frames, timeout=600):
+            raise RuntimeError("the level did not start again after the warm-up")
     made = b.eval("Module._dinoforge_bench_crowd(%d)" % n)
     if made < n * 0.9:
         raise RuntimeError("only %s of %d dinosaurs made" % (made, n))
 
 
-def sim_ms(server, n=100, frames=240, sound=False):
+# Half a minute of play before the timed frames of the warm figures.
+WARM_UP_FRAMES = 1800
+
+
+def sim_ms(server, n=100, frames=240, sound=False, warm=True):
     """The same frames as the desktop's figure: 60 frames after the crowd came, then `frames`
     timed. The page is cross-origin isolated, so its clock is fine (otherwise 0.1 ms steps)."""
+    page = PAGE + "&fixed-step=1" + ("" if sound else "&sound=0")
     with Browser(args=SOUND_ON) as b:
-        playing_with_crowd(b, server, n, PAGE if sound else PAGE + "&sound=0")
+        playing_with_crowd(b, server, n, page, WARM_UP_FRAMES if warm else 0)
         return b.eval("Module._dinoforge_bench_sim(%d)" % frames, timeout=600)
 
 
@@ -90,18 +107,25 @@ def native_sim_ms(n=100, frames=240):
 
 
 def sim_side_by_side():
-    """Browser and desktop in turns, so both see the same load on a shared machine."""
-    web, native, sound = [], [], []
+    """Each browser page between two desktop runs, so both see the host's speed of the moment."""
+    web, cold, sound, native, ratios = [], [], [], [], []
     with Server(isolated=True) as server:
+        before = native_sim_ms()
         for _ in range(SIM_RUNS):
             web.append(sim_ms(server))
-            native.append(native_sim_ms())
+            after = native_sim_ms()
+            if before and after:
+                native += [before, after]
+                ratios.append(web[-1] / ((before + after) / 2))
+            before = after
+            cold.append(sim_ms(server, warm=False))
             sound.append(sim_ms(server, sound=True))
     out = {"web_sim_ms_per_frame_n100": statistics.median(web),
+           "web_sim_cold_ms_per_frame_n100": statistics.median(cold),
            "web_sim_sound_ms_per_frame_n100": statistics.median(sound)}
-    if None not in native:
+    if len(ratios) == SIM_RUNS:
         out["sim_ms_per_frame_n100"] = statistics.median(native)
-        out["web_sim_ratio_n100"] = out["web_sim_ms_per_frame_n100"] / out["sim_ms_per_frame_n100"]
+        out["web_sim_ratio_n100"] = statistics.median(ratios)
     return out
 
 

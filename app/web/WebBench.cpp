@@ -8,6 +8,16 @@
 #include "app/GameApp.h"
 #include "app/Scenario.h"
 
+namespace {
+
+// Simulation frames at the desktop's fixed 1/60 s, without drawing.
+void SimulateFrames(app::GameApp& game, int frames) {
+    for (int i = 0; i < frames; ++i)
+        game.world().Frame(1.f / 60.f);
+}
+
+} // namespace
+
 extern "C" {
 
 // From the home screen into a level; 1 when the level plays.
@@ -29,8 +39,7 @@ EMSCRIPTEN_KEEPALIVE int dinoforge_bench_crowd(int n) {
 EMSCRIPTEN_KEEPALIVE int dinoforge_bench_warm_up(int frames) {
     app::GameApp* game = app::web::Game();
     if (!game) return 0;
-    for (int i = 0; i < frames; ++i)
-        game->world().Frame(1.f / 60.f);
+    SimulateFrames(*game, frames);
     if (!app::scenario::Tap(*game, "bBack") || !app::scenario::FramesUntil(*game, "Home", 300)) return 0;
     return app::scenario::StartPlaying(*game) ? 1 : 0;
 }
@@ -40,13 +49,11 @@ EMSCRIPTEN_KEEPALIVE int dinoforge_bench_warm_up(int frames) {
 EMSCRIPTEN_KEEPALIVE double dinoforge_bench_sim(int frames) {
     app::GameApp* game = app::web::Game();
     if (!game || frames < 1) return -1;
-    constexpr float DT = 1.f / 60.f;
-    for (int i = 0; i < 60; ++i)
-        game->world().Frame(DT);
+    SimulateFrames(*game, 60);
     std::vector<double> ms(static_cast<size_t>(frames));
     for (double& m : ms) {
         double a = emscripten_get_now();
-        game->world().Frame(DT);
+        SimulateFrames(*game, 1);
         m = emscripten_get_now() - a;
     }
     std::nth_element(ms.begin(), ms.begin() + frames / 2, ms.end());

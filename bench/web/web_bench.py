@@ -108,23 +108,21 @@ def native_sim_ms(n=100, frames=240):
 
 def sim_side_by_side():
     """Each browser page between two desktop runs, so both see the host's speed of the moment."""
-    web, cold, sound, native, ratios = [], [], [], [], []
+    web, cold, sound, ratios = [], [], [], []
     with Server(isolated=True) as server:
-        before = native_sim_ms()
+        desktop = [native_sim_ms()]
         for _ in range(SIM_RUNS):
             web.append(sim_ms(server))
-            after = native_sim_ms()
-            if before and after:
-                native += [before, after]
-                ratios.append(web[-1] / ((before + after) / 2))
-            before = after
+            desktop.append(native_sim_ms())
+            if None not in desktop[-2:]:
+                ratios.append(web[-1] / ((desktop[-2] + desktop[-1]) / 2))
             cold.append(sim_ms(server, warm=False))
             sound.append(sim_ms(server, sound=True))
     out = {"web_sim_ms_per_frame_n100": statistics.median(web),
            "web_sim_cold_ms_per_frame_n100": statistics.median(cold),
            "web_sim_sound_ms_per_frame_n100": statistics.median(sound)}
-    if len(ratios) == SIM_RUNS:
-        out["sim_ms_per_frame_n100"] = statistics.median(native)
+    if None not in desktop:
+        out["sim_ms_per_frame_n100"] = statistics.median(desktop)
         out["web_sim_ratio_n100"] = statistics.median(ratios)
     return out
 

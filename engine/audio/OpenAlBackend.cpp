@@ -94,10 +94,15 @@ public:
         Voice& v = it->second;
         v.paused = paused;
         if (v.slot < 0) return;
-        if (paused)
+        if (paused) {
             alSourcePause(SourceOf(v));
-        else
-            alSourcePlay(SourceOf(v));
+            return;
+        }
+        // A one-shot in its tail has often ended on the device already: playing that source
+        // again would start the sound over.
+        ALint state = AL_STOPPED;
+        alGetSourcei(SourceOf(v), AL_SOURCE_STATE, &state);
+        if (state == AL_PAUSED) alSourcePlay(SourceOf(v));
     }
     bool Exists(VoiceId id) const override { return _voices.count(id) > 0; }
     bool Heard(VoiceId id) const override {

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <AL/al.h>
+
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSource.h"
@@ -304,6 +308,32 @@ VoiceParams Loud(float gain, bool loop = true) {
     return p;
 }
 } // namespace
+
+// Whether any source of the current OpenAL context is playing (OpenAL Soft names its
+// sources with small numbers).
+bool AnySourcePlaying() {
+    for (ALuint id = 1; id < 1024; ++id) {
+        if (!alIsSource(id)) continue;
+        ALint state = AL_STOPPED;
+        alGetSourcei(id, AL_SOURCE_STATE, &state);
+        if (state == AL_PLAYING) return true;
+    }
+    return false;
+}
+
+TEST(OpenAlTest, AOneShotThatEndedOnTheDeviceStaysEndedAcrossAPause) {
+    auto b = SilentDevice();
+    if (!b) GTEST_SKIP() << "OpenAL Soft has no null driver here";
+    VoiceId v = b->Play(Silence(0.02f), Loud(1, false), 0);
+    b->Tick(0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the device plays it out
+    b->Tick(0.03f); // the game's clock is in the voice's tail: the voice is still there
+    ASSERT_TRUE(b->Heard(v));
+    if (AnySourcePlaying()) GTEST_SKIP() << "the silent device has not played the sound out yet";
+    b->SetPaused(v, true);
+    b->SetPaused(v, false);
+    EXPECT_FALSE(AnySourcePlaying()); // not started over
+}
 
 TEST(OpenAlTest, TheLoudestVoicesAreHeardAndTheRestWaitOnTheirClocks) {
     auto b = SilentDevice();

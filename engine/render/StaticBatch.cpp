@@ -49,7 +49,8 @@ void StaticBatch::Merge() {
     std::map<MaterialKey, Group> groups;
     for (MeshRenderer* r : gameObject()->GetComponentsInChildren<MeshRenderer>()) {
         const Material& m = r->material;
-        if (r->gameObject()->name == MERGED || m.color.a < 0.999f || Moves(r->transform(), transform()))
+        if (!r->isActiveAndEnabled() || r->gameObject()->name == MERGED || m.color.a < 0.999f ||
+            Moves(r->transform(), transform()))
             continue;
         const MeshData* d = Meshes::Data(r->meshId());
         if (!d || d->indices.empty()) continue;

@@ -179,6 +179,7 @@ TEST_F(BatchingTest, StillSceneryMergesIntoOneMeshPerMaterialAndIsFreedWithIt) {
     MeshRenderer* cone = prop("Cone", {0, 0.5f, -4}, {1, 1, 1, 1}, false);
     MeshRenderer* glass = prop("Box", {6, 0.5f, 6}, {1, 1, 1, 0.4f}, true);
     MeshRenderer* moving = prop("Sphere", {-6, 0.5f, 6}, {1, 1, 1, 1}, true);
+    prop("Box", {0, 0.5f, 0}, {1, 0, 0, 1}, true)->SetEnabled(false); // switched off: stays out
     moving->gameObject()->AddComponent<Animator>();
     props->transform()->SetPosition({1, 0, 0}); // the merged mesh lies in the batch's own space
     auto* batch = props->AddComponent<StaticBatch>();

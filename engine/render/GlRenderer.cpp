@@ -96,8 +96,7 @@ struct GlRenderer::Impl {
     }
     std::vector<InstanceData> staging;
     GLuint rigTexture = 0;
-    int rigRows = 0; // of the rig texture as allocated
-    std::vector<Vec4> rigStaging;
+    int rigRows = 0;                 // of the rig texture as allocated
     std::vector<size_t> opaqueFirst; // where each opaque batch's instances start in staging
 
     bool CreateShadowMap() {
@@ -162,8 +161,7 @@ struct GlRenderer::Impl {
         }
         glBindVertexArray(0);
         m.indexCount = GLsizei(d->indices.size());
-        m.closedPrimitive = Meshes::IsPrimitive(Meshes::Name(id)) && Meshes::Name(id) != "Plane" &&
-                            Meshes::Name(id) != "Quad";
+        m.closedPrimitive = Meshes::IsClosedPrimitive(Meshes::Name(id));
         return &meshes.emplace(id, m).first->second;
     }
 
@@ -183,17 +181,21 @@ struct GlRenderer::Impl {
         glActiveTexture(GL_TEXTURE0 + RIG_TEXTURE_UNIT);
         glBindTexture(GL_TEXTURE_2D, rigTexture);
         if (!parts.empty()) {
-            int rows = int((parts.size() + RIG_TEXTURE_WIDTH - 1) / RIG_TEXTURE_WIDTH);
-            rigStaging.assign(parts.begin(), parts.end());
-            rigStaging.resize(size_t(rows) * RIG_TEXTURE_WIDTH, Vec4(0));
+            const int full = int(parts.size() / RIG_TEXTURE_WIDTH);
+            const int rest = int(parts.size() % RIG_TEXTURE_WIDTH);
+            const int rows = full + (rest ? 1 : 0);
             if (rows > rigRows) {
                 rigRows = rows;
                 glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, RIG_TEXTURE_WIDTH, rows, 0, GL_RGBA, GL_FLOAT,
-                             rigStaging.data());
-            } else {
-                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, RIG_TEXTURE_WIDTH, rows, GL_RGBA, GL_FLOAT,
-                                rigStaging.data());
+                             nullptr);
             }
+            // Whole rows straight from the parts, then the last row's share of them.
+            if (full)
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, RIG_TEXTURE_WIDTH, full, GL_RGBA, GL_FLOAT,
+                                parts.data());
+            if (rest)
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, full, rest, 1, GL_RGBA, GL_FLOAT,
+                                parts.data() + size_t(full) * RIG_TEXTURE_WIDTH);
         }
         glActiveTexture(GL_TEXTURE0);
     }

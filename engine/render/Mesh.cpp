@@ -100,6 +100,10 @@ bool Meshes::IsPrimitive(std::string_view name) {
     return false;
 }
 
+bool Meshes::IsClosedPrimitive(std::string_view name) {
+    return IsPrimitive(name) && name != "Plane" && name != "Quad";
+}
+
 MeshId Meshes::Add(std::string name, MeshData data) {
     Table& t = T();
     if (data.boundsMin == data.boundsMax) data.ComputeBounds();

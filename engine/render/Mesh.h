@@ -58,6 +58,9 @@ public:
     static const std::string& Name(MeshId id);
     static size_t Count();
     static bool IsPrimitive(std::string_view name);
+    // A primitive that encloses a volume (not the flat Plane and Quad): its outline pushes out
+    // from its centre rather than along its normals.
+    static bool IsClosedPrimitive(std::string_view name);
 };
 
 } // namespace engine

@@ -309,8 +309,7 @@ MeshId RigMesh(const std::vector<MeshId>& parts) {
         size_t first = rig.positions.size();
         rig.Append(*d, Mat4(1));
         // uv.y: outlines push out from the part's centre (closed primitives) rather than along normals.
-        const std::string& name = Meshes::Name(parts[slot]);
-        bool closed = Meshes::IsPrimitive(name) && name != "Plane" && name != "Quad";
+        bool closed = Meshes::IsClosedPrimitive(Meshes::Name(parts[slot]));
         for (size_t i = first; i < rig.uvs.size(); ++i)
             rig.uvs[i] = Vec2(float(slot), closed ? 1.f : 0.f);
     }

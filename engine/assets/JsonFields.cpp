@@ -221,7 +221,8 @@ void JsonReadVisitor::Field(std::string_view name, RefBase& r, const RefType& ty
         r = RefBase{};
         return;
     }
-    if (!j->is_string() && !SlotOf(*j)) {
+    std::optional<std::pair<uint32_t, uint32_t>> slot = j->is_string() ? std::nullopt : SlotOf(*j);
+    if (!j->is_string() && !slot) {
         TypeError(p, name, "a path to an object of this template, or null");
         return;
     }
@@ -230,7 +231,7 @@ void JsonReadVisitor::Field(std::string_view name, RefBase& r, const RefType& ty
         return;
     }
     std::string path = j->is_string() ? j->get<std::string>() : "";
-    _refs->push_back(PendingRef{&r, &type, std::move(path), SlotOf(*j), _scope, p, &_ctx});
+    _refs->push_back(PendingRef{&r, &type, std::move(path), slot, _scope, p, &_ctx});
 }
 
 void JsonReadVisitor::Enum(std::string_view name, int& v, const EnumNames& names) {

@@ -77,7 +77,7 @@ const MethodFn* MethodOnChain(const ComponentDecl* decl, std::string_view method
 
 const MethodFn* ComponentRegistry::FindMethod(std::string_view typeName, std::string_view method) {
     const ComponentType* t = Find(typeName);
-    return t && t->decl ? MethodOnChain(t->decl, method) : OwnMethod(typeName, method);
+    return t ? MethodOnChain(t->decl, method) : OwnMethod(typeName, method);
 }
 
 const MethodFn* ComponentRegistry::FindMethodOf(const Component& c, std::string_view method) {

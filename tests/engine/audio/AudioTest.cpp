@@ -262,30 +262,6 @@ TEST_F(AudioTest, OneShotsPlayOverTheMainClip) {
     EXPECT_EQ(null().plays.size(), 4u);
 }
 
-TEST(OpenAlTest, DeviceBackendStartsPausesAndStopsVoices) {
-    // OpenAL Soft's silent driver: the real backend without sound hardware.
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    Debug::SetPrinting(false);
-    auto b = CreateOpenAlBackend();
-    Debug::SetPrinting(true);
-    if (!b) GTEST_SKIP() << "OpenAL Soft has no null driver here";
-    auto clip = std::make_shared<AudioClip>();
-    clip->frequency = 8000;
-    clip->samples.assign(8000, 0);
-    VoiceParams p;
-    p.loop = true;
-    VoiceId v = b->Play(clip, p, 0.5f);
-    ASSERT_NE(v, 0u);
-    EXPECT_TRUE(b->Exists(v));
-    EXPECT_GE(b->Time(v), 0.5f - 1e-3f);
-    b->SetPaused(v, true);
-    b->Tick(0.1f);
-    EXPECT_TRUE(b->Exists(v)); // paused voices stay
-    b->Stop(v);
-    EXPECT_FALSE(b->Exists(v));
-    EXPECT_EQ(b->Play(nullptr, p, 0), 0u);
-}
-
 namespace {
 // The device backend on OpenAL Soft's silent driver (null where that driver is missing).
 std::unique_ptr<AudioBackend> SilentDevice() {
@@ -308,6 +284,22 @@ VoiceParams Loud(float gain, bool loop = true) {
     return p;
 }
 } // namespace
+
+TEST(OpenAlTest, DeviceBackendStartsPausesAndStopsVoices) {
+    auto b = SilentDevice();
+    if (!b) GTEST_SKIP() << "OpenAL Soft has no null driver here";
+    VoiceParams p = Loud(1);
+    VoiceId v = b->Play(Silence(1), p, 0.5f);
+    ASSERT_NE(v, 0u);
+    EXPECT_TRUE(b->Exists(v));
+    EXPECT_GE(b->Time(v), 0.5f - 1e-3f);
+    b->SetPaused(v, true);
+    b->Tick(0.1f);
+    EXPECT_TRUE(b->Exists(v)); // paused voices stay
+    b->Stop(v);
+    EXPECT_FALSE(b->Exists(v));
+    EXPECT_EQ(b->Play(nullptr, p, 0), 0u);
+}
 
 // Whether any source of the current OpenAL context is playing (OpenAL Soft names its
 // sources with small numbers).

@@ -7,20 +7,19 @@
 #include "engine/anim/Animator.h"
 #include "engine/assets/JsonText.h"
 #include "engine/assets/Resources.h"
+#include "engine/assets/Template.h"
 #include "engine/core/DetailFocus.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/nav/NavMesh.h"
+#include "game/bonus/BonusController.h"
 #include "game/combat/AgentOps.h"
 #include "game/combat/CombatLinks.h"
 #include "game/combat/HitFeedback.h"
 #include "game/combat/IADino.h"
 #include "game/services/GameServices.h"
 #include "game/spells/Spell.h"
-
-#include "engine/assets/Template.h"
-#include "game/bonus/BonusController.h"
 #include "game/widgets/UiJoystick.h"
 
 namespace Morvane {

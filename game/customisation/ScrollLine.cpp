@@ -1,11 +1,11 @@
 #include "game/customisation/ScrollLine.h"
-#include "game/services/GameServices.h"
 
 #include <string>
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Random.h"
 #include "engine/ui/UiTweens.h"
+#include "game/services/GameServices.h"
 
 namespace Morvane {
 

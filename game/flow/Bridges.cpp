@@ -1,17 +1,16 @@
 #include "game/flow/Bridges.h"
 
-#include <utility>
+#include <vector>
 
 #include "engine/assets/Registry.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "game/frame/MVBehaviour.h"
-#include "game/frame/MVManager.h"
-
 #include "engine/platform/Services.h"
 #include "game/combat/Player.h"
 #include "game/flow/UI_BossProgress.h"
+#include "game/frame/MVBehaviour.h"
+#include "game/frame/MVManager.h"
 #include "game/services/SettingManager.h"
 #include "game/spells/Spell.h"
 

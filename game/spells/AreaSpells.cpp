@@ -1,4 +1,3 @@
-#include "game/services/GameServices.h"
 #include "game/spells/AreaSpells.h"
 
 #include "engine/assets/Resources.h"
@@ -9,6 +8,7 @@
 #include "engine/render/Effects.h"
 #include "game/combat/CombatLinks.h"
 #include "game/combat/IADino.h"
+#include "game/services/GameServices.h"
 #include "game/spells/SpellPlacement.h"
 
 namespace Morvane {

@@ -1,7 +1,7 @@
-#include "game/services/GameServices.h"
 #include "game/spells/Spell.h"
 
 #include "engine/core/Random.h"
+#include "game/services/GameServices.h"
 
 namespace Morvane {
 

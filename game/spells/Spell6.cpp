@@ -1,10 +1,10 @@
-#include "game/services/GameServices.h"
 #include "game/spells/Spell6.h"
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/Effects.h"
+#include "game/services/GameServices.h"
 #include "game/spells/Projectiles.h"
 
 namespace Morvane {

@@ -30,6 +30,7 @@
 #include "game/flow/Map.h"
 #include "game/frame/MVBehaviour.h"
 #include "game/frame/MVConfig.h"
+#include "tests/game/common/TestState.h"
 
 namespace fs = std::filesystem;
 
@@ -78,8 +79,7 @@ protected:
         Morvane::RegisterGameComponents();
         Morvane::MVBehaviour::ResetSharedReferences();
         engine::Resources::SetRoots({DINO_CONTENT_DIR, DINO_GENERATED_DIR});
-        store.Open(engine::KeyValueStore::MEMORY);
-        engine::Prefs::SetStore(&store);
+        testkit::UseMemoryStore(store);
         engine::Debug::SetPrinting(false);
         engine::Debug::ClearCapture();
     }

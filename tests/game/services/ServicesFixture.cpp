@@ -14,14 +14,14 @@
 #include "game/Register.h"
 #include "game/frame/MVBehaviour.h"
 #include "game/frame/MVConfig.h"
+#include "tests/game/common/TestState.h"
 
 namespace Morvane::testing {
 
 namespace fs = std::filesystem;
 
 void ServicesFixture::SetUp() {
-    store.Open(engine::KeyValueStore::MEMORY);
-    engine::Prefs::SetStore(&store);
+    testkit::UseMemoryStore(store);
     engine::Time::Reset();
     engine::Debug::ClearCapture();
     engine::Debug::SetPrinting(false);

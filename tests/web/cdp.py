@@ -107,10 +107,11 @@ class Browser:
         self._drain = None
         self.proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                      start_new_session=True, preexec_fn=_die_with_parent)
-        port = self._devtools_port()
-        page = self._page_target(port)
-        self.ws = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=120,
-                                              suppress_origin=True)
+        self.port = self._devtools_port()
+        self._connect(self._page_target(self.port)["webSocketDebuggerUrl"])
+
+    def _connect(self, ws_url):
+        self.ws = websocket.create_connection(ws_url, timeout=120, suppress_origin=True)
         self._ids = itertools.count(1)
         self._answers = {}
         self.events = queue.Queue()
@@ -267,8 +268,43 @@ class Browser:
         if self.own_profile and not keep_profile:
             shutil.rmtree(self.profile, ignore_errors=True)
 
+    def new_tab(self):
+        """Another page of this browser (the same profile, so the same storage)."""
+        return Tab(self)
+
     def __enter__(self):
         return self
 
     def __exit__(self, *exc):
         self.close()
+
+
+class Tab(Browser):
+    """A further page of a running Browser, driven like the first; closing it closes the page."""
+
+    def __init__(self, browser):
+        self.browser = browser
+        self.metrics = browser.metrics
+        self.port = browser.port
+        req = urllib.request.Request("http://127.0.0.1:%d/json/new?about:blank" % self.port, method="PUT")
+        with urllib.request.urlopen(req, timeout=10) as r:
+            target = json.load(r)
+        self.target_id = target["id"]
+        self._connect(target["webSocketDebuggerUrl"])
+
+    def close(self, keep_profile=True):
+        try:
+            urllib.request.urlopen("http://127.0.0.1:%d/json/close/%s" % (self.port, self.target_id), timeout=10).close()
+        except OSError:
+            pass  # the browser already went
+        try:
+            self.ws.close()
+        except Exception:
+            pass
+
+    def kill(self):
+        """The whole browser, as the system kills an app with all its pages."""
+        self.browser.kill()
+
+    def restart(self):
+        raise NotImplementedError("restart the browser that holds the tab")

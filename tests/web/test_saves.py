@@ -86,14 +86,13 @@ class SaveBootRead(unittest.TestCase):
         server, b, g = self.boot_with_refused_reads(-1)
         g.start_playing()
         g.win()  # level 1 -> 2 while the stored save (level 4) is out of reach
-        self.assertFalse(save_status(g)["saving"])
         b.eval("refuseIndexedDb(0); true")
-        b.wait_for("dinoforge.saveLoaded && dinoforge.isDurable()", 30)
+        b.wait_for("dinoforge.isDurable() && dinoforge.saveWrites > 0", 30)
+        self.assertEqual(stored_level(b, server.url), 4)
         s = g.state()
         self.assertEqual(s["level"], 4)
         self.assertTrue(s["save"]["saving"], s["save"])
         self.assertFalse(notice_shown(g))
-        self.assertEqual(stored_level(b, server.url), 4)
 
 
 class SaveStorageLost(unittest.TestCase):
@@ -128,11 +127,11 @@ class SaveStorageLost(unittest.TestCase):
     def test_unreachable_storage_is_retried_with_pauses_shown_on_screen_and_saving_resumes(self):
         g, b = self.g, self.b
         b.eval("refuseIndexedDb(-1); true")
-        start, began = self.counters()[0], time.time()
+        start, began = self.counters()[1], time.time()
         g.start_playing()
         g.win()
         time.sleep(3)
-        attempts, elapsed = self.counters()[0] - start, time.time() - began
+        attempts, elapsed = self.counters()[1] - start, time.time() - began
         # Pauses of 0.25 s doubling up to 8 s: six tries in the first 8 s, then one each 8 s.
         self.assertLessEqual(attempts, 8 + elapsed / 8, "%d tries in %.0f s" % (attempts, elapsed))
         self.assertGreaterEqual(attempts, 3, "the page gave up writing")

@@ -43,6 +43,7 @@ dinoforge.isDurable = function () { return dinoforge.durableWrites === dinoforge
   var failures = 0;
   var blocked = '';
   var channel = null;
+  var newer = false;        // a newer build wrote the stored save: it is only read from now on
   var runtimeReady = false; // the game's entry points can be called (static constructors ran)
 
   function call(name, ret, args, values) {
@@ -111,6 +112,9 @@ dinoforge.isDurable = function () { return dinoforge.durableWrites === dinoforge
     tx.onabort = function () { end(tx.error || new Error('IndexedDB aborted the write')); };
     return end;
   }
+  function abort(tx) {
+    try { tx.abort(); } catch (ignored) {} // it has already ended
+  }
   // Every stored record: {path: record}.
   function readAll(tx, done) {
     var records = {};
@@ -167,24 +171,32 @@ dinoforge.isDurable = function () { return dinoforge.durableWrites === dinoforge
   function clearIncoming() {
     FS.readdir(INCOMING).forEach(function (n) { if (n !== '.' && n !== '..') FS.unlink(INCOMING + '/' + n); });
   }
-  // Merges another copy of the save into this one. False when the stored copy is not a save
-  // the game can read: it is then kept aside beside ours, never written over.
+  // Merges another copy of the save into this one: MERGED, UNREADABLE (the stored copy is not
+  // a save the game can read: it is kept aside beside ours, never written over) or NEWER (a
+  // newer build wrote it: this tab writes nothing more).
+  var MERGED = 1, UNREADABLE = 0, NEWER = 2;
   function mergeStored(records, aside) {
     clearIncoming();
     writeFiles(INCOMING, records);
-    var merged = true;
+    var outcome = MERGED;
     if (FS.analyzePath(INCOMING + '/prefs.db').exists) {
       merging = true;
       try {
-        merged = call('dinoforge_save_merge_from', 'number', ['string'], [INCOMING + '/prefs.db']) === 1;
+        outcome = call('dinoforge_save_merge_from', 'number', ['string'], [INCOMING + '/prefs.db']);
       } finally {
         merging = false;
       }
-      if (merged) dinoforge.saveMerges++;
+      if (outcome === MERGED) dinoforge.saveMerges++;
     }
-    if (!merged) keepAside(records, aside);
+    if (outcome === NEWER) {
+      newer = true;
+      block('newer_version');
+    } else if (outcome !== MERGED) {
+      outcome = UNREADABLE;
+      keepAside(records, aside);
+    }
     clearIncoming();
-    return merged;
+    return outcome;
   }
   function keepAside(records, aside) {
     var stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
@@ -199,7 +211,7 @@ dinoforge.isDurable = function () { return dinoforge.durableWrites === dinoforge
   // One write, inside one IndexedDB transaction: what is stored now; when another tab changed
   // it, its save merged into ours first; then ours (every file after a merge, so the stored
   // folder is exactly ours, journal included).
-  function writeStored(wrote, done) {
+  function writeStored(done) {
     transaction('readwrite', function (err, tx) {
       if (err) return done(err);
       var store = tx.objectStore(FILES);
@@ -208,17 +220,17 @@ dinoforge.isDurable = function () { return dinoforge.durableWrites === dinoforge
       function put(stamps, records) {
         var aside = {};
         if (records) {
-          mergeStored(records, aside);
+          if (mergeStored(records, aside) === NEWER) throw new Error('the stored save is from a newer version');
           wholeFolder = true;
         }
-        var files = localFiles(), here = {}, next = {};
+        var files = localFiles(), here = {}, next = {}, wrote = dirty;
+        dirty = {}; // a write that fails writes the whole folder next time
         files.forEach(function (p) { here[p] = true; });
         files.forEach(function (p) {
           if (!wholeFolder && !wrote[p] && p in stamps) { next[p] = stamps[p]; return; }
           var r = record(p);
           store.put(r, p);
           next[p] = r.timestamp.getTime();
-          delete dirty[p]; // written now, also when the merge changed it
         });
         Object.keys(aside).forEach(function (p) { store.put(aside[p], p); next[p] = stampOf(aside[p].timestamp); });
         Object.keys(stamps).forEach(function (p) {
@@ -235,12 +247,12 @@ dinoforge.isDurable = function () { return dinoforge.durableWrites === dinoforge
           try {
             if (!changedSinceKnown(stamps)) return put(stamps, null);
             readAll(tx, function (records) {
-              try { put(stamps, records); } catch (e) { tx.abort(); end(e); }
+              try { put(stamps, records); } catch (e) { abort(tx); end(e); }
             });
-          } catch (e) { tx.abort(); end(e); }
+          } catch (e) { abort(tx); end(e); }
         });
       } catch (e) {
-        try { tx.abort(); } catch (ignored) {}
+        abort(tx);
         end(e);
       }
     });
@@ -259,13 +271,11 @@ dinoforge.isDurable = function () { return dinoforge.durableWrites === dinoforge
   var syncing = false, queued = false, timer = null;
   // One write at a time; writes made meanwhile are covered by the next one.
   function sync() {
-    if (!dinoforge.saveLoaded) return; // nothing is written before the stored save was read
+    if (!dinoforge.saveLoaded || newer) return; // nothing is written before the stored save was read
     if (syncing) { queued = true; return; }
     syncing = true;
     queued = false;
     dinoforge.syncAttempts++;
-    var wrote = dirty;
-    dirty = {};
     withLock(function (release) {
       var finished = false;
       function finish(err, result) {
@@ -274,18 +284,17 @@ dinoforge.isDurable = function () { return dinoforge.durableWrites === dinoforge
         clearTimeout(stuck);
         release();
         syncing = false;
-        synced(err, result, wrote);
+        synced(err, result);
       }
       var stuck = setTimeout(function () { finish(new Error('the write to IndexedDB did not end')); }, STUCK_MS);
-      try { writeStored(wrote, finish); } catch (e) { finish(e); }
+      try { writeStored(finish); } catch (e) { finish(e); }
     });
   }
-  function synced(err, result, wrote) {
+  function synced(err, result) {
     if (err) {
       dinoforge.syncErrors++;
       failures++;
       wholeFolder = true; // what was stored is not known any more
-      for (var p in wrote) dirty[p] = true;
       console.error('saving to IndexedDB failed (try ' + failures + '): ' + err);
       if (failures >= OFF_AFTER_FAILURES) block('browser_storage');
       db = null; // open a new connection next time
@@ -396,9 +405,11 @@ dinoforge.isDurable = function () { return dinoforge.durableWrites === dinoforge
         return setTimeout(function () { lateRead(attempt + 1); }, backoff(BOOT_READS + attempt));
       }
       var aside = {};
+      var outcome = mergeStored(records, aside);
       // A stored file the game cannot read stays, under its own name, and ours takes its place.
-      if (!mergeStored(records, aside)) writeFiles(SAVE_DIR, aside);
+      if (outcome === UNREADABLE) writeFiles(SAVE_DIR, aside);
       startSaving(records);
+      if (outcome === NEWER) return;
       wholeFolder = true;
       unblock();
       sync();

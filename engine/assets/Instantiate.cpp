@@ -175,9 +175,8 @@ private:
             c = go->AddComponent(std::move(made));
         }
         // "type" names the component; it is never one of its fields.
-        Json fields = cj;
-        fields.erase("type");
-        JsonReadVisitor v(fields, pointer, ctx, &_refs, scope, "component '" + type + "'");
+        JsonReadVisitor v(cj, pointer, ctx, &_refs, scope, "component '" + type + "'");
+        v.Hide("type");
         c->Describe(v);
         bool enabled = c->enabled();
         v.Field("enabled", enabled);

@@ -51,12 +51,17 @@ std::optional<size_t> TooDeepAt(std::string_view text) {
 }
 } // namespace
 
+std::optional<std::string> JsonTooDeep(std::string_view text, std::string_view file) {
+    std::optional<size_t> at = TooDeepAt(text);
+    if (!at) return std::nullopt;
+    return std::string(file) + ":" + std::to_string(LineOfOffset(text, *at)) + ": JSON nested deeper than " +
+           std::to_string(MAX_JSON_DEPTH) + " levels";
+}
+
 bool ParseJson(std::string_view text, Json& out, std::string_view file, std::string* error) {
     out = Json();
-    if (std::optional<size_t> at = TooDeepAt(text)) {
-        if (error)
-            *error = std::string(file) + ":" + std::to_string(LineOfOffset(text, *at)) +
-                     ": JSON nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels";
+    if (std::optional<std::string> deep = JsonTooDeep(text, file)) {
+        if (error) *error = *deep;
         return false;
     }
     RecordingParser parser(out);

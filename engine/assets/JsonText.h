@@ -28,6 +28,10 @@ constexpr int MAX_JSON_DEPTH = 64;
 // "<file>:<line>: JSON nested deeper than 64 levels").
 bool ParseJson(std::string_view text, Json& out, std::string_view file, std::string* error);
 
+// The error ParseJson gives for text nested deeper than MAX_JSON_DEPTH, or nothing: for JSON
+// that another library parses.
+std::optional<std::string> JsonTooDeep(std::string_view text, std::string_view file);
+
 // A JSON number as T when it is one and T holds it exactly: for an integer type a whole
 // number within range (2.0 is 2, 2.5 and 1e20 are not); for float a finite value within
 // float's range. Anything else, numbers or not, gives nothing.

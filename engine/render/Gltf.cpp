@@ -5,11 +5,19 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <string_view>
 
 #if DINO_HAVE_TINYGLTF
 #include <tiny_gltf.h>
 
 #include <glm/gtc/type_ptr.hpp>
+
+#include "engine/assets/JsonText.h"
 #endif
 
 namespace engine {
@@ -209,19 +217,48 @@ bool AddNode(const tinygltf::Model& model, int index, const Mat4& parent, MeshDa
     return true;
 }
 
+// The JSON part of a text or binary glTF file (a binary one's first chunk); empty when the
+// file is too short to have one, which the loader then reports.
+std::string_view JsonPart(const std::string& bytes, bool binary) {
+    if (!binary) return bytes;
+    if (bytes.size() < 20) return {};
+    uint32_t length = Load<uint32_t>(reinterpret_cast<const unsigned char*>(bytes.data()) + 12);
+    return std::string_view(bytes).substr(20, length);
+}
+
+bool ReadModel(const std::string& file, tinygltf::Model& model, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        error = file + ": cannot be read";
+        return false;
+    }
+    if (bytes.size() > std::numeric_limits<unsigned int>::max()) {
+        error = file + ": too large";
+        return false;
+    }
+    bool binary = file.size() > 4 && file.substr(file.size() - 4) == ".glb";
+    // The loader walks what it parsed recursively: nesting is bounded first.
+    if (std::optional<std::string> deep = JsonTooDeep(JsonPart(bytes, binary), file)) {
+        error = *deep;
+        return false;
+    }
+    tinygltf::TinyGLTF loader;
+    std::string warn, err, dir = std::filesystem::path(file).parent_path().string();
+    auto size = static_cast<unsigned int>(bytes.size());
+    bool ok =
+        binary ? loader.LoadBinaryFromMemory(&model, &err, &warn,
+                                             reinterpret_cast<const unsigned char*>(bytes.data()), size, dir)
+               : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(), size, dir);
+    if (!ok) error = file + ": " + (err.empty() ? std::string("not a glTF file") : err);
+    return ok;
+}
+
 } // namespace
 
 bool LoadGltf(const std::string& file, MeshData& out, std::string& error) {
-    tinygltf::TinyGLTF loader;
     tinygltf::Model model;
-    std::string warn, err;
-    bool binary = file.size() > 4 && file.substr(file.size() - 4) == ".glb";
-    bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, file)
-                     : loader.LoadASCIIFromFile(&model, &err, &warn, file);
-    if (!ok) {
-        error = file + ": " + (err.empty() ? std::string("not a glTF file") : err);
-        return false;
-    }
+    if (!ReadModel(file, model, error)) return false;
     out = MeshData();
     std::string nodeError;
     std::vector<int> roots;

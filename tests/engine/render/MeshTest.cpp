@@ -132,10 +132,16 @@ TEST_F(MeshTest, UnknownOrBrokenMeshesAreReportedOnceAndDrawNothing) {
     std::string badView = TRIANGLE_GLTF;
     badView.replace(badView.find("\"bufferView\": 0"), 15, "\"bufferView\": 7");
     Write("Models/BadView.gltf", badView);
+    // The loader walks its parse recursively: nesting this deep once overflowed the stack.
+    std::string deep = TRIANGLE_GLTF;
+    deep.replace(deep.find("\"asset\": {"), 10,
+                 "\"asset\": {\"extras\": " + std::string(200000, '[') + std::string(200000, ']') + ", ");
+    Write("Models/Deep.gltf", deep);
     for (int i = 0; i < 3; ++i)
-        for (const char* name : {"Models/Broken", "Models/BadView", "Models/Nowhere"})
+        for (const char* name : {"Models/Broken", "Models/BadView", "Models/Deep", "Models/Nowhere"})
             EXPECT_EQ(Meshes::Get(name), 0u) << name;
-    for (const char* fragment : {"Broken.gltf", "BadView.gltf", "'Models/Nowhere'"}) {
+    EXPECT_TRUE(Debug::Contains("Deep.gltf:2: JSON nested deeper than 64 levels"));
+    for (const char* fragment : {"Broken.gltf", "BadView.gltf", "Deep.gltf", "'Models/Nowhere'"}) {
         int reports = 0;
         for (auto& l : Debug::Lines())
             reports += l.text.find(fragment) != std::string::npos;

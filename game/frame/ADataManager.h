@@ -99,13 +99,11 @@ protected:
             return false;
         }
     }
-    // Records and arrays the game stores are a few levels deep; anything deeper is damage.
-    static constexpr int MAX_STORED_DEPTH = 32;
     // Stored numbers are 32-bit: a larger one is damage, and converting it to an int would
-    // give garbage (or, from a float, be undefined).
+    // give garbage (or, from a float, be undefined). So is nesting deeper than parsed text may.
     template <class Json> static bool NumbersFit(const Json& j, int depth = 0) {
+        if (depth > engine::MAX_JSON_DEPTH) return false;
         constexpr double LIMIT = 2147483648.0;
-        if (depth > MAX_STORED_DEPTH) return false;
         if (j.is_number_float()) return j.template get<double>() > -LIMIT && j.template get<double>() < LIMIT;
         if (j.is_number_unsigned()) return j.template get<uint64_t>() < uint64_t(LIMIT);
         if (j.is_number_integer())

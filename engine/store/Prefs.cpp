@@ -57,5 +57,17 @@ void Prefs::Save() {
 nlohmann::json Prefs::AllAsJson() {
     return Current().AllAsJson();
 }
+SaveStatus Prefs::Status() {
+    return Current().status();
+}
+nlohmann::json Prefs::StatusAsJson() {
+    SaveStatus s = Status();
+    return {{"saving", s.saving},   {"reason", SaveProblemCode(s.problem)},
+            {"pending", s.pending}, {"readOnly", s.readOnly},
+            {"retryMs", s.retryMs}, {"detail", s.detail}};
+}
+void Prefs::Tick() {
+    Current().Tick();
+}
 
 } // namespace engine

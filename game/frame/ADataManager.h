@@ -3,7 +3,9 @@
 // prefix + K + version, and values are typed reads and writes over the key-value store;
 // records and arrays are stored as compact JSON text (code that stores them includes
 // <nlohmann/json.hpp>).
+#include <climits>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,23 @@ public:
         return engine::Prefs::GetInt(GetKey(key), defaultValue);
     }
     void SetInt(const std::string& key, int value) { engine::Prefs::SetInt(GetKey(key), value); }
+    // An integer the game keeps within [lo, hi]: a stored value outside is clamped, and said once.
+    int GetClamped(const std::string& key, int defaultValue, int lo, int hi) const {
+        int v = GetInt(key, defaultValue);
+        if (v >= lo && v <= hi) return v;
+        int c = v < lo ? lo : hi;
+        static std::set<std::string> said;
+        if (said.insert(GetKey(key) + "=" + std::to_string(v)).second)
+            engine::Debug::LogWarning("stored value of '" + GetKey(key) + "' is " + std::to_string(v) +
+                                      ", outside " + std::to_string(lo) + ".." + std::to_string(hi) + "; " +
+                                      std::to_string(c) + " is used");
+        return c;
+    }
+    // a + b, held at the ends of the int range instead of overflowing.
+    static int SaturatingAdd(int a, int b) {
+        int64_t sum = int64_t(a) + int64_t(b);
+        return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : int(sum);
+    }
     bool GetBool(const std::string& key, bool defaultValue) const {
         return engine::Prefs::GetInt(GetKey(key), defaultValue ? 1 : 0) == 1;
     }
@@ -81,8 +100,9 @@ protected:
         }
     }
     // Stored numbers are 32-bit: a larger one is damage, and converting it to an int would
-    // give garbage (or, from a float, be undefined).
-    template <class Json> static bool NumbersFit(const Json& j) {
+    // give garbage (or, from a float, be undefined). So is nesting deeper than parsed text may.
+    template <class Json> static bool NumbersFit(const Json& j, int depth = 0) {
+        if (depth > engine::MAX_JSON_DEPTH) return false;
         constexpr double LIMIT = 2147483648.0;
         if (j.is_number_float()) return j.template get<double>() > -LIMIT && j.template get<double>() < LIMIT;
         if (j.is_number_unsigned()) return j.template get<uint64_t>() < uint64_t(LIMIT);
@@ -90,7 +110,7 @@ protected:
             return j.template get<int64_t>() >= -int64_t(LIMIT) && j.template get<int64_t>() < int64_t(LIMIT);
         if (j.is_array() || j.is_object())
             for (const Json& child : j)
-                if (!NumbersFit(child)) return false;
+                if (!NumbersFit(child, depth + 1)) return false;
         return true;
     }
 

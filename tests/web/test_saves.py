@@ -147,6 +147,41 @@ class SaveStorageLost(unittest.TestCase):
         self.assertEqual(stored_level(b, self.server.url), 4)
 
 
+def bonus_games(g):
+    """Games left of each bonus that has any, by key."""
+    out = {}
+    for o in g.objects(component="Bonus"):
+        left = g.send(cmd="get", id=o["id"], component="Bonus", field="persistence")["value"]
+        if left:
+            out[g.send(cmd="get", id=o["id"], component="Bonus", field="key")["value"]] = left
+    return out
+
+
+class SaveBonusKill(unittest.TestCase):
+    def test_the_games_an_advertisement_paid_for_survive_a_kill(self):
+        with Server() as server:
+            b = Browser()
+            self.addCleanup(b.close)
+            g = WebGame(b, server.url).open()
+            g.send(cmd="prefs-set", key="LEVEL1", value=3)  # bonuses are offered from level 2 on
+            g.wait_durable()
+            b.reload()
+            g.wait_state("Home")
+            time.sleep(0.5)
+            g.touch_tap("bActivate")  # the first offer; the advertisement pays at once here
+            deadline = time.time() + 10
+            while not bonus_games(g) and time.time() < deadline:
+                time.sleep(0.1)
+            paid = bonus_games(g)
+            self.assertEqual(list(paid.values()), [2], paid)
+            g.wait_durable()
+            b.kill()
+            b.restart()
+            g = WebGame(b, server.url).open()
+            g.wait_state("Home")
+            self.assertEqual(bonus_games(g), paid)
+
+
 class SaveTabs(unittest.TestCase):
     """Tabs (or the installed app and a tab) of one site share one stored save."""
 

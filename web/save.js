@@ -44,7 +44,7 @@ dinoforge.isDurable = function () { return dinoforge.durableWrites === dinoforge
   var blocked = '';
   var channel = null;
   var newer = false;        // a newer build wrote the stored save: it is only read from now on
-  var runtimeReady = false; // the game's entry points can be called (static constructors ran)
+  var runtimeReady = false; // the game has booted: its save can be told things
 
   function call(name, ret, args, values) {
     if (!Module['_' + name]) return null;  // a build without that entry point
@@ -219,6 +219,8 @@ dinoforge.isDurable = function () { return dinoforge.durableWrites === dinoforge
       var end = onEnd(tx, function (e) { done(e, result); });
       function put(stamps, records) {
         var aside = {};
+        // IndexedDB answers again: the writes the game held back go into the folder first.
+        if (blocked === 'browser_storage') unblock();
         if (records) {
           if (mergeStored(records, aside) === NEWER) throw new Error('the stored save is from a newer version');
           wholeFolder = true;
@@ -387,8 +389,8 @@ dinoforge.isDurable = function () { return dinoforge.durableWrites === dinoforge
       }
       console.error('reading the saves from IndexedDB failed (try ' + attempt + '): ' + err);
       if (attempt < BOOT_READS) return setTimeout(function () { bootRead(attempt + 1); }, backoff(attempt));
-      // The game plays on an empty folder, with saving off until the stored save can be read
-      // (the store is told before main, so it never writes a default over the stored save).
+      // The game plays on an empty folder, with saving off until the stored save can be read:
+      // nothing it writes reaches IndexedDB before then.
       block('browser_storage');
       watch();
       removeRunDependency('dinoforge-save');
@@ -405,6 +407,7 @@ dinoforge.isDurable = function () { return dinoforge.durableWrites === dinoforge
         return setTimeout(function () { lateRead(attempt + 1); }, backoff(BOOT_READS + attempt));
       }
       var aside = {};
+      unblock(); // what was played meanwhile goes into the folder, then the stored save joins it
       var outcome = mergeStored(records, aside);
       // A stored file the game cannot read stays, under its own name, and ours takes its place.
       if (outcome === UNREADABLE) writeFiles(SAVE_DIR, aside);
@@ -437,11 +440,11 @@ dinoforge.isDurable = function () { return dinoforge.durableWrites === dinoforge
     channel.onmessage = function () { refresh(); };
   }
 
-  var onRuntime = Module.onRuntimeInitialized;
-  Module.onRuntimeInitialized = function () {
+  var booted = Module.dinoforgeBooted;
+  Module.dinoforgeBooted = function () {
     runtimeReady = true;
     if (blocked) call('dinoforge_save_block', null, ['string'], [blocked]);
-    if (onRuntime) onRuntime();
+    if (booted) booted.apply(this, arguments);
   };
 
   Module.preRun = Module.preRun || [];

@@ -437,6 +437,15 @@ void KeyValueStore::DeleteAll() {
     if (_db && Now() >= _retryAt) FlushPending();
 }
 
+void KeyValueStore::SetAside(const std::string& key, const std::string& reason) {
+    if (!_entries.erase(key) || _pending.count(key)) return;
+    bool moved = _db && !_readOnly && _blocked == SaveProblem::None && saverows::SetAside(_db, key, reason);
+    SayOnce("save entry '" + key + "' " + reason + "; its default is used" +
+                (moved ? " and the entry is kept in the table prefs_aside" : ""),
+            false);
+    if (moved) _gens.erase(key);
+}
+
 // Other copies
 
 void KeyValueStore::Tick() {

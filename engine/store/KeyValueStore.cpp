@@ -251,9 +251,13 @@ void KeyValueStore::Close() {
         FlushPending();
         Checkpoint();
     }
-    if (!_pending.empty())
+    if (!_pending.empty()) {
+        std::string why = _blocked != SaveProblem::None
+                              ? "saving was off: " + std::string(SaveProblemCode(_blocked))
+                              : _detail;
         Debug::LogError(std::to_string(_pending.size()) + " values could not be written to save file '" +
-                        _path + "' (" + _detail + ")");
+                        _path + "' (" + why + ")");
+    }
     CloseDb();
     _path = MEMORY;
     _entries.clear();

@@ -93,6 +93,11 @@ bool Platform::OpenSave(std::string* error) {
     std::string path = (fs::path(_saveDir) / "prefs.db").string();
     // Every copy of the game writing this save merges its writes with what is stored.
     _impl->store.SetMergeRules(Morvane::DataManager::MergeRuleOf);
+    if (!_options.saveBlocked.empty()) {
+        engine::SaveProblem p = engine::SaveProblemFromCode(_options.saveBlocked);
+        _impl->store.Block(p == engine::SaveProblem::None ? engine::SaveProblem::BrowserStorage : p,
+                           "set before the game started");
+    }
     // A save that cannot be written now is left as it is; the store says why and tries again.
     _impl->store.Open(path);
     engine::Prefs::SetStore(&_impl->store);

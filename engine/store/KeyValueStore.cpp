@@ -251,9 +251,13 @@ void KeyValueStore::Close() {
         FlushPending();
         Checkpoint();
     }
-    if (!_pending.empty())
+    if (!_pending.empty()) {
+        std::string why = _blocked != SaveProblem::None
+                              ? "saving was off: " + std::string(SaveProblemCode(_blocked))
+                              : _detail;
         Debug::LogError(std::to_string(_pending.size()) + " values could not be written to save file '" +
-                        _path + "' (" + _detail + ")");
+                        _path + "' (" + why + ")");
+    }
     CloseDb();
     _path = MEMORY;
     _entries.clear();
@@ -435,6 +439,15 @@ void KeyValueStore::DeleteAll() {
     if (!isPersistent()) return;
     _deleteAllPending = true;
     if (_db && Now() >= _retryAt) FlushPending();
+}
+
+void KeyValueStore::SetAside(const std::string& key, const std::string& reason) {
+    if (!_entries.erase(key) || _pending.count(key)) return;
+    bool moved = _db && !_readOnly && _blocked == SaveProblem::None && saverows::SetAside(_db, key, reason);
+    SayOnce("save entry '" + key + "' " + reason + "; its default is used" +
+                (moved ? " and the entry is kept in the table prefs_aside" : ""),
+            false);
+    if (moved) _gens.erase(key);
 }
 
 // Other copies

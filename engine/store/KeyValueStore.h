@@ -55,7 +55,7 @@ public:
     static constexpr int FIRST_RETRY_MS = 250;
     static constexpr int LAST_RETRY_MS = 8000;
     // How often other copies' writes are looked for.
-    static constexpr int POLL_MS = 500;
+    static constexpr int POLL_MS = 100;
 
     KeyValueStore();
     ~KeyValueStore();
@@ -98,6 +98,9 @@ public:
     bool HasKey(const std::string& key) const;
     void DeleteKey(const std::string& key);
     void DeleteAll();
+    // An entry its reader found damaged: moved to the table prefs_aside in the file (kept for
+    // inspection), and gone from the entries so its default is read.
+    void SetAside(const std::string& key, const std::string& reason);
 
     // Every key, sorted; every entry with its kind.
     std::vector<std::string> Keys() const;

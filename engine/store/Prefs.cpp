@@ -51,6 +51,9 @@ void Prefs::DeleteKey(const std::string& key) {
 void Prefs::DeleteAll() {
     Current().DeleteAll();
 }
+void Prefs::SetAside(const std::string& key, const std::string& reason) {
+    Current().SetAside(key, reason);
+}
 void Prefs::Save() {
     Current().Flush();
 }

@@ -27,6 +27,8 @@ public:
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
+    // Sets a damaged entry aside (kept in the file, read as absent).
+    static void SetAside(const std::string& key, const std::string& reason);
     // Writes pending changes to disk now.
     static void Save();
     // Every entry by stored key, with its JSON type by kind (the driver's "prefs").

@@ -109,7 +109,7 @@ const char* VerdictText(Verdict v) {
     case Verdict::Newer:
         return "a save of a newer version";
     case Verdict::Unreadable:
-        return "unreadable now";
+        return "not readable now";
     }
     return "?";
 }

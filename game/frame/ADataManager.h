@@ -65,14 +65,16 @@ public:
         engine::Prefs::SetString(GetKey(key), value);
     }
 
-    // Text that is not valid JSON for T is logged and the default text is read instead:
-    // a damaged entry must not take the whole game down.
+    // Text that is not valid JSON for T is logged, set aside (kept in the save for inspection)
+    // and the default text is read instead: a damaged entry costs that entry only.
     template <class T> T GetObject(const std::string& key, const std::string& value) const {
         std::string text = GetString(key, value);
         T out{};
         if (ParseInto(text, out)) return out;
-        engine::Debug::LogError("[GameUtils] stored value of '" + GetKey(key) + "' is not valid: \"" + text +
+        std::string shown = text.size() > 80 ? text.substr(0, 80) + "..." : text;
+        engine::Debug::LogError("[GameUtils] stored value of '" + GetKey(key) + "' is not valid: \"" + shown +
                                 "\"; the default is used");
+        if (HasKey(key)) engine::Prefs::SetAside(GetKey(key), "is not valid JSON for its type");
         ParseInto(value, out);
         return out;
     }

@@ -137,7 +137,10 @@ bool KeyValueStore::Connect() {
     }
     if (c == Connected::Yes) {
         if (_checkpointIntervalMs > 0) StartCheckpointThread(_checkpointIntervalMs);
-        if (!_pending.empty() || _deleteAllPending || _problem != SaveProblem::None) FlushPending();
+        if (!_pending.empty() || _deleteAllPending)
+            FlushPending();
+        else
+            WriteSucceeded();
         return true;
     }
     if (!_everRead) ReadOnlyFallback();

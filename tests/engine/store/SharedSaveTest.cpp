@@ -153,6 +153,30 @@ TEST_F(SharedSave, TheRetryPauseDoublesToItsLimitWhileTheSaveStaysLocked) {
     EXPECT_EQ(Stored("LEVEL1"), PrefValue{2});
 }
 
+// Another program holds the save, even for reading, when the game starts: the file is left as
+// it is, its entries are read around the lock, and the store saves again once the lock is gone.
+TEST_F(SharedSave, ASaveHeldAtOpenIsReadLeftInPlaceAndSavedOnceFree) {
+    ASSERT_TRUE(a.Open(path));
+    a.SetInt("LEVEL1", 6);
+    a.Close();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; SELECT count(*) FROM prefs",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_FALSE(b.Open(path));
+    EXPECT_EQ(b.status().problem, SaveProblem::Locked);
+    EXPECT_TRUE(b.movedAsidePath().empty());
+    EXPECT_EQ(b.GetInt("LEVEL1"), 6);
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    now += KeyValueStore::FIRST_RETRY_MS;
+    b.Tick();
+    EXPECT_TRUE(b.status().saving) << "with nothing waiting to be written, too";
+    EXPECT_EQ(b.GetInt("LEVEL1"), 6);
+}
+
 TEST_F(SharedSave, AnotherCopysFileMergesByTheRules) {
     std::string otherPath = dir.File("other.db");
     {

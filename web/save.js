@@ -58,12 +58,14 @@ dinoforge.isDurable = function () { return dinoforge.durableWrites === dinoforge
     blocked = reason;
     dinoforge.saveBlocked = reason;
     if (runtimeReady) call('dinoforge_save_block', null, ['string'], [reason]);
+    else Module.dinoforgeSaveBlock = reason; // the game starts with saving off
   }
   function unblock() {
     if (!blocked) return;
     blocked = '';
     dinoforge.saveBlocked = '';
-    call('dinoforge_save_unblock', null, [], []);
+    Module.dinoforgeSaveBlock = '';
+    if (runtimeReady) call('dinoforge_save_unblock', null, [], []);
   }
   function backoff(n) { return Math.min(RETRY_MAX_MS, RETRY_FIRST_MS * Math.pow(2, Math.max(0, n - 1))); }
 

@@ -39,8 +39,14 @@ def stored_level(b, url):
         tab.close()
 
 
-def notice_shown(g):
-    return any(o["active"] for o in g.objects(name="SaveNotice"))
+def notice_shown(g, expected, timeout=5):
+    """Whether the banner saying that progress is not saved is on screen, once it has had a
+    few frames to become `expected`."""
+    deadline = time.time() + timeout
+    while True:
+        shown = any(o["active"] and o["path"].endswith("SaveNotice/Banner") for o in g.objects(name="Banner"))
+        if shown == expected or time.time() > deadline:
+            return shown
 
 
 class SaveBootRead(unittest.TestCase):
@@ -77,7 +83,7 @@ class SaveBootRead(unittest.TestCase):
         g.start_playing()
         g.win()
         time.sleep(0.5)
-        self.assertTrue(notice_shown(g), "no notice says that progress is not saved")
+        self.assertTrue(notice_shown(g, True), "no notice says that progress is not saved")
         g.shot(os.path.join(SHOTS, "web_save_off_browser_storage.png"))
         self.assertEqual(b.eval("dinoforge.syncAttempts"), 0, "the page wrote to IndexedDB without reading it")
         self.assertEqual(stored_level(b, server.url), 4)
@@ -92,7 +98,7 @@ class SaveBootRead(unittest.TestCase):
         s = g.state()
         self.assertEqual(s["level"], 4)
         self.assertTrue(s["save"]["saving"], s["save"])
-        self.assertFalse(notice_shown(g))
+        self.assertFalse(notice_shown(g, False))
 
 
 class SaveStorageLost(unittest.TestCase):
@@ -137,13 +143,13 @@ class SaveStorageLost(unittest.TestCase):
         self.assertGreaterEqual(attempts, 3, "the page gave up writing")
         s = save_status(g)
         self.assertEqual((s["saving"], s["reason"]), (False, "browser_storage"), s)
-        self.assertTrue(notice_shown(g))
+        self.assertTrue(notice_shown(g, True))
         self.assertFalse(b.eval("dinoforge.isDurable()"))
         b.eval("refuseIndexedDb(0); true")
         g.wait_durable(20)
         b.wait_for("!dinoforge.saveBlocked", 5)
         self.assertTrue(save_status(g)["saving"])
-        self.assertFalse(notice_shown(g))
+        self.assertFalse(notice_shown(g, False))
         self.assertEqual(stored_level(b, self.server.url), 4)
 
 

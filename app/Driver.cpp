@@ -105,6 +105,7 @@ Json Driver::Dispatch(const Json& cmd) {
         s["ok"] = true;
         s["timeScale"] = engine::Time::timeScale();
         s["save"] = engine::Prefs::StatusAsJson();
+        if (describeSave) describeSave(s["save"]);
         return s;
     }
     if (name == "objects") return Objects(cmd);

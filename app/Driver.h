@@ -1,6 +1,7 @@
 #pragma once
 // The driver: one JSON command per line in, one JSON answer line out. This is how
 // end-to-end tests, soak runs, benchmarks and testers play the real game.
+#include <functional>
 #include <string>
 
 #include <nlohmann/json_fwd.hpp>
@@ -22,6 +23,8 @@ public:
     // Handle, written as the one line the driver answers. Text from the command that is not
     // valid UTF-8 (echoed in an error) is replaced, so the answer can always be written.
     std::string HandleLine(const std::string& line);
+    // What the platform adds to the save's status in "state" (the browser: persistent storage).
+    std::function<void(nlohmann::json&)> describeSave;
 
 private:
     nlohmann::json Dispatch(const nlohmann::json& cmd);

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "app/Driver.h"
 #include "app/GameApp.h"
 #include "app/web/WebBench.h"
@@ -36,6 +38,17 @@ void AnimationFrame() {
     g_game->Frame();
     FoldSaveJournal();
     if (g_game->frame() == 1) EM_ASM(Module.dinoforgeFirstFrame && Module.dinoforgeFirstFrame());
+}
+
+// The page's answer to its request for persistent storage: true or false, null until known.
+void DescribePersistentStorage(nlohmann::json& save) {
+    // clang-format off
+    int persisted = EM_ASM_INT({
+        var p = Module.dinoforgePersisted;
+        return p === true ? 1 : p === false ? 0 : -1;
+    });
+    // clang-format on
+    save["persisted"] = persisted < 0 ? nlohmann::json() : nlohmann::json(persisted == 1);
 }
 
 } // namespace
@@ -73,7 +86,10 @@ int main() {
         EM_ASM(Module.dinoforgeBootFailed && Module.dinoforgeBootFailed());
         return 1;
     }
-    if (app::web::DriverWanted()) g_driver = std::make_unique<app::Driver>(*g_game);
+    if (app::web::DriverWanted()) {
+        g_driver = std::make_unique<app::Driver>(*g_game);
+        g_driver->describeSave = DescribePersistentStorage;
+    }
     EM_ASM(Module.dinoforgeBooted && Module.dinoforgeBooted());
     // 0 fps: the browser's animation frames set the pace.
     emscripten_set_main_loop(AnimationFrame, 0, false);

@@ -71,6 +71,9 @@ class SaveBootRead(unittest.TestCase):
         s = g.state()
         self.assertEqual(s["level"], 4)
         self.assertTrue(s["save"]["saving"], s["save"])
+        # The page asked for storage the browser will not evict; the driver gives the answer.
+        answer = b.wait_for("dinoforge.persisted !== null && [dinoforge.persisted]", 10)[0]
+        self.assertIs(save_status(g)["persisted"], answer)
         g.start_playing()
         g.win()
         g.wait_durable()
@@ -80,11 +83,12 @@ class SaveBootRead(unittest.TestCase):
         server, b, g = self.boot_with_refused_reads(-1)
         s = save_status(g)
         self.assertEqual((s["saving"], s["reason"]), (False, "browser_storage"), s)
+        self.assertTrue(notice_shown(g, True), "no notice says that progress is not saved")
+        g.shot(os.path.join(SHOTS, "web_save_off_home.png"))
         g.start_playing()
         g.win()
-        time.sleep(0.5)
-        self.assertTrue(notice_shown(g, True), "no notice says that progress is not saved")
-        g.shot(os.path.join(SHOTS, "web_save_off_browser_storage.png"))
+        self.assertTrue(notice_shown(g, True))
+        g.shot(os.path.join(SHOTS, "web_save_off_win.png"))
         self.assertEqual(b.eval("dinoforge.syncAttempts"), 0, "the page wrote to IndexedDB without reading it")
         self.assertEqual(stored_level(b, server.url), 4)
 

@@ -94,6 +94,10 @@ dinoforge.isDurable = function () { return dinoforge.durableWrites === dinoforge
     req.onerror = function (e) { e.preventDefault(); done(req.error || new Error('cannot open IndexedDB')); };
     req.onblocked = function () { done(new Error('IndexedDB is blocked by another tab')); };
   }
+  function dropConnection() {
+    if (db) try { db.close(); } catch (ignored) {} // it may have closed already
+    db = null;
+  }
   function transaction(mode, done) {
     openDb(function (err, d) {
       if (err) return done(err);
@@ -301,7 +305,7 @@ dinoforge.isDurable = function () { return dinoforge.durableWrites === dinoforge
       wholeFolder = true; // what was stored is not known any more
       console.error('saving to IndexedDB failed (try ' + failures + '): ' + err);
       if (failures >= OFF_AFTER_FAILURES) block('browser_storage');
-      db = null; // open a new connection next time
+      dropConnection(); // the next try opens a new one
       return schedule(backoff(failures));
     }
     failures = 0;
@@ -405,7 +409,7 @@ dinoforge.isDurable = function () { return dinoforge.durableWrites === dinoforge
     readStored(function (err, records) {
       if (err) {
         console.error('reading the saves from IndexedDB failed (try ' + (BOOT_READS + attempt) + '): ' + err);
-        db = null;
+        dropConnection();
         return setTimeout(function () { lateRead(attempt + 1); }, backoff(BOOT_READS + attempt));
       }
       var aside = {};

@@ -287,6 +287,21 @@ class TwoCopies(SaveCase):
         self.assertGreater(stored(self.folder)["LEVEL1"], level)
         self.assertLessEqual(unlocks, self.unlocks())
 
+    def test_two_first_launches_at_the_same_instant_share_one_new_save(self):
+        for run in range(10):  # the old store lost one of the two in some 40% of such starts
+            folder = os.path.join(self.folder, "run%d" % run)
+            os.mkdir(folder)
+            pair = [Client(BINARY, folder, seed=s) for s in (21, 22)]  # both start before either is up
+            self.clients += pair
+            for c in pair:
+                c.wait_state("Home")
+            self.assertEqual(moved_aside(folder), [], "neither set the other's new file aside")
+            self.assertEqual([l["text"] for c in pair for l in c.log_lines() if l["level"] == "error"], [])
+            for c in pair:
+                self.assertTrue(c.state().get("save", {}).get("saving"), (run, c.state().get("save")))
+            for c in pair:
+                self.assertEqual(c.quit(), 0)
+
     def test_two_copies_open_at_once_lose_no_win(self):
         copies = [self.start(seed=seed)[0] for seed in (11, 12)]
         wins = 0

@@ -6,6 +6,7 @@ import errno
 import os
 import shutil
 import subprocess
+import tempfile
 
 
 def available():
@@ -13,11 +14,14 @@ def available():
     for tool in ("unshare", "nsenter"):
         if not shutil.which(tool):
             return "%s is not installed" % tool
+    probe = tempfile.mkdtemp(prefix="dino_probe_")
     try:
         r = subprocess.run(["unshare", "--user", "--map-root-user", "--mount", "sh", "-c",
-                            "mount -t tmpfs -o size=64k tmpfs /mnt"], capture_output=True, timeout=10)
+                            'mount -t tmpfs -o size=64k tmpfs "$0"', probe], capture_output=True, timeout=10)
     except (OSError, subprocess.SubprocessError) as e:
         return "unshare failed: %s" % e
+    finally:
+        os.rmdir(probe)
     if r.returncode != 0:
         return "no user and mount namespaces here: %s" % r.stderr.decode(errors="replace").strip()
     return None

@@ -228,6 +228,27 @@ class OddValues(SaveCase):
         db.close()
         self.assertEqual(kept, [len(deep)], "the damaged value is kept for inspection")
 
+    def test_stored_values_at_the_ends_of_the_int_range_boot_and_play_within_range(self):
+        make_save(self.folder, 2)
+        top, low = 2 ** 31 - 1, -2 ** 31
+        raw(self.folder, *[("UPDATE prefs SET value = ? WHERE key = ?", (v, k)) for k, v in
+                           (("LEVEL1", top), ("BOSSLEVEL1", top))],
+            *[("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?, 0, ?)", (k, v)) for k, v in
+              (("MV_PLAYER_LAUNCH_COUNT1", top), ("LEVEL_PLAYED1", top), ("LEVEL_WON1", top),
+               ("UNLOCKLEVEL1", low), ("TIMESTAMP1", low))])
+        c, _ = self.start()
+
+        def level():  # as the game plays it (the driver's state shows the stored number)
+            data = c.objects(component="DataManager")[0]
+            return c.send(cmd="call", id=data["id"], component="DataManager", method="GetLevel")["result"]
+
+        self.assertEqual(level(), 1000000, "clamped to the levels the game keeps")
+        self.assertEqual(play_one_game(c, Expectation()), "Win")
+        self.assertEqual(level(), 1000000)
+        self.assertEqual(c.quit(), 0)
+        self.assertNotIn("runtime error", c.stderr_text(), "no overflow (under the sanitizers)")
+        self.assertEqual(stored(self.folder)["MV_PLAYER_LAUNCH_COUNT1"], top)
+
     def test_a_bonus_paid_for_survives_a_kill(self):
         c, _ = self.start()
         self.assertEqual(play_one_game(c, Expectation()), "Win")  # no bonus is offered on level 1
@@ -265,6 +286,21 @@ class TwoCopies(SaveCase):
         self.assertEqual(a.quit(), 0)
         self.assertGreater(stored(self.folder)["LEVEL1"], level)
         self.assertLessEqual(unlocks, self.unlocks())
+
+    def test_two_first_launches_at_the_same_instant_share_one_new_save(self):
+        for run in range(10):  # the old store lost one of the two in some 40% of such starts
+            folder = os.path.join(self.folder, "run%d" % run)
+            os.mkdir(folder)
+            pair = [Client(BINARY, folder, seed=s) for s in (21, 22)]  # both start before either is up
+            self.clients += pair
+            for c in pair:
+                c.wait_state("Home")
+            self.assertEqual(moved_aside(folder), [], "neither set the other's new file aside")
+            self.assertEqual([l["text"] for c in pair for l in c.log_lines() if l["level"] == "error"], [])
+            for c in pair:
+                self.assertTrue(c.state().get("save", {}).get("saving"), (run, c.state().get("save")))
+            for c in pair:
+                self.assertEqual(c.quit(), 0)
 
     def test_two_copies_open_at_once_lose_no_win(self):
         copies = [self.start(seed=seed)[0] for seed in (11, 12)]

@@ -133,6 +133,24 @@ void UICustomisation::AssembleFirstDinosaur() {
 void UICustomisation::Update() {
     MVBehaviour::Update();
     if (engine::Input::GetKey(engine::KeyCode::T)) everythingUnlocked = true;
+    if (engine::Input::GetKeyDown(engine::KeyCode::T)) UnlockEveryPart();
+}
+
+// The developer shortcut: every part of the catalogue unlocked and stored, as a reward
+// would; the parts on show lose their overlays and Play is offered.
+void UICustomisation::UnlockEveryPart() {
+    CustomPartDatas* parts = CustomPartDatas::Get();
+    if (!parts) return;
+    DataManager* store = DATAMANAGER.get();
+    for (CustomPartData& part : parts->GetAllDatas()) {
+        if (part.IsUnlocked()) continue;
+        part.SetIsUnlocked(true);
+        if (store) store->AddUnlock(part.Key());
+    }
+    engine::Debug::Log("Every part unlocked (T)");
+    for (int slot : {SLOT_HEAD, SLOT_BODY, SLOT_TAIL})
+        if (CustomPartData* part = ChosenPart(slot)) ShowLock(slot, !part->IsUnlocked());
+    custom::EnablePlay(IsPlayable());
 }
 
 void UICustomisation::AddTo(int& index, int value, int listCount) {

@@ -42,6 +42,8 @@ public:
     void UnlockTail();
     void UnlockPartRewarded(int key);
     void UnlockPart(int key);
+    // Unlocks and stores every part of the catalogue (the T key on the home screen).
+    void UnlockEveryPart();
     void InstantiateHead(int key);
     void InstantiateTail(int key);
     bool IsPlayable() const;

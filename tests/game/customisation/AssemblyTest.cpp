@@ -76,10 +76,21 @@ TEST_F(AssemblyTest, SteppingPassesOverHiddenPartsAndWrapsAround) {
     EXPECT_TRUE(engine::Debug::Contains("Not displayable : 2001"));
 }
 
-TEST_F(AssemblyTest, HoldingTheTKeyStopsThePassingOver) {
+// The developer shortcut: T unlocks every part for good, so a locked part on show loses its
+// overlay and Play can be pressed; stepping then passes over nothing.
+TEST_F(AssemblyTest, TheTKeyUnlocksEveryPartAndStoresIt) {
     engine::InputSystem input;
     world->AddSubsystem(&input);
     SetHeads({2000}, {});
+    custom->InstantiateHead(2001);
+    custom->ChangeHead(0);
+    ASSERT_TRUE(HeadLockShown());
+    ASSERT_FALSE(custom->IsPlayable());
+    std::vector<int> locked;
+    for (const std::vector<int>* keys : {&custom->keysHead(), &custom->keysBody(), &custom->keysTail()})
+        for (int key : *keys)
+            if (!Part(key)->IsUnlocked()) locked.push_back(key);
+    ASSERT_FALSE(locked.empty());
     Step();
     EXPECT_FALSE(custom->everythingUnlocked);
     engine::Input::InjectKey(engine::KeyCode::T, true);
@@ -88,8 +99,16 @@ TEST_F(AssemblyTest, HoldingTheTKeyStopsThePassingOver) {
     Step();
     world->RemoveSubsystem(&input);
     EXPECT_TRUE(custom->everythingUnlocked) << "never cleared once set";
+    EXPECT_FALSE(HeadLockShown());
+    EXPECT_TRUE(custom->IsPlayable());
+    for (const std::vector<int>* keys : {&custom->keysHead(), &custom->keysBody(), &custom->keysTail()})
+        for (int key : *keys)
+            EXPECT_TRUE(Part(key)->IsUnlocked()) << key;
+    const std::vector<int> stored = data->GetUnlocks();
+    for (int key : locked)
+        EXPECT_TRUE(std::find(stored.begin(), stored.end(), key) != stored.end()) << key << " not stored";
     custom->ChangeHead(1);
-    EXPECT_EQ(ChosenHead(), 2001);
+    EXPECT_EQ(ChosenHead(), 2002);
 }
 
 TEST_F(AssemblyTest, UnlockingTheChosenPartLiftsTheOverlay) {

@@ -85,6 +85,9 @@ private:
     void FillRow(int row, const std::vector<int>& keys);
     // Puts the first dinosaur together on the stand, once.
     void AssembleFirstDinosaur();
+    void RestoreChoices();
+    // Stores an unlocked part as the slot's choice, for the next run.
+    void RememberChoice(int slot, const CustomPartData& part);
 
     engine::Ref<UIMenuManager> _menuManager;
     std::vector<engine::Ref<engine::Image>> _overview;

@@ -86,6 +86,35 @@ class Progress(unittest.TestCase):
         finally:
             g.quit()
 
+    def test_the_chosen_dinosaur_comes_back_after_a_restart(self):
+        def chosen(game):
+            panel = game.objects(component="UICustomisation")[0]["id"]
+            r = game.send(cmd="call", id=panel, component="UICustomisation", method="GetChosen")["result"]
+            return panel, {slot: r[slot]["key"] for slot in ("head", "body", "tail")}
+
+        g = Game(BINARY)
+        try:
+            g.wait_state("Home")
+            g.step(5)
+            panel, first = chosen(g)
+            for method, arg in (("InstantiateHead", 2003), ("InstantiateTail", 3003), ("ChangeBody", 1)):
+                g.send(cmd="call", id=panel, component="UICustomisation", method=method, args=[arg])
+            g.step(2)
+            _, picked = chosen(g)
+            self.assertEqual((picked["head"], picked["tail"]), (2003, 3003))
+            self.assertNotEqual(picked["body"], first["body"])
+            # At level 3 a bonus offer covers the home screen as the game starts.
+            g.send(cmd="prefs-set", key="LEVEL1", value=3)
+        finally:
+            g.quit()
+        again = Game(BINARY, data_dir=g.data_dir)
+        try:
+            again.wait_state("Home")
+            again.step(5)
+            self.assertEqual(chosen(again)[1], picked)
+        finally:
+            again.quit()
+
 
 class BadData(unittest.TestCase):
     def test_a_corrupt_save_file_is_set_aside_and_the_game_runs(self):

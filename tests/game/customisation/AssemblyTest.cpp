@@ -125,6 +125,56 @@ TEST_F(AssemblyTest, UnlockingTheChosenPartLiftsTheOverlay) {
     EXPECT_EQ(ChosenHead(), 2004);
 }
 
+// The chosen head, body and tail come back on the next launch while they are unlocked.
+TEST_F(AssemblyTest, TheChosenPartsComeBackAfterARestart) {
+    custom->ChangeBody(1);
+    const int body = custom->ChosenPart(UICustomisation::SLOT_BODY)->Key();
+    ASSERT_NE(body, 1000);
+    custom->InstantiateHead(2003);
+    custom->InstantiateTail(3003);
+    // A locked part on show is only being looked at: the last unlocked head stays the choice.
+    custom->ChangeHead(1);
+    ASSERT_FALSE(custom->ChosenPart(UICustomisation::SLOT_HEAD)->IsUnlocked());
+    Restart();
+    EXPECT_EQ(custom->ChosenPart(UICustomisation::SLOT_BODY)->Key(), body);
+    EXPECT_EQ(ChosenHead(), 2003);
+    EXPECT_EQ(custom->ChosenPart(UICustomisation::SLOT_TAIL)->Key(), 3003);
+    ASSERT_NE(StandBody(), nullptr);
+    EXPECT_EQ(StandBody()->gameObject()->name, "Body" + std::to_string(body));
+    ASSERT_NE(custom->currentHeadObject(), nullptr);
+    EXPECT_EQ(custom->currentHeadObject()->transform()->parent(),
+              PivotOf(StandBody(), Pivot::TypePivot::HEAD));
+    EXPECT_TRUE(custom->IsPlayable());
+    EXPECT_EQ(Errors(), "");
+}
+
+// A stored choice that is unknown or locked leaves its slot on the first part, says
+// so, and is replaced by that part.
+TEST_F(AssemblyTest, AStoredChoiceThatCannotBeWornFallsBackToTheFirstPart) {
+    struct Case {
+        const char* slotKey;
+        int slot, stored, first;
+        const char* message;
+    };
+    const Case cases[] = {
+        {DataManager::CHOSENHEAD, UICustomisation::SLOT_HEAD, 2004, 2000,
+         "the stored head 2004 is no longer unlocked"},
+        {DataManager::CHOSENTAIL, UICustomisation::SLOT_TAIL, 424242, 3000,
+         "the stored tail 424242 is not in the catalogue"},
+        {DataManager::CHOSENBODY, UICustomisation::SLOT_BODY, 2003, 1000,
+         "the stored body 2003 is not in the catalogue"},
+    };
+    for (const Case& c : cases) {
+        data->SetChosenPart(c.slotKey, c.stored);
+        engine::Debug::ClearCapture();
+        Restart();
+        EXPECT_EQ(custom->ChosenPart(c.slot)->Key(), c.first) << c.message;
+        EXPECT_TRUE(engine::Debug::Contains(c.message)) << c.message;
+        EXPECT_EQ(data->GetChosenPart(c.slotKey), c.first) << c.message;
+        EXPECT_TRUE(custom->IsPlayable()) << c.message;
+    }
+}
+
 TEST_F(AssemblyTest, ABodyChangeKeepsTheChosenHeadAndTail) {
     custom->ChangeHead(1); // 2003, from the starter pack
     custom->ChangeTail(1); // 3002, offered

@@ -160,6 +160,24 @@ class Bot(unittest.TestCase):
         errors = [l for l in p.stderr.splitlines() if l.startswith("error:")]
         self.assertEqual(errors, [])
 
+    def test_the_bot_beats_every_boss(self):
+        # The boss camera turns with the fight: the bot must steer by the camera the dinosaur
+        # steers by. A lost boss level is replayed, so a few games end on its win.
+        for level, bosses, arena in ((5, 0, "Boss0"), (10, 1, "Boss1"), (15, 2, "Boss2")):
+            with self.subTest(arena=arena):
+                g = Game(BINARY)
+                g.wait_state("Home")
+                g.send(cmd="prefs-set", key="LEVEL1", value=level)
+                g.send(cmd="prefs-set", key="BOSSLEVEL1", value=bosses)
+                g.quit()
+                p = subprocess.run([BINARY, "--headless", "--autoplay", "3", "--seed", "11", "--ads", "instant",
+                                    "--data-dir", g.data_dir], capture_output=True, text=True, timeout=900)
+                self.assertEqual(p.returncode, 0, p.stderr[-3000:])
+                games = [json.loads(l) for l in p.stdout.splitlines() if l.startswith("{")]
+                self.assertEqual(games[0]["map"], arena, games)
+                fights = [x["result"] for x in games if x["map"] == arena]
+                self.assertIn("win", fights, games)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -156,7 +156,7 @@ void UICustomisation::RestoreChoices() {
         Slot s = SlotOf(slot);
         auto it = std::find(s.keys->begin(), s.keys->end(), key);
         CustomPartData* part = it == s.keys->end() ? nullptr : FindPart(key);
-        const char* problem = !part                 ? "is not in the catalogue"
+        const char* problem = !part                 ? "is not one in the catalogue"
                               : !part->IsUnlocked() ? "is no longer unlocked"
                                                     : nullptr;
         if (!problem) {

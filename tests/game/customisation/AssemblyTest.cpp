@@ -160,9 +160,9 @@ TEST_F(AssemblyTest, AStoredChoiceThatCannotBeWornFallsBackToTheFirstPart) {
         {DataManager::CHOSENHEAD, UICustomisation::SLOT_HEAD, 2004, 2000,
          "the stored head 2004 is no longer unlocked"},
         {DataManager::CHOSENTAIL, UICustomisation::SLOT_TAIL, 424242, 3000,
-         "the stored tail 424242 is not in the catalogue"},
+         "the stored tail 424242 is not one in the catalogue"},
         {DataManager::CHOSENBODY, UICustomisation::SLOT_BODY, 2003, 1000,
-         "the stored body 2003 is not in the catalogue"},
+         "the stored body 2003 is not one in the catalogue"},
     };
     for (const Case& c : cases) {
         data->SetChosenPart(c.slotKey, c.stored);

@@ -91,7 +91,7 @@ RenderRegistry* RenderRegistry::Find(Component* c) {
 bool RenderRegistry::Empty() const {
     return meshRenderers.size() + blobShadows.size() + cameras.size() + lights.size() +
                renderTextures.size() + particleSystems.size() + trails.size() + decals.size() +
-               environments.size() ==
+               environments.size() + virtualCameras.size() ==
            0;
 }
 

@@ -20,6 +20,7 @@ class ParticleSystem;
 class TrailRenderer;
 class GroundDecal;
 class Environment;
+class VirtualCamera;
 
 // Components in order of instance id. One that leaves is a hole until the list closes up;
 // one that comes back takes its place again. A step of a walk that switches components on
@@ -84,6 +85,7 @@ struct RenderRegistry {
     RenderList<TrailRenderer> trails;
     RenderList<GroundDecal> decals;
     RenderList<Environment> environments;
+    RenderList<VirtualCamera> virtualCameras;
 
     // Null when nothing of `world` ever enlisted.
     static const RenderRegistry* Of(const World* world);
@@ -137,6 +139,9 @@ template <> inline RenderList<GroundDecal> RenderRegistry::*RenderRegistry::List
 }
 template <> inline RenderList<Environment> RenderRegistry::*RenderRegistry::ListOf<Environment>() {
     return &RenderRegistry::environments;
+}
+template <> inline RenderList<VirtualCamera> RenderRegistry::*RenderRegistry::ListOf<VirtualCamera>() {
+    return &RenderRegistry::virtualCameras;
 }
 
 } // namespace engine

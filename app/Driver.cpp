@@ -128,8 +128,9 @@ Json Driver::Step(const Json& cmd) {
     int frames = 1;
     if (cmd.contains("frames")) {
         std::optional<int> n = engine::JsonNumber<int>(cmd["frames"]);
-        if (!cmd["frames"].is_number_integer() || !n || *n < 0)
-            return Fail("\"frames\" must be a whole number from 0 to 2147483647");
+        if (!cmd["frames"].is_number_integer() || !n || *n < 0 || *n > MAX_STEP_FRAMES)
+            return Fail("\"frames\" must be a whole number from 0 to " + std::to_string(MAX_STEP_FRAMES) +
+                        " (longer runs take several steps)");
         frames = *n;
     }
     for (int i = 0; i < frames && !_app.quitRequested(); ++i)
@@ -184,7 +185,8 @@ Json Driver::Call(const Json& cmd) {
     std::string type = cmd["component"].get<std::string>(), method = cmd["method"].get<std::string>();
     const engine::MethodFn* fn = engine::ComponentRegistry::FindMethod(type, method);
     if (!fn) return Fail("no operation '" + method + "' on " + type);
-    Json args = cmd.contains("args") ? cmd["args"] : Json::array();
+    static const Json NO_ARGS = Json::array();
+    const Json& args = cmd.contains("args") ? cmd["args"] : NO_ARGS;
     if (!args.is_array()) return Fail("\"args\" must be a list");
     Json result = (*fn)(*c, args);
     return Json{{"ok", true}, {"result", result}};

@@ -11,6 +11,10 @@ class GameApp;
 
 class Driver {
 public:
+    // The most frames one step runs: a minute of play at 60 frames a second. The driver
+    // answers nothing while a step runs, so a longer run is several steps.
+    static constexpr int MAX_STEP_FRAMES = 3600;
+
     explicit Driver(GameApp& app) : _app(app) {}
     // Answers one line; never throws. A malformed line or an unknown command answers
     // {"ok":false,"error":"..."} and the game carries on.

@@ -1,6 +1,7 @@
 // Template instantiation and cloning. Both go through one builder: a clone is its source
 // tree written out as template JSON (references inside the tree as relative paths, others
 // as slots) and built again, so a field declared once in Describe serves both.
+#include <algorithm>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -101,8 +102,7 @@ private:
         ReadNodeHeader(node, pointer, go, ctx);
         if (auto it = node.find("components"); it != node.end()) {
             if (it->is_array())
-                for (size_t i = 0; i < it->size(); ++i)
-                    ApplyComponent((*it)[i], pointer + "/components/" + std::to_string(i), go, ctx, scope);
+                ApplyComponents(*it, pointer + "/components/", go, ctx, scope, node.contains("template"));
             else
                 ctx.Error(pointer + "/components", "'components' expects a list");
         }
@@ -157,27 +157,53 @@ private:
         if (h.active != go->activeSelf()) go->SetActive(h.active);
     }
 
-    void ApplyComponent(const Json& cj, const std::string& pointer, GameObject* go, LoadContext& ctx,
-                        GameObject* scope) {
-        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
-            ctx.Error(pointer, "a component needs a \"type\"");
-            return;
-        }
-        std::string type = cj["type"].get<std::string>();
-        // On a nested template instance, a component of a type already there overrides its fields.
-        Component* c = go->GetComponentByTypeName(type);
-        if (!c) {
-            auto made = ComponentRegistry::Create(type);
-            if (!made) {
-                ctx.Error(pointer + "/type", "unknown component type '" + type + "'");
-                return;
+    // Each entry adds a component, except on the instance of a nested template: there an entry
+    // of a type the template gave overrides that component's fields. Every entry gets its own
+    // component (two entries of one type override two, or add the second): reading one
+    // component twice would replace a list that references read by the first entry point into.
+    void ApplyComponents(const Json& list, const std::string& pointer, GameObject* go, LoadContext& ctx,
+                         GameObject* scope, bool nested) {
+        std::vector<Component*> taken;
+        for (size_t i = 0; i < list.size(); ++i) {
+            const Json& cj = list[i];
+            std::string p = pointer + std::to_string(i);
+            if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+                ctx.Error(p, "a component needs a \"type\"");
+                continue;
             }
-            c = go->AddComponent(std::move(made));
+            std::string type = cj["type"].get<std::string>();
+            Component* c = nested ? Untaken(go, type, taken) : nullptr;
+            if (!c) c = AddComponent(go, type, p, ctx);
+            if (!c) continue;
+            taken.push_back(c);
+            ReadComponent(cj, p, c, ctx, scope, type);
         }
+    }
+
+    // The first component of `type` on `go` that no entry has taken yet.
+    static Component* Untaken(GameObject* go, const std::string& type, const std::vector<Component*>& taken) {
+        for (const auto& c : go->components())
+            if (!c->IsDestroyRequested() && c->TypeName() == type &&
+                std::find(taken.begin(), taken.end(), c.get()) == taken.end())
+                return c.get();
+        return nullptr;
+    }
+
+    static Component* AddComponent(GameObject* go, const std::string& type, const std::string& pointer,
+                                   LoadContext& ctx) {
+        auto made = ComponentRegistry::Create(type);
+        if (!made) {
+            ctx.Error(pointer + "/type", "unknown component type '" + type + "'");
+            return nullptr;
+        }
+        return go->AddComponent(std::move(made));
+    }
+
+    void ReadComponent(const Json& cj, const std::string& pointer, Component* c, LoadContext& ctx,
+                       GameObject* scope, const std::string& type) {
         // "type" names the component; it is never one of its fields.
-        Json fields = cj;
-        fields.erase("type");
-        JsonReadVisitor v(fields, pointer, ctx, &_refs, scope, "component '" + type + "'");
+        JsonReadVisitor v(cj, pointer, ctx, &_refs, scope, "component '" + type + "'");
+        v.Hide("type");
         c->Describe(v);
         bool enabled = c->enabled();
         v.Field("enabled", enabled);

@@ -37,7 +37,7 @@ const Json* JsonReadVisitor::Get(std::string_view name, std::string& pointer) {
         pointer = _pointer;
         return &_json;
     }
-    if (!_json.is_object()) return nullptr;
+    if (!_json.is_object() || (!_hidden.empty() && name == _hidden)) return nullptr;
     auto it = _json.find(name);
     if (it == _json.end()) return nullptr;
     _used.emplace_back(name);
@@ -57,7 +57,8 @@ void JsonReadVisitor::TypeError(const std::string& pointer, std::string_view nam
 void JsonReadVisitor::ReportUnused(std::initializer_list<const char*> ignored) {
     if (!_json.is_object()) return;
     for (auto& [key, value] : _json.items()) {
-        if (std::find(_used.begin(), _used.end(), key) != _used.end()) continue;
+        if ((!_hidden.empty() && key == _hidden) || std::find(_used.begin(), _used.end(), key) != _used.end())
+            continue;
         if (std::any_of(ignored.begin(), ignored.end(), [&key = key](const char* k) { return key == k; }))
             continue;
         _ctx.Error(_pointer + "/" + key, "unknown field '" + key + "' in " + _owner);

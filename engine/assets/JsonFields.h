@@ -46,6 +46,9 @@ public:
                     void* scope, std::string owner);
     // Reports every key of the object that no field consumed (besides `ignored`).
     void ReportUnused(std::initializer_list<const char*> ignored = {});
+    // A key of the object that is not a field: no field of that name reads it, and it is
+    // not reported as unused (a component's "type").
+    void Hide(std::string_view key) { _hidden = key; }
 
     void Field(std::string_view name, int& v) override;
     void Field(std::string_view name, float& v) override;
@@ -77,6 +80,7 @@ private:
     void* _scope;
     std::string _owner; // "component 'Map'" for messages
     std::vector<std::string> _used;
+    std::string_view _hidden;
 };
 
 // How references are written out.

@@ -27,10 +27,43 @@ public:
     size_t offset = 0;
     std::string message;
 };
+// Where the text first opens a list or object more than MAX_JSON_DEPTH deep, if it does.
+// Brackets inside strings do not count; the text need not be valid JSON.
+std::optional<size_t> TooDeepAt(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i; // the escaped character is never the closing quote
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > MAX_JSON_DEPTH) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
 } // namespace
+
+std::optional<std::string> JsonTooDeep(std::string_view text, std::string_view file) {
+    std::optional<size_t> at = TooDeepAt(text);
+    if (!at) return std::nullopt;
+    return std::string(file) + ":" + std::to_string(LineOfOffset(text, *at)) + ": JSON nested deeper than " +
+           std::to_string(MAX_JSON_DEPTH) + " levels";
+}
 
 bool ParseJson(std::string_view text, Json& out, std::string_view file, std::string* error) {
     out = Json();
+    if (std::optional<std::string> deep = JsonTooDeep(text, file)) {
+        if (error) *error = *deep;
+        return false;
+    }
     RecordingParser parser(out);
     bool ok = false;
     try {

@@ -4,17 +4,31 @@
 #include "engine/render/Mesh.h"
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <string_view>
 
 #if DINO_HAVE_TINYGLTF
 #include <tiny_gltf.h>
 
 #include <glm/gtc/type_ptr.hpp>
+
+#include "engine/assets/JsonText.h"
 #endif
 
 namespace engine {
 
 #if DINO_HAVE_TINYGLTF
 namespace {
+
+// Far beyond any model a phone draws, and bounding the work of any file: how many nodes the
+// scene may place (a node listed twice is placed twice) and how many triangles they may give.
+constexpr int MAX_GLTF_NODE_PLACES = 4096;
+constexpr size_t MAX_GLTF_INDICES = size_t(3) << 20;
 
 // Where an accessor's elements lie in their buffer: the first one and the step to the next.
 struct Elements {
@@ -49,6 +63,14 @@ const tinygltf::Accessor* AccessorAt(const tinygltf::Model& model, int index) {
     return index >= 0 && size_t(index) < model.accessors.size() ? &model.accessors[size_t(index)] : nullptr;
 }
 
+// The `index`th value of type V from `p`. Nothing aligns a buffer's bytes for V: the offsets
+// and strides are the file's, so the value is copied out rather than read in place.
+template <class V> V Load(const unsigned char* p, int index = 0) {
+    V v;
+    std::memcpy(&v, p + sizeof(V) * size_t(index), sizeof(V));
+    return v;
+}
+
 template <class T>
 bool ReadAccessor(const tinygltf::Model& model, int index, int components, std::vector<T>& out) {
     const tinygltf::Accessor* declared = AccessorAt(model, index);
@@ -66,19 +88,19 @@ bool ReadAccessor(const tinygltf::Model& model, int index, int components, std::
         for (int c = 0; c < components; ++c) {
             switch (acc.componentType) {
             case TINYGLTF_COMPONENT_TYPE_FLOAT:
-                dst[c] = reinterpret_cast<const float*>(p)[c];
+                dst[c] = Load<float>(p, c);
                 break;
             case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
                 dst[c] = float(p[c]) / 255.f;
                 break;
             case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
-                dst[c] = float(reinterpret_cast<const uint16_t*>(p)[c]) / 65535.f;
+                dst[c] = float(Load<uint16_t>(p, c)) / 65535.f;
                 break;
             case TINYGLTF_COMPONENT_TYPE_BYTE: // signed normalised: -127 and -128 are both -1
-                dst[c] = std::max(float(reinterpret_cast<const int8_t*>(p)[c]) / 127.f, -1.f);
+                dst[c] = std::max(float(Load<int8_t>(p, c)) / 127.f, -1.f);
                 break;
             case TINYGLTF_COMPONENT_TYPE_SHORT:
-                dst[c] = std::max(float(reinterpret_cast<const int16_t*>(p)[c]) / 32767.f, -1.f);
+                dst[c] = std::max(float(Load<int16_t>(p, c)) / 32767.f, -1.f);
                 break;
             default:
                 return false;
@@ -101,9 +123,9 @@ bool ReadIndices(const tinygltf::Model& model, int index, std::vector<uint32_t>&
         if (size == 1)
             out[i] = p[0];
         else if (size == 2)
-            out[i] = *reinterpret_cast<const uint16_t*>(p);
+            out[i] = Load<uint16_t>(p);
         else
-            out[i] = *reinterpret_cast<const uint32_t*>(p);
+            out[i] = Load<uint32_t>(p);
     }
     return true;
 }
@@ -167,36 +189,76 @@ bool AddPrimitive(const tinygltf::Model& model, const tinygltf::Primitive& prim,
         }
     if (part.normals.size() != part.positions.size())
         part.normals.assign(part.positions.size(), Vec3(0, 1, 0));
+    if (out.indices.size() + part.indices.size() > MAX_GLTF_INDICES) {
+        error = "the model has more than " + std::to_string(MAX_GLTF_INDICES / 3) + " triangles";
+        return false;
+    }
     out.Append(part, m);
     return true;
 }
 
+// A node listed as a child twice is placed twice, with all of its subtree, so a tree of such
+// nodes doubles its work with every level: the places (`placed` so far) are counted.
 bool AddNode(const tinygltf::Model& model, int index, const Mat4& parent, MeshData& out, std::string& error,
-             int depth) {
+             int depth, int& placed) {
     if (index < 0 || size_t(index) >= model.nodes.size() || depth > 64) return true;
+    if (++placed > MAX_GLTF_NODE_PLACES) {
+        error = "the node tree places more than " + std::to_string(MAX_GLTF_NODE_PLACES) +
+                " nodes (nodes listed as children more than once?)";
+        return false;
+    }
     const auto& node = model.nodes[size_t(index)];
     Mat4 m = parent * NodeMatrix(node);
     if (node.mesh >= 0 && size_t(node.mesh) < model.meshes.size())
         for (const auto& prim : model.meshes[size_t(node.mesh)].primitives)
             if (!AddPrimitive(model, prim, m, out, error)) return false;
     for (int child : node.children)
-        if (!AddNode(model, child, m, out, error, depth + 1)) return false;
+        if (!AddNode(model, child, m, out, error, depth + 1, placed)) return false;
     return true;
+}
+
+// The JSON part of a text or binary glTF file (a binary one's first chunk); empty when the
+// file is too short to have one, which the loader then reports.
+std::string_view JsonPart(const std::string& bytes, bool binary) {
+    if (!binary) return bytes;
+    if (bytes.size() < 20) return {};
+    uint32_t length = Load<uint32_t>(reinterpret_cast<const unsigned char*>(bytes.data()) + 12);
+    return std::string_view(bytes).substr(20, length);
+}
+
+bool ReadModel(const std::string& file, tinygltf::Model& model, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        error = file + ": cannot be read";
+        return false;
+    }
+    if (bytes.size() > std::numeric_limits<unsigned int>::max()) {
+        error = file + ": too large";
+        return false;
+    }
+    bool binary = file.size() > 4 && file.substr(file.size() - 4) == ".glb";
+    // The loader walks what it parsed recursively: nesting is bounded first.
+    if (std::optional<std::string> deep = JsonTooDeep(JsonPart(bytes, binary), file)) {
+        error = *deep;
+        return false;
+    }
+    tinygltf::TinyGLTF loader;
+    std::string warn, err, dir = std::filesystem::path(file).parent_path().string();
+    auto size = static_cast<unsigned int>(bytes.size());
+    bool ok =
+        binary ? loader.LoadBinaryFromMemory(&model, &err, &warn,
+                                             reinterpret_cast<const unsigned char*>(bytes.data()), size, dir)
+               : loader.LoadASCIIFromString(&model, &err, &warn, bytes.data(), size, dir);
+    if (!ok) error = file + ": " + (err.empty() ? std::string("not a glTF file") : err);
+    return ok;
 }
 
 } // namespace
 
 bool LoadGltf(const std::string& file, MeshData& out, std::string& error) {
-    tinygltf::TinyGLTF loader;
     tinygltf::Model model;
-    std::string warn, err;
-    bool binary = file.size() > 4 && file.substr(file.size() - 4) == ".glb";
-    bool ok = binary ? loader.LoadBinaryFromFile(&model, &err, &warn, file)
-                     : loader.LoadASCIIFromFile(&model, &err, &warn, file);
-    if (!ok) {
-        error = file + ": " + (err.empty() ? std::string("not a glTF file") : err);
-        return false;
-    }
+    if (!ReadModel(file, model, error)) return false;
     out = MeshData();
     std::string nodeError;
     std::vector<int> roots;
@@ -214,8 +276,9 @@ bool LoadGltf(const std::string& file, MeshData& out, std::string& error) {
                            : 0;
         roots = model.scenes[scene].nodes;
     }
+    int placed = 0;
     for (int n : roots)
-        if (!AddNode(model, n, Mat4(1), out, nodeError, 0)) {
+        if (!AddNode(model, n, Mat4(1), out, nodeError, 0, placed)) {
             error = file + ": " + nodeError;
             return false;
         }

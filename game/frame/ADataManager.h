@@ -81,8 +81,9 @@ protected:
         }
     }
     // Stored numbers are 32-bit: a larger one is damage, and converting it to an int would
-    // give garbage (or, from a float, be undefined).
-    template <class Json> static bool NumbersFit(const Json& j) {
+    // give garbage (or, from a float, be undefined). So is nesting deeper than parsed text may.
+    template <class Json> static bool NumbersFit(const Json& j, int depth = 0) {
+        if (depth > engine::MAX_JSON_DEPTH) return false;
         constexpr double LIMIT = 2147483648.0;
         if (j.is_number_float()) return j.template get<double>() > -LIMIT && j.template get<double>() < LIMIT;
         if (j.is_number_unsigned()) return j.template get<uint64_t>() < uint64_t(LIMIT);
@@ -90,7 +91,7 @@ protected:
             return j.template get<int64_t>() >= -int64_t(LIMIT) && j.template get<int64_t>() < int64_t(LIMIT);
         if (j.is_array() || j.is_object())
             for (const Json& child : j)
-                if (!NumbersFit(child)) return false;
+                if (!NumbersFit(child, depth + 1)) return false;
         return true;
     }
 

@@ -27,9 +27,30 @@ class DriverProtocol(unittest.TestCase):
                 r = g.raw(bad)
                 self.assertFalse(r["ok"], bad)
                 self.assertTrue(r["error"], bad)
+            # one step runs a bounded number of frames (the last would run for days)
+            for frames in [3601, 2147483647]:
+                r = g.step(frames)
+                self.assertFalse(r["ok"], frames)
+                self.assertIn("from 0 to 3600", r["error"])
             r = g.step(3)
             self.assertTrue(r["ok"])
             self.assertGreaterEqual(r["frame"], 3)
+        finally:
+            self.assertEqual(g.quit(), 0)
+
+    def test_values_nested_past_the_bound_are_refused_and_the_game_carries_on(self):
+        g = Game(BINARY)
+        try:
+            g.wait_state("Home")
+            menu = g.objects(component="MenuGame")[0]
+            deep = "[" * 200000 + "]" * 200000
+            head = '{"cmd": "%s", "id": %d, "component": "MenuGame", ' % ("%s", menu["id"])
+            for bad in [head % "call" + '"method": "Display", "args": [%s]}' % deep,
+                        head % "set" + '"field": "spellIcon1", "value": %s}' % deep]:
+                r = g.raw(bad)
+                self.assertFalse(r["ok"], bad[:60])
+                self.assertIn("nested deeper than 64", r["error"])
+            self.assertTrue(g.step(3)["ok"])
         finally:
             self.assertEqual(g.quit(), 0)
 

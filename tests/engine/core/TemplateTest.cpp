@@ -162,6 +162,44 @@ TEST_F(TemplateTest, NestedTemplatesOverrideFields) {
     EXPECT_FLOAT_EQ(inner->position().x, 5.f);
 }
 
+// Two components of one type on one object, each with a list of references: each entry
+// (and each cloned component) fills a component of its own, and every reference lands.
+TEST_F(TemplateTest, TwoComponentsOfOneTypeKeepTheirOwnFieldsAndReferences) {
+    Write("Twice", R"({"name": "Twice", "components": [
+        {"type": "Holder", "count": 1, "group": ["A", "A"]},
+        {"type": "Holder", "count": 2, "group": ["A", "A", "A"]}], "children": [{"name": "A"}]})");
+    // On a nested instance the entries override the template's two Holders in turn; a third adds one.
+    Write("Outer", R"({"name": "Outer", "children": [{"template": "T/Twice", "name": "In", "components": [
+        {"type": "Holder", "count": 5, "group": ["In/A"]},
+        {"type": "Holder", "count": 6, "group": ["In/A", "In/A", "In/A", "In/A"]},
+        {"type": "Holder", "count": 7, "group": ["In/A"]}]}]})");
+    struct Expected {
+        int count;
+        size_t refs;
+    };
+    auto check = [](GameObject* go, const std::vector<Expected>& expected, const char* what) {
+        ASSERT_NE(go, nullptr) << what;
+        GameObject* a = go->transform()->Find("A")->gameObject();
+        std::vector<Holder*> holders;
+        for (const auto& c : go->components())
+            if (auto* h = dynamic_cast<Holder*>(c.get())) holders.push_back(h);
+        ASSERT_EQ(holders.size(), expected.size()) << what;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(holders[i]->count, expected[i].count) << what << " #" << i;
+            ASSERT_EQ(holders[i]->group.size(), expected[i].refs) << what << " #" << i;
+            for (const Ref<GameObject>& r : holders[i]->group)
+                EXPECT_EQ(r.get(), a) << what << " #" << i;
+        }
+    };
+    GameObject* twice = InstantiateTemplate("T/Twice");
+    check(twice, {{1, 2}, {2, 3}}, "instance");
+    check(Clone(twice), {{1, 2}, {2, 3}}, "clone");
+    GameObject* outer = InstantiateTemplate("T/Outer");
+    ASSERT_NE(outer, nullptr);
+    check(outer->transform()->Find("In")->gameObject(), {{5, 1}, {6, 4}, {7, 1}}, "nested");
+    EXPECT_EQ(Debug::ErrorCount(), 0);
+}
+
 TEST_F(TemplateTest, LoadErrorsNameFileLineAndFieldAndNeverCrash) {
     struct Case {
         const char* text;

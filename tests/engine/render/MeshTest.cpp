@@ -93,15 +93,55 @@ TEST_F(MeshTest, GltfFileLoadsWithNodeTransformAndBaseColour) {
     EXPECT_EQ(m->colors[0], Color(1, 0, 0, 1));
 }
 
+// Nodes 0..depth-1 each list the next node twice; the last holds the triangle, so it is
+// placed 2^depth times.
+std::string ChildrenListedTwice(int depth) {
+    std::string nodes;
+    for (int i = 0; i < depth; ++i)
+        nodes += "{\"children\": [" + std::to_string(i + 1) + ", " + std::to_string(i + 1) + "]}, ";
+    std::string text = TRIANGLE_GLTF;
+    std::string from = "\"nodes\": [{\"mesh\": 0";
+    text.replace(text.find(from), from.size(), "\"nodes\": [" + nodes + "{\"mesh\": 0");
+    return text;
+}
+
+// A node listed twice is drawn twice, but the places a tree of them makes are bounded: a file
+// of a few hundred bytes once asked for 2^40 triangles.
+TEST_F(MeshTest, NodesListedTwicePlaceTwiceWithinABound) {
+    struct Case {
+        int depth;
+        size_t triangles; // 0: refused
+    };
+    for (Case c : {Case{1, 2}, Case{6, 64}, Case{12, 0}, Case{40, 0}}) {
+        std::string name = "Models/Twice" + std::to_string(c.depth);
+        Write(name + ".gltf", ChildrenListedTwice(c.depth));
+        Debug::ClearCapture();
+        MeshId id = Meshes::Get(name);
+        if (c.triangles == 0) {
+            EXPECT_EQ(id, 0u) << c.depth;
+            EXPECT_TRUE(Debug::Contains("places more than 4096 nodes")) << c.depth;
+            continue;
+        }
+        ASSERT_NE(id, 0u) << c.depth;
+        EXPECT_EQ(Meshes::Data(id)->indices.size(), 3 * c.triangles) << c.depth;
+    }
+}
+
 TEST_F(MeshTest, UnknownOrBrokenMeshesAreReportedOnceAndDrawNothing) {
     Write("Models/Broken.gltf", "{ this is not json");
     std::string badView = TRIANGLE_GLTF;
     badView.replace(badView.find("\"bufferView\": 0"), 15, "\"bufferView\": 7");
     Write("Models/BadView.gltf", badView);
+    // The loader walks its parse recursively: nesting this deep once overflowed the stack.
+    std::string deep = TRIANGLE_GLTF;
+    deep.replace(deep.find("\"asset\": {"), 10,
+                 "\"asset\": {\"extras\": " + std::string(200000, '[') + std::string(200000, ']') + ", ");
+    Write("Models/Deep.gltf", deep);
     for (int i = 0; i < 3; ++i)
-        for (const char* name : {"Models/Broken", "Models/BadView", "Models/Nowhere"})
+        for (const char* name : {"Models/Broken", "Models/BadView", "Models/Deep", "Models/Nowhere"})
             EXPECT_EQ(Meshes::Get(name), 0u) << name;
-    for (const char* fragment : {"Broken.gltf", "BadView.gltf", "'Models/Nowhere'"}) {
+    EXPECT_TRUE(Debug::Contains("Deep.gltf:2: JSON nested deeper than 64 levels"));
+    for (const char* fragment : {"Broken.gltf", "BadView.gltf", "Deep.gltf", "'Models/Nowhere'"}) {
         int reports = 0;
         for (auto& l : Debug::Lines())
             reports += l.text.find(fragment) != std::string::npos;

@@ -1,7 +1,9 @@
 """A slow link on 127.0.0.1 in front of a local server, as a phone on a poor connection sees
-it: one downstream rate shared by every connection, a round-trip time on each exchange and
-on each new connection, and a count of the bytes moved. It ends itself after `lifetime`
-seconds (or when closed), and so does every connection through it."""
+it: one downstream rate shared by every connection in turns (as flows share a real link), a
+round-trip time on each exchange and on each new connection, and a count of the bytes
+moved. It ends itself after `lifetime` seconds (or when closed), and so does every
+connection through it."""
+import collections
 import queue
 import socket
 import threading
@@ -18,7 +20,9 @@ class Link:
         self.bytes_down = 0
         self.bytes_up = 0
         self._lock = threading.Lock()
-        self._free_at = 0.0  # when the downstream link has sent everything queued so far
+        # Downstream chunks waiting for the link, per connection, taken in turns.
+        self._waiting = collections.OrderedDict()
+        self._ready = threading.Condition(self._lock)
         self._sockets = []
         self._closed = False
         self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
@@ -31,6 +35,7 @@ class Link:
         self._timer.daemon = True
         self._timer.start()
         threading.Thread(target=self._accept, daemon=True).start()
+        threading.Thread(target=self._send_down, daemon=True).start()
 
     @property
     def bytes_moved(self):
@@ -54,6 +59,23 @@ class Link:
             self._pump(client, upstream, up=True, not_before=opened)
             self._pump(upstream, client, up=False, not_before=0.0)
 
+    def _send_down(self):
+        """The downstream link: one chunk at a time at its rate, each connection in turn."""
+        while True:
+            with self._ready:
+                while not self._waiting and not self._closed:
+                    self._ready.wait(0.5)
+                if self._closed:
+                    return
+                deliveries, chunks = next(iter(self._waiting.items()))
+                data = chunks.popleft()
+                self._waiting.pop(deliveries)
+                if chunks:
+                    self._waiting[deliveries] = chunks  # to the back of the line
+            if data:
+                time.sleep(len(data) / self.bytes_per_s)
+            deliveries.put((time.monotonic() + self.half_rtt, data))
+
     def _pump(self, source, sink, up, not_before):
         """Reads source and hands each chunk to sink when the link would deliver it."""
         deliveries = queue.Queue()
@@ -64,15 +86,12 @@ class Link:
                     data = source.recv(CHUNK)
                 except OSError:
                     data = b""
-                now = time.monotonic()
-                if up or not data:
-                    at = max(now, not_before) + self.half_rtt
+                if up:
+                    deliveries.put((max(time.monotonic(), not_before) + self.half_rtt, data))
                 else:
-                    with self._lock:
-                        start = max(now, self._free_at)
-                        self._free_at = start + len(data) / self.bytes_per_s
-                        at = self._free_at + self.half_rtt
-                deliveries.put((at, data))
+                    with self._ready:
+                        self._waiting.setdefault(deliveries, collections.deque()).append(data)
+                        self._ready.notify()
                 if not data:
                     return
 

@@ -37,6 +37,7 @@
       return s + files[n].gzip * Math.min(1, (read[n] || 0) / files[n].bytes);
     }, 0));
     progress.percent = Math.floor(100 * progress.bytes / totalGzip);
+    if (progress.phase !== 'download') return;
     show(progress.bytes / totalGzip, texts.downloading.replace('{done}', mb(progress.bytes))
       .replace('{total}', mb(totalGzip)), progress.percent + ' %');
   }

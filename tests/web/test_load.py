@@ -225,6 +225,17 @@ class NewBuild(unittest.TestCase):
             self.assertEqual(b.eval(digest % (json.dumps(name), json.dumps(server.url + wasm))),
                              wasm.split(".")[1])
 
+    def test_a_download_that_fails_says_so(self):
+        deploy(self.v1, self.live)
+        wasm = build_list(self.v1)["files"]["dinoforge.wasm"]["url"]
+        for name in (wasm, wasm + ".gz"):
+            os.remove(os.path.join(self.live, name))
+        with Server(self.live) as server, watched_browser() as b:
+            b.send("Page.navigate", url=server.url + "index.html")
+            b.wait_for("window.dinoforgeLoader && dinoforgeLoader.progress.phase === 'failed'", 60)
+            self.assertIn("reload", b.eval("document.getElementById('loading-text').textContent"))
+            self.assertIsNone(b.eval("window.swInstall"))
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)

@@ -11,7 +11,10 @@
     starting: 'Starting the game',
     failed: 'The download stopped. Check the connection, then reload the page.'
   };
-  var texts = Object.assign({}, TEXTS, window.dinoforgeLoadingTexts || {});
+  // Plain ES5 up to start(): a browser too old for the game still gets the page's message.
+  var texts = {};
+  var given = window.dinoforgeLoadingTexts || {};
+  for (var key in TEXTS) texts[key] = given[key] || TEXTS[key];
   var build = JSON.parse(document.getElementById('dinoforge-build').textContent);
   var files = build.files;
   var names = Object.keys(files);

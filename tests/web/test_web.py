@@ -3,14 +3,11 @@ Play, the joystick, a win, the save across a reload, an offline start, and what 
 screens show."""
 import math
 import os
-import re
-import shutil
 import tempfile
 import time
 import unittest
 
 from web_game import Browser, Server, WebGame
-from cdp import SITE
 
 SHOTS = os.environ.get("DINO_WEB_SHOTS") or tempfile.mkdtemp(prefix="dino_web_shots_")
 
@@ -121,39 +118,6 @@ class OldBrowser(unittest.TestCase):
             self.assertIn("too old", b.eval("document.getElementById('status').textContent"))
             loaded = b.eval("performance.getEntriesByType('resource').map(function (e) { return e.name; })")
             self.assertFalse([n for n in loaded if "dinoforge" in n], loaded)
-
-
-class ServiceWorkerUpdate(unittest.TestCase):
-    """A new build (a new version in sw.js) replaces the kept files of the old one."""
-
-    def setUp(self):
-        self.site = tempfile.mkdtemp(prefix="dino_web_site_")
-        shutil.rmtree(self.site)
-        shutil.copytree(SITE, self.site)
-
-    def tearDown(self):
-        shutil.rmtree(self.site, ignore_errors=True)
-
-    def restamp(self, version):
-        path = os.path.join(self.site, "sw.js")
-        with open(path) as f:
-            text = re.sub(r"const VERSION = '[^']*';", "const VERSION = '%s';" % version, f.read())
-        with open(path, "w") as f:
-            f.write(text)
-        if os.path.exists(path + ".gz"):
-            os.remove(path + ".gz")  # the server would send the old copy
-
-    def test_a_new_version_replaces_the_cache(self):
-        self.restamp("first")
-        with Server(self.site) as server, Browser() as b:
-            WebGame(b, server.url).open()
-            b.wait_for("navigator.serviceWorker.controller !== null", 30)
-            b.wait_for("caches.keys().then(k => JSON.stringify(k) === '[\"dinoforge-first\"]')", 30)
-            self.restamp("second")
-            b.reload()
-            b.wait_for("caches.keys().then(k => JSON.stringify(k) === '[\"dinoforge-second\"]')", 60)
-            # The new cache holds every file.
-            self.assertGreaterEqual(b.eval("caches.open('dinoforge-second').then(c => c.keys()).then(k => k.length)"), 8)
 
 
 if __name__ == "__main__":

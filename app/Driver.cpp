@@ -104,6 +104,7 @@ Json Driver::Dispatch(const Json& cmd) {
         Json s = Morvane::DescribeGameState();
         s["ok"] = true;
         s["timeScale"] = engine::Time::timeScale();
+        s["save"] = engine::Prefs::StatusAsJson();
         return s;
     }
     if (name == "objects") return Objects(cmd);

@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/store/Prefs.h"
 #include "game/Register.h"
 #include "game/frame/MVConfig.h"
 #include "game/frame/MVManager.h"
@@ -88,6 +89,8 @@ void GameApp::Frame() {
     if (_platform->windowed() && !_platform->PumpEvents()) _quit = true;
     if (_autoplay) _autoplay->BeforeFrame();
     _world->Frame(FrameTime());
+    // Retries a save that could not be written, and reads what other copies wrote.
+    engine::Prefs::Tick();
     ++_frame;
     if (_platform->windowed()) _platform->Render(*_world);
     if (_autoplay && _autoplay->Done()) _quit = true;

@@ -23,6 +23,9 @@ bool ParseOptions(int argc, char** argv, Options& o, int& exitCode) {
     cli.add_option("--screenshot", o.screenshot, "write a PNG after --frames frames, then quit (windowed)");
     cli.add_option("--frames", o.frames, "frames to run (with --screenshot: before the picture)")
         ->check(CLI::NonNegativeNumber);
+    cli.add_option("--save-blocked", o.saveBlocked,
+                   "start with saving off for this reason (browser_storage, another_tab...): the save is "
+                   "read, nothing is written");
     cli.add_option("--width", o.width, "window width")->check(CLI::Range(100, 8000));
     cli.add_option("--height", o.height, "window height")->check(CLI::Range(100, 8000));
     try {

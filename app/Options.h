@@ -12,6 +12,9 @@ struct Options {
     unsigned long long seed = 0;
     bool seedGiven = false;
     std::string dataDir; // the save folder; empty = the platform's per-user folder
+    // Saving starts off for this reason ("browser_storage", ...: the page could not read its
+    // storage); the stored save is read but nothing is written until the page allows it.
+    std::string saveBlocked;
     std::string ads;     // real | instant | never; empty = the configuration's
     std::string content; // the content folder
     bool driver = false;

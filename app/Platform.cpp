@@ -29,6 +29,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTextures.h"
+#include "game/flow/DataManager.h"
 #include "game/frame/MVConfig.h"
 
 namespace app {
@@ -90,8 +91,15 @@ bool Platform::OpenSave(std::string* error) {
         return false;
     }
     std::string path = (fs::path(_saveDir) / "prefs.db").string();
-    std::string openError;
-    if (!_impl->store.Open(path, &openError)) engine::Debug::LogError(openError);
+    // Every copy of the game writing this save merges its writes with what is stored.
+    _impl->store.SetMergeRules(Morvane::DataManager::MergeRuleOf);
+    if (!_options.saveBlocked.empty()) {
+        engine::SaveProblem p = engine::SaveProblemFromCode(_options.saveBlocked);
+        _impl->store.Block(p == engine::SaveProblem::None ? engine::SaveProblem::BrowserStorage : p,
+                           "set before the game started");
+    }
+    // A save that cannot be written now is left as it is; the store says why and tries again.
+    _impl->store.Open(path);
     engine::Prefs::SetStore(&_impl->store);
     // Checkpoints run beside the game so a journal fold never hitches a frame.
     _impl->store.StartCheckpointThread();

@@ -24,6 +24,20 @@ std::string QueryValue(const char* name) {
     return length > 0 ? std::string(value) : std::string();
 }
 
+// Module.dinoforgeSaveBlock: the reason the page keeps saving off from the start ("" when none).
+std::string SaveBlockedByPage() {
+    char value[64] = {};
+    // clang-format off
+    int length = EM_ASM_INT({
+        var v = Module.dinoforgeSaveBlock;
+        if (typeof v !== 'string' || !v) return 0;
+        stringToUTF8(v, $0, $1);
+        return lengthBytesUTF8(v);
+    }, value, int(sizeof value));
+    // clang-format on
+    return length > 0 ? std::string(value) : std::string();
+}
+
 } // namespace
 
 Options OptionsFromPage() {
@@ -45,6 +59,7 @@ Options OptionsFromPage() {
     o.ads = QueryValue("ads");
     o.noSound = QueryValue("sound") == "0";
     o.fixedStep = QueryValue("fixed-step") == "1";
+    o.saveBlocked = SaveBlockedByPage();
     return o;
 }
 

@@ -51,11 +51,26 @@ void Prefs::DeleteKey(const std::string& key) {
 void Prefs::DeleteAll() {
     Current().DeleteAll();
 }
+void Prefs::SetAside(const std::string& key, const std::string& reason) {
+    Current().SetAside(key, reason);
+}
 void Prefs::Save() {
     Current().Flush();
 }
 nlohmann::json Prefs::AllAsJson() {
     return Current().AllAsJson();
+}
+SaveStatus Prefs::Status() {
+    return Current().status();
+}
+nlohmann::json Prefs::StatusAsJson() {
+    SaveStatus s = Status();
+    return {{"saving", s.saving},   {"reason", SaveProblemCode(s.problem)},
+            {"pending", s.pending}, {"readOnly", s.readOnly},
+            {"retryMs", s.retryMs}, {"detail", s.detail}};
+}
+void Prefs::Tick() {
+    Current().Tick();
 }
 
 } // namespace engine

@@ -7,6 +7,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/store/SaveStatus.h"
+
 namespace engine {
 
 class KeyValueStore;
@@ -25,10 +27,18 @@ public:
     static bool HasKey(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
+    // Sets a damaged entry aside (kept in the file, read as absent).
+    static void SetAside(const std::string& key, const std::string& reason);
     // Writes pending changes to disk now.
     static void Save();
     // Every entry by stored key, with its JSON type by kind (the driver's "prefs").
     static nlohmann::json AllAsJson();
+    // Whether writes reach the save, and why not (shown to the player).
+    static SaveStatus Status();
+    // The status as the page and the driver read it: saving, reason, pending, readOnly, detail.
+    static nlohmann::json StatusAsJson();
+    // Retries a save that cannot be written and reads other copies' writes (once a frame).
+    static void Tick();
 };
 
 } // namespace engine

@@ -26,9 +26,12 @@ bool QueryInt(sqlite3* db, const char* sql, int* out, std::string* detail) {
     return ok;
 }
 
+// Only SQLite's own words that the content is wrong make a verdict of damage; a lock or a
+// failing device says nothing about the file.
 Verdict FromErrorCode(sqlite3* db) {
     int code = sqlite3_errcode(db) & 0xff;
-    return code == SQLITE_NOTADB ? Verdict::NotDatabase : Verdict::Damaged;
+    if (code == SQLITE_NOTADB) return Verdict::NotDatabase;
+    return code == SQLITE_CORRUPT ? Verdict::Damaged : Verdict::Unreadable;
 }
 
 // quick_check answers one "ok" row for a sound file, or rows describing each fault.
@@ -103,8 +106,16 @@ const char* VerdictText(Verdict v) {
         return "damaged";
     case Verdict::WrongSchema:
         return "a database of another schema";
+    case Verdict::Newer:
+        return "a save of a newer version";
+    case Verdict::Unreadable:
+        return "not readable now";
     }
     return "?";
+}
+
+bool IsDamage(Verdict v) {
+    return v == Verdict::NotDatabase || v == Verdict::Damaged || v == Verdict::WrongSchema;
 }
 
 bool IsEmptyFile(const std::string& path) {
@@ -112,7 +123,7 @@ bool IsEmptyFile(const std::string& path) {
     return fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0 && !ec;
 }
 
-Verdict Inspect(sqlite3* db, std::string* detail) {
+static Verdict InspectContent(sqlite3* db, std::string* detail) {
     Verdict pages = CheckPages(db, detail);
     if (pages == Verdict::Ours && EndsInsideAPage(db, detail)) return Verdict::Damaged;
     if (pages != Verdict::Ours) return pages;
@@ -122,6 +133,10 @@ Verdict Inspect(sqlite3* db, std::string* detail) {
         !QueryInt(db, "SELECT count(*) FROM sqlite_schema", &tables, detail))
         return FromErrorCode(db);
     if (appId == 0 && version == 0 && tables == 0) return Verdict::Fresh;
+    if (appId == APPLICATION_ID && version > SCHEMA_VERSION) {
+        if (detail) *detail = "schema version " + std::to_string(version);
+        return Verdict::Newer;
+    }
     if (appId != APPLICATION_ID || version != SCHEMA_VERSION || !HasOurTable(db)) {
         if (detail)
             *detail =
@@ -131,16 +146,25 @@ Verdict Inspect(sqlite3* db, std::string* detail) {
     return Verdict::Ours;
 }
 
-bool CreateSchema(sqlite3* db, std::string* error) {
-    // The value column is untyped on purpose: the kind column says how to read it.
-    std::string sql = "BEGIN;"
-                      "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)"
-                      " WITHOUT ROWID;"
-                      "PRAGMA application_id = " +
-                      std::to_string(APPLICATION_ID) +
-                      ";PRAGMA user_version = " + std::to_string(SCHEMA_VERSION) + ";COMMIT;";
+Verdict Inspect(sqlite3* db, std::string* detail, int* rc) {
+    Verdict v = InspectContent(db, detail);
+    if (v == Verdict::Unreadable && rc) *rc = sqlite3_errcode(db);
+    return v;
+}
+
+bool CreateSchema(sqlite3* db, std::string* error, int* rc) {
+    // The value column is untyped on purpose: the kind column says how to read it. The
+    // generation counts the writes of each row.
+    std::string sql =
+        "BEGIN IMMEDIATE;"
+        "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,"
+        " value, gen INTEGER NOT NULL DEFAULT 0) WITHOUT ROWID;"
+        "PRAGMA application_id = " +
+        std::to_string(APPLICATION_ID) + ";PRAGMA user_version = " + std::to_string(SCHEMA_VERSION) +
+        ";COMMIT;";
     char* msg = nullptr;
     if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &msg) == SQLITE_OK) return true;
+    if (rc) *rc = sqlite3_errcode(db);
     if (error) *error = msg ? msg : "unknown error";
     sqlite3_free(msg);
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -46,7 +46,10 @@ void BonusModule::SetupBonuses() {
             continue;
         }
         _bonuses[i] = bonus;
-        if (GetBonus(bonus->key) == FULLY_UNLOCK) bonus->SetPersistence(FULLY_UNLOCK);
+        // Games an advertisement paid for survive a quit; any other stored value is not one.
+        int stored = GetBonus(bonus->key);
+        if (stored == FULLY_UNLOCK || (stored > 0 && stored <= MAX_STORED_GAMES))
+            bonus->SetPersistence(stored);
     }
     _nonExcludedBonuses = _bonuses;
 }
@@ -70,7 +73,10 @@ void BonusModule::UpdateBonusesOnState(Game::States state) {
     case Game::States::Win:
         // Every bonus loses a game, excluded ones too; bonuses held for good stay.
         for (auto& b : _bonuses)
-            if (b && b->persistence() > 0) b->SetPersistence(b->persistence() - 1);
+            if (b && b->persistence() > 0) {
+                b->SetPersistence(b->persistence() - 1);
+                SetBonus(b->key, b->persistence());
+            }
         break;
     case Game::States::Playing:
         DeactivateAll();
@@ -91,7 +97,8 @@ void BonusModule::ResetExclusions() {
 }
 
 void BonusModule::Unlock(const std::string& key, int persistence) {
-    if (persistence == FULLY_UNLOCK) SetBonus(key, FULLY_UNLOCK);
+    // The games left are stored with the bonus; a bonus held for good stays held.
+    if (persistence == FULLY_UNLOCK || GetBonus(key) != FULLY_UNLOCK) SetBonus(key, persistence);
     for (auto& b : _bonuses)
         if (b && b->key == key) {
             b->SetPersistence(persistence);

@@ -1,16 +1,16 @@
 #pragma once
 // BonusModule: owns the bonuses, remembers for how many more games each one lasts, switches
 // the allowed ones on when a game starts and counts every one down when a game ends. A level
-// may exclude some (ExcludeBonus). A bonus held for good is stored as "BONUS" + key = -1;
-// counts of games live in memory only.
+// may exclude some (ExcludeBonus). Each bonus's games left are stored as "BONUS" + key (-1
+// for a bonus held for good), so a quit or a kill keeps what an advertisement paid for.
 #include <string>
 #include <vector>
 
 #include "engine/core/Event.h"
 #include "engine/core/Fields.h"
 #include "game/bonus/Bonus.h"
-#include "game/frame/Singletons.h"
 #include "game/flow/Game.h"
+#include "game/frame/Singletons.h"
 
 namespace Morvane {
 
@@ -21,6 +21,8 @@ public:
 
     // The stored value of a bonus unlocked for good.
     static constexpr int FULLY_UNLOCK = -1;
+    // More games left than this in the store is damage, not a reward.
+    static constexpr int MAX_STORED_GAMES = 1000;
 
     // The bonus templates, in search order; each one is instantiated at creation.
     std::vector<engine::AssetPath> bonuses;

@@ -1,10 +1,13 @@
 #pragma once
 // DataManager: the game's progress (level, bosses beaten, unlocked parts, unlock-track
-// offset, the all-of-a-kind flags, the chosen parts, name and character). Nothing is cached: every read goes
-// to the key-value store and every write goes straight to it.
+// offset, the all-of-a-kind flags, the chosen parts, name and character). Nothing is cached:
+// every read goes to the key-value store and every write goes straight to it. Stored numbers
+// outside the range the game plays in are clamped (and said), so no arithmetic on them can
+// overflow.
 #include <string>
 #include <vector>
 
+#include "engine/store/SaveMerge.h"
 #include "game/frame/ADataManager.h"
 
 namespace Morvane {
@@ -32,21 +35,29 @@ public:
     static constexpr bool DEFAULT_ALLBODIES = false;
     static constexpr bool DEFAULT_ALLTAILS = false;
 
+    // The largest level, boss count and unlock-track offset the game keeps.
+    static constexpr int MAX_PROGRESS = 1000000;
+
     DataManager() : ADataManager("", 1) {}
+
+    // How each stored key of the game meets another copy's value of it (the save's merge rules).
+    static engine::MergeRule MergeRuleOf(const std::string& storedKey);
 
     void Awake() override;
 
-    // The level to play next, 1-based. A stored value below 1 is returned as stored.
-    int GetLevel() const { return GetInt(LEVEL, DEFAULT_LEVEL); }
+    // The level to play next, 1-based.
+    int GetLevel() const { return GetClamped(LEVEL, DEFAULT_LEVEL, 1, MAX_PROGRESS); }
     int NextLevel();
     int PrevLevel();
 
-    int BossLevel() const { return GetInt(BOSSLEVEL, 0); }
+    int BossLevel() const { return GetClamped(BOSSLEVEL, 0, 0, MAX_PROGRESS); }
     void SetBossLevel(int value) { SetInt(BOSSLEVEL, value); }
 
-    int GetLevelUnlock() const { return GetInt(UNLOCKLEVEL, DEFAULT_UNLOCKLEVEL); }
+    int GetLevelUnlock() const {
+        return GetClamped(UNLOCKLEVEL, DEFAULT_UNLOCKLEVEL, -MAX_PROGRESS, MAX_PROGRESS);
+    }
     void SetLevelUnlock(int value) { SetInt(UNLOCKLEVEL, value); }
-    void AddLvlUnlock(int value) { SetLevelUnlock(value + GetLevelUnlock()); }
+    void AddLvlUnlock(int value) { SetLevelUnlock(SaturatingAdd(value, GetLevelUnlock())); }
 
     std::vector<int> GetUnlocks() const;
     void AddUnlock(int key);

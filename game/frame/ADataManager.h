@@ -3,7 +3,9 @@
 // prefix + K + version, and values are typed reads and writes over the key-value store;
 // records and arrays are stored as compact JSON text (code that stores them includes
 // <nlohmann/json.hpp>).
+#include <climits>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,23 @@ public:
         return engine::Prefs::GetInt(GetKey(key), defaultValue);
     }
     void SetInt(const std::string& key, int value) { engine::Prefs::SetInt(GetKey(key), value); }
+    // An integer the game keeps within [lo, hi]: a stored value outside is clamped, and said once.
+    int GetClamped(const std::string& key, int defaultValue, int lo, int hi) const {
+        int v = GetInt(key, defaultValue);
+        if (v >= lo && v <= hi) return v;
+        int c = v < lo ? lo : hi;
+        static std::set<std::string> said;
+        if (said.insert(GetKey(key) + "=" + std::to_string(v)).second)
+            engine::Debug::LogWarning("stored value of '" + GetKey(key) + "' is " + std::to_string(v) +
+                                      ", outside " + std::to_string(lo) + ".." + std::to_string(hi) + "; " +
+                                      std::to_string(c) + " is used");
+        return c;
+    }
+    // a + b, held at the ends of the int range instead of overflowing.
+    static int SaturatingAdd(int a, int b) {
+        int64_t sum = int64_t(a) + int64_t(b);
+        return sum > INT_MAX ? INT_MAX : sum < INT_MIN ? INT_MIN : int(sum);
+    }
     bool GetBool(const std::string& key, bool defaultValue) const {
         return engine::Prefs::GetInt(GetKey(key), defaultValue ? 1 : 0) == 1;
     }
@@ -46,14 +65,16 @@ public:
         engine::Prefs::SetString(GetKey(key), value);
     }
 
-    // Text that is not valid JSON for T is logged and the default text is read instead:
-    // a damaged entry must not take the whole game down.
+    // Text that is not valid JSON for T is logged, set aside (kept in the save for inspection)
+    // and the default text is read instead: a damaged entry costs that entry only.
     template <class T> T GetObject(const std::string& key, const std::string& value) const {
         std::string text = GetString(key, value);
         T out{};
         if (ParseInto(text, out)) return out;
-        engine::Debug::LogError("[GameUtils] stored value of '" + GetKey(key) + "' is not valid: \"" + text +
+        std::string shown = text.size() > 80 ? text.substr(0, 80) + "..." : text;
+        engine::Debug::LogError("[GameUtils] stored value of '" + GetKey(key) + "' is not valid: \"" + shown +
                                 "\"; the default is used");
+        if (HasKey(key)) engine::Prefs::SetAside(GetKey(key), "is not valid JSON for its type");
         ParseInto(value, out);
         return out;
     }

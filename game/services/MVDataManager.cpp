@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 
 #include "game/frame/MVManager.h"
 #include "game/services/MvReporting.h"
@@ -21,7 +23,8 @@ int MVDataManager::GetTimestamp() {
 
 int MVDataManager::GetDiffTimestamp() const {
     if (!HasKey(TIMESTAMP)) return GetTimestamp();
-    return GetTimestamp() - GetInt(TIMESTAMP, 0);
+    int64_t diff = int64_t(GetTimestamp()) - int64_t(GetInt(TIMESTAMP, 0));
+    return int(std::clamp<int64_t>(diff, INT_MIN, INT_MAX));
 }
 
 void MVDataManager::CheckMilestone(int value, const std::vector<int>& milestones, const std::string& suffix) {
@@ -33,7 +36,7 @@ void MVDataManager::CheckMilestone(int value, const std::vector<int>& milestones
 
 void MVDataManager::Increment(const char* key, const std::vector<int>& milestones,
                               const std::string& suffix) {
-    int value = GetInt(key, 0) + 1;
+    int value = SaturatingAdd(GetInt(key, 0), 1);
     SetInt(key, value);
     CheckMilestone(value, milestones, suffix);
 }

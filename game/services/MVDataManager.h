@@ -52,10 +52,10 @@ public:
 
     int GetPlayerLaunchCount() const { return GetInt(PLAYER_LAUNCH_COUNT, 0); }
     void SetPlayerLaunchCount(int amount) { SetInt(PLAYER_LAUNCH_COUNT, amount); }
-    void IncrementPlayerLaunchCount() { SetPlayerLaunchCount(GetPlayerLaunchCount() + 1); }
+    void IncrementPlayerLaunchCount() { SetPlayerLaunchCount(SaturatingAdd(GetPlayerLaunchCount(), 1)); }
     int GetPlayerGameCount() const { return GetInt(PLAYER_GAME_COUNT, 0); }
     void SetPlayerGameCount(int amount) { SetInt(PLAYER_GAME_COUNT, amount); }
-    void IncrementPlayerGameCount() { SetPlayerGameCount(GetPlayerGameCount() + 1); }
+    void IncrementPlayerGameCount() { SetPlayerGameCount(SaturatingAdd(GetPlayerGameCount(), 1)); }
 
     int GetLevelPlayed() const { return GetInt(LEVEL_PLAYED, 0); }
     int GetLevelWon() const { return GetInt(LEVEL_WON, 0); }

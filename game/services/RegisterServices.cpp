@@ -9,6 +9,7 @@
 #include "game/services/GameMusic.h"
 #include "game/services/MVDataManager.h"
 #include "game/services/MvTranslatedText.h"
+#include "game/services/SaveNotice.h"
 #include "game/services/SettingManager.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
@@ -91,6 +92,7 @@ void RegisterServicesComponents() {
     ComponentRegistry::Register<SettingManager>(-600);
     ComponentRegistry::Register<AdsPlaceholder>();
     ComponentRegistry::Register<ConsentDialog>();
+    ComponentRegistry::Register<SaveNotice>();
     ComponentRegistry::Register<MvTranslatedText>();
     RegisterSoundMethods();
     RegisterAdsMethods();

@@ -18,11 +18,12 @@ class GameError(AssertionError):
 
 
 class Client:
-    def __init__(self, binary, data_dir, seed=7, content=None, timeout=30.0):
+    def __init__(self, binary, data_dir, seed=7, content=None, timeout=30.0, wrap=(), extra=()):
+        """`wrap` is a command the game runs under (a sandbox); `extra` more game arguments."""
         self.data_dir = data_dir
         self.timeout = timeout
-        args = [binary, "--headless", "--driver", "--seed", str(seed), "--ads", "instant",
-                "--data-dir", data_dir]
+        args = list(wrap) + [binary, "--headless", "--driver", "--seed", str(seed), "--ads", "instant",
+                             "--data-dir", data_dir] + list(extra)
         if content:
             args += ["--content", content]
         self.stderr = tempfile.TemporaryFile()

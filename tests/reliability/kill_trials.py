@@ -4,12 +4,16 @@ moments (while it boots, between two commands, or in the middle of one), then re
 the same save folder and checks that nothing the player saw saved was lost and that nothing
 stored is garbage.
 
-  tests/reliability/kill_trials.py --trials 200 [--seed N] [--binary PATH] [--keep]
+  tests/reliability/kill_trials.py --trials 200 [--seed N] [--copies 2] [--binary PATH] [--keep]
+
+With --copies 2, two copies of the game play, are killed and restart on the one save folder at
+once, each with its own seeded moments.
 
 What a restart must show:
   - the save file opens as it is (no "moved aside" copy appears, no error line at boot);
   - LEVEL1 and BOSSLEVEL1 are integers, at least what the driver last read before the kill
-    and at most one win more (a win the kill interrupted may or may not have landed);
+    and, with one copy, at most one win more (a win the kill interrupted may or may not have
+    landed; with two, the other copy's wins count too);
   - UNLOCKEDLIST1 is a JSON array of distinct integers holding every part seen unlocked;
   - every BONUS entry is an integer.
 Prints one summary JSON line on stdout; exits 1 with the reason on the first broken check.
@@ -47,7 +51,8 @@ class Killed(Exception):
 class Expectation:
     """What the save folder must hold, from what the driver read before each kill."""
 
-    def __init__(self):
+    def __init__(self, alone=True):
+        self.alone = alone  # no other copy plays on the save: a level can be bounded above
         self.level = 1
         self.boss = 0
         self.unlocks = set()
@@ -76,10 +81,10 @@ class Expectation:
         """Problems with the stored values read after a restart (empty when all is well)."""
         bad = []
         level, boss = prefs.get("LEVEL1", 1), prefs.get("BOSSLEVEL1", 0)
-        top = self.level + (1 if self.win_in_flight else 0)
+        top = self.level + (1 if self.win_in_flight else 0) if self.alone else float("inf")
         if not isinstance(level, int) or not self.level <= level <= top:
             bad.append("LEVEL1 is %r, expected %d..%d" % (level, self.level, top))
-        top = self.boss + (1 if self.boss_in_flight else 0)
+        top = self.boss + (1 if self.boss_in_flight else 0) if self.alone else float("inf")
         if not isinstance(boss, int) or not self.boss <= boss <= top:
             bad.append("BOSSLEVEL1 is %r, expected %d..%d" % (boss, self.boss, top))
         if "UNLOCKEDLIST1" in prefs:
@@ -247,24 +252,55 @@ def final_check(binary, data_dir, expect):
     return prefs
 
 
+def run_copies(binary, data_dir, args, stats):
+    """Runs --trials trials in each of --copies copies at once; returns their expectations."""
+    expects = [Expectation(alone=args.copies == 1) for _ in range(args.copies)]
+    failures = []
+
+    def copy(k):
+        rng = random.Random(args.seed if args.copies == 1 else args.seed * 1000 + k)
+        try:
+            for trial in range(args.trials):
+                if failures:
+                    return
+                run_trial(binary, data_dir, rng, expects[k], trial, stats)
+        except GameError as e:
+            failures.append(e)
+
+    threads = [threading.Thread(target=copy, args=(k,)) for k in range(args.copies)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    if failures:
+        raise failures[0]
+    return expects
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--trials", type=int, default=20)
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--copies", type=int, default=1, choices=(1, 2))
     ap.add_argument("--binary", default=os.environ.get("DINO_BINARY", DEFAULT_BINARY))
     ap.add_argument("--keep", action="store_true", help="keep the save folder")
     args = ap.parse_args()
-    rng = random.Random(args.seed)
     data_dir = tempfile.mkdtemp(prefix="dino_kill_")
-    expect = Expectation()
-    stats = {"trials": args.trials, "seed": args.seed, "boot": 0, "games_won": 0, "games_lost": 0}
+    stats = {"trials": args.trials, "copies": args.copies, "seed": args.seed, "boot": 0, "games_won": 0,
+             "games_lost": 0}
     start = time.perf_counter()
     ok = False
     try:
-        for trial in range(args.trials):
-            run_trial(args.binary, data_dir, rng, expect, trial, stats)
+        expects = run_copies(args.binary, data_dir, args, stats)
+        expect = Expectation(alone=args.copies == 1)  # what every copy saw, together
+        for e in expects:
+            expect.level, expect.boss = max(expect.level, e.level), max(expect.boss, e.boss)
+            expect.unlocks |= e.unlocks
+            expect.win_in_flight |= e.win_in_flight
+            expect.boss_in_flight |= e.boss_in_flight
         prefs = final_check(args.binary, data_dir, expect)
-        stats.update(confirmed_wins=expect.confirmed_wins, confirmed_boss_wins=expect.confirmed_boss_wins,
+        stats.update(confirmed_wins=sum(e.confirmed_wins for e in expects),
+                     confirmed_boss_wins=sum(e.confirmed_boss_wins for e in expects),
                      final_level=prefs.get("LEVEL1"), final_boss_level=prefs.get("BOSSLEVEL1", 0),
                      unlocked=len(expect.unlocks), seconds=round(time.perf_counter() - start, 1))
         print(json.dumps(stats, sort_keys=True))

@@ -1,7 +1,7 @@
-"""Damaged save folders through the real binary: the game starts, keeps an unusable file aside
-byte for byte, logs a line naming what was wrong, and plays on with the defaults for what was
-lost; an entry of the wrong kind is logged and read as its default, and the next win writes
-it right again."""
+"""Damaged save folders through the real binary: the game starts, keeps a file whose content is
+wrong aside byte for byte, logs a line naming what was wrong, and plays on with the defaults for
+what was lost; an entry of the wrong kind costs that entry only: it is logged and read as its
+default, the rest loads, and the next win writes it right again."""
 import json
 import os
 import random
@@ -78,14 +78,16 @@ UNUSABLE = [
     ("cut to its first page", cut(lambda n: 4096)),
     ("random bytes", write(lambda: random.Random(3).randbytes(65536))),
     ("a valid header then noise", header_then_noise),
-    ("zero-length", write(b"")),
     ("a text file", write(b"LEVEL1=7\n")),
     ("another program's database", raw_sql("DROP TABLE prefs", "CREATE TABLE scores (who TEXT)")),
-    ("an entry whose kind is unknown", raw_sql(set_entry("LEVEL1", 9, 3))),
 ]
 
-# Entries of the wrong kind: name, how to make it, key, words the log line must hold.
+# Entries of the wrong kind: name, how to make it, key, words the log line must hold. Each
+# costs that entry only.
 WRONG_KINDS = [
+    ("an entry whose kind is unknown", raw_sql(set_entry("LEVEL1", 9, 3)), "LEVEL1", "unknown kind"),
+    ("a fraction in an integer entry", raw_sql(set_entry("LEVEL1", INT, 7.5)), "LEVEL1", "fraction"),
+    ("nothing in an integer entry", raw_sql(set_entry("BOSSLEVEL1", INT, None)), "BOSSLEVEL1", "nothing"),
     ("a string under LEVEL1", raw_sql(set_entry("LEVEL1", STRING, "twelve")), "LEVEL1", "string"),
     ("a float under LEVEL1", raw_sql(set_entry("LEVEL1", FLOAT, 7.5)), "LEVEL1", "float"),
     ("a string under BOSSLEVEL1", raw_sql(set_entry("BOSSLEVEL1", STRING, "x")), "BOSSLEVEL1", "string"),
@@ -194,6 +196,7 @@ class WrongKindOfEntry(SaveCase):
                     said = [l["text"] for l in lines if l["level"] != "log" and key in l["text"]]
                     self.assertTrue(any(words in t for t in said), (key, said, lines[:10]))
                     self.assertEqual(self.aside(), [], "the file itself is sound: kept in place")
+                    self.assertEqual(c.prefs().get("NOTE150"), "n" * 200, "the other entries load")
                     if key == "LEVEL1":
                         self.assertEqual(home["level"], 1)
                     if key == "BOSSLEVEL1":

@@ -60,19 +60,25 @@ TEST_P(StoreKinds, ValuesRoundTripExactly) {
     }
 }
 
-TEST_P(StoreKinds, ReadOfAnotherKindReturnsTheDefault) {
+TEST_P(StoreKinds, ReadOfAnotherKindReturnsTheDefaultButTextHoldingANumberReadsAsIt) {
     Debug::ClearCapture();
     store.SetInt("i", 5);
     store.SetFloat("f", 2.5f);
-    store.SetString("s", "7");
+    store.SetString("s", "seven");
+    store.SetString("n", "12");
+    store.SetString("big", "99999999999");
     struct Case {
         const char* key;
         int asInt;
         float asFloat;
         std::string asString;
     };
-    const Case cases[] = {
-        {"i", 5, -1.f, "def"}, {"f", -1, 2.5f, "def"}, {"s", -1, -1.f, "7"}, {"none", -1, -1.f, "def"}};
+    const Case cases[] = {{"i", 5, -1.f, "def"},
+                          {"f", -1, 2.5f, "def"},
+                          {"s", -1, -1.f, "seven"},
+                          {"n", 12, -1.f, "12"},
+                          {"big", INT_MAX, -1.f, "99999999999"},
+                          {"none", -1, -1.f, "def"}};
     for (const Case& c : cases) {
         EXPECT_EQ(store.GetInt(c.key, -1), c.asInt) << c.key;
         EXPECT_EQ(store.GetFloat(c.key, -1.f), c.asFloat) << c.key;
@@ -84,7 +90,7 @@ TEST_P(StoreKinds, ReadOfAnotherKindReturnsTheDefault) {
     int warnings = 0;
     for (const LogLine& l : Debug::Lines())
         if (l.level == LogLevel::Warning && l.text.find("save entry '") == 0) ++warnings;
-    EXPECT_EQ(warnings, 3);
+    EXPECT_EQ(warnings, 5) << "i, f, s, n and big, once each";
     EXPECT_TRUE(Debug::Contains("save entry 's' holds a string, not an integer; the default is used"));
 }
 
@@ -190,9 +196,11 @@ TEST(StoreOpen, UnusableFolderNamesTheFileAndKeepsWorkingInMemory) {
     EXPECT_FALSE(store.Open("/nonexistent-dino-folder/sub/prefs.db", &error));
     EXPECT_NE(error.find("/nonexistent-dino-folder/sub/prefs.db"), std::string::npos) << error;
     EXPECT_TRUE(Debug::Contains("/nonexistent-dino-folder/sub/prefs.db"));
-    EXPECT_FALSE(store.isPersistent());
+    EXPECT_FALSE(store.isWritable());
+    EXPECT_FALSE(store.status().saving);
     store.SetInt("k", 3);
     EXPECT_EQ(store.GetInt("k"), 3);
+    EXPECT_EQ(store.status().pending, 1) << "kept for when the folder can be written";
     Debug::SetPrinting(true);
 }
 

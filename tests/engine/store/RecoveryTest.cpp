@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +61,7 @@ void ValidThenRawSql(const std::string& path, const char* sql) {
         KeyValueStore s;
         ASSERT_TRUE(s.Open(path));
         s.SetInt("LEVEL1", 9);
+        s.SetInt("BOSSLEVEL1", 3);
     }
     RawSql(path, sql);
 }
@@ -71,7 +73,6 @@ struct BadSave {
 
 const BadSave BAD_SAVES[] = {
     {"RandomBytes", RandomBytes},
-    {"ZeroLength", [](const std::string& p) { WriteAll(p, ""); }},
     {"TextFile", [](const std::string& p) { WriteAll(p, "LEVEL1=4\n"); }},
     {"Truncated", TruncatedSave},
     {"CutInsideThePage",
@@ -80,19 +81,20 @@ const BadSave BAD_SAVES[] = {
          fs::resize_file(p, fs::file_size(p) - 100); // every page passes its check; one entry is cut
      }},
     {"OtherSchema", [](const std::string& p) { RawSql(p, "CREATE TABLE scores (who TEXT, points INT)"); }},
-    {"NewerVersion", [](const std::string& p) { ValidThenRawSql(p, "PRAGMA user_version = 2"); }},
-    {"UnknownKind", [](const std::string& p) { ValidThenRawSql(p, "UPDATE prefs SET kind = 7"); }},
-    {"KindValueMismatch",
-     [](const std::string& p) { ValidThenRawSql(p, "UPDATE prefs SET value = 'nine'"); }},
+};
+
+// The store's errors are expected here: captured, not printed.
+struct QuietLog {
+    QuietLog() {
+        Debug::SetPrinting(false);
+        Debug::ClearCapture();
+    }
+    ~QuietLog() { Debug::SetPrinting(true); }
 };
 
 class BadSaveFile : public ::testing::TestWithParam<BadSave> {
 protected:
-    void SetUp() override {
-        Debug::SetPrinting(false);
-        Debug::ClearCapture();
-    }
-    void TearDown() override { Debug::SetPrinting(true); }
+    QuietLog quiet;
     TempDir dir;
 };
 
@@ -147,6 +149,91 @@ TEST(SaveFileKinds, AnEmptyDatabaseIsTakenAsFresh) {
     EXPECT_TRUE(s.movedAsidePath().empty());
     s.SetInt("k", 1);
     EXPECT_EQ(s.GetInt("k"), 1);
+}
+
+// A query's first column as text ("" when there is no row).
+std::string QueryText(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* st = nullptr;
+    std::string out;
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW &&
+        sqlite3_column_text(st, 0))
+        out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    return out;
+}
+
+class KeptInPlace : public ::testing::Test {
+protected:
+    QuietLog quiet;
+    TempDir dir;
+    std::string path = dir.File("prefs.db");
+};
+
+// A first launch on a full device leaves an empty file: it holds nothing to lose.
+TEST_F(KeptInPlace, AZeroLengthFileIsUsedAsAFreshStore) {
+    WriteAll(path, "");
+    KeyValueStore store;
+    EXPECT_TRUE(store.Open(path));
+    EXPECT_TRUE(store.movedAsidePath().empty());
+    store.SetInt("LEVEL1", 2);
+    store.Close();
+    ASSERT_TRUE(store.Open(path));
+    EXPECT_EQ(store.GetInt("LEVEL1"), 2);
+}
+
+TEST_F(KeptInPlace, ANewerVersionsSaveIsReadButNeverWritten) {
+    ValidThenRawSql(path, "PRAGMA user_version = 2");
+    std::string before = ReadAll(path);
+    KeyValueStore store;
+    store.Open(path);
+    EXPECT_TRUE(store.movedAsidePath().empty());
+    EXPECT_EQ(store.GetInt("LEVEL1"), 9) << "its entries are read";
+    EXPECT_EQ(store.status().problem, SaveProblem::NewerVersion);
+    EXPECT_TRUE(store.status().readOnly);
+    store.SetInt("LEVEL1", 10);
+    store.Tick();
+    EXPECT_EQ(store.GetInt("LEVEL1"), 10) << "the session plays on in memory";
+    store.Close();
+    EXPECT_EQ(ReadAll(path), before) << "never written";
+}
+
+// One entry that does not read costs that entry: it is set aside in the same file, said, and
+// its default is used; the rest loads. Numbers kept as text, or too large, are read as numbers.
+TEST_F(KeptInPlace, OneBadEntryCostsThatEntryOnly) {
+    struct Case {
+        const char* name;
+        const char* sql;
+        int level;     // LEVEL1 as read (-1: the default)
+        bool setAside; // the row is kept in prefs_aside
+        const char* said;
+    } cases[] = {
+        {"a fraction", "UPDATE prefs SET value = 7.5 WHERE key = 'LEVEL1'", -1, true,
+         "holding a fraction '7.5'"},
+        {"nothing", "UPDATE prefs SET value = NULL WHERE key = 'LEVEL1'", -1, true, "holding nothing"},
+        {"a word", "UPDATE prefs SET value = 'nine' WHERE key = 'LEVEL1'", -1, true, "holding text 'nine'"},
+        {"an unknown kind", "UPDATE prefs SET kind = 7 WHERE key = 'LEVEL1'", -1, true, "unknown kind 7"},
+        {"a number as text", "UPDATE prefs SET value = '12' WHERE key = 'LEVEL1'", 12, false, "as text"},
+        {"beyond 32 bits", "UPDATE prefs SET value = 99999999999 WHERE key = 'LEVEL1'", INT_MAX, false,
+         "holds 99999999999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Debug::ClearCapture();
+        fs::remove(path);
+        ValidThenRawSql(path, c.sql);
+        KeyValueStore store;
+        EXPECT_TRUE(store.Open(path));
+        EXPECT_TRUE(store.movedAsidePath().empty());
+        EXPECT_EQ(store.GetInt("LEVEL1", -1), c.level);
+        EXPECT_EQ(store.GetInt("BOSSLEVEL1", -1), 3) << "the other entries load";
+        EXPECT_TRUE(Debug::Contains(c.said)) << "the log says what was wrong";
+        EXPECT_TRUE(Debug::Contains("'LEVEL1'"));
+        store.Close();
+        EXPECT_EQ(QueryText(path, "SELECT key FROM prefs_aside") == "LEVEL1", c.setAside);
+    }
 }
 
 // The child writes, says so through a pipe, and is killed before it can close or fold the

@@ -48,27 +48,30 @@ TEST_F(BonusModuleTest, ABonusForTwoGamesIsOnInTheNextTwoAndOffInTheThird) {
         game->SetState(States::Home);
         Step();
     }
-    EXPECT_EQ(store.GetInt("BONUSFIRE", 0), 0) << "counts of games are never stored";
+    EXPECT_EQ(store.GetInt("BONUSFIRE", -5), 0) << "the games left are stored, down to none";
 }
 
-TEST_F(BonusModuleTest, ABonusForGoodIsStoredNeverCountedDownAndBackAfterARestart) {
+TEST_F(BonusModuleTest, ABonusForGoodAndTheGamesLeftOfAnotherAreStoredAndBackAfterARestart) {
     Launch();
     BonusModule::UnlockBonus("GIANT", BonusModule::FULLY_UNLOCK);
     BonusModule::UnlockBonus("BABIES", 3);
     EXPECT_EQ(engine::Prefs::GetInt("BONUSGIANT", 0), -1);
-    EXPECT_FALSE(engine::Prefs::HasKey("BONUSBABIES"));
+    EXPECT_EQ(engine::Prefs::GetInt("BONUSBABIES", 0), 3);
     for (int i = 0; i < 3; ++i)
         PlayOneGame(i % 2 == 0);
     EXPECT_EQ(Find("GIANT")->persistence(), -1);
     EXPECT_EQ(Find("BABIES")->persistence(), 0);
 
     BonusModule::UnlockBonus("BABIES", 3);
+    PlayOneGame(true);
     Relaunch();
     EXPECT_EQ(Find("GIANT")->persistence(), -1);
-    EXPECT_EQ(Find("BABIES")->persistence(), 0) << "a count of games is lost with the application";
+    EXPECT_EQ(Find("BABIES")->persistence(), 2) << "the games left survive the application";
+    BonusModule::UnlockBonus("GIANT", 2);
+    EXPECT_EQ(engine::Prefs::GetInt("BONUSGIANT", 0), -1) << "a bonus held for good stays held in the store";
     game->SetState(States::Playing);
     EXPECT_TRUE(world->FindObjectOfType<Player>(true)->IsGiant());
-    EXPECT_FALSE(world->FindObjectOfType<Player>(true)->Babies());
+    EXPECT_TRUE(world->FindObjectOfType<Player>(true)->Babies());
 }
 
 TEST_F(BonusModuleTest, AnExcludedBonusIsNeitherListedNorActivatedButStillCountedDown) {

@@ -1,6 +1,9 @@
 // The progress store: defaults, the stored keys and their encodings, and stored values the
 // game itself would never write.
 #include "game/flow/DataManager.h"
+
+#include <climits>
+
 #include "FlowFixture.h"
 
 namespace flowtest {
@@ -37,17 +40,28 @@ TEST_F(DataManagerTest, NextAndPrevLevelWriteUnderTheVersionedKey) {
     EXPECT_EQ(store.GetInt("LEVEL1", -99), 1);
 }
 
-TEST_F(DataManagerTest, StoredLevelsBelowOneAreReturnedAsStored) {
+TEST_F(DataManagerTest, StoredValuesOutsideTheGamesRangeAreClampedWithAMessage) {
+    constexpr int TOP = DataManager::MAX_PROGRESS;
     struct Case {
-        int stored, next, prev;
-    } cases[] = {{0, 1, 1}, {-3, -2, 1}, {7, 8, 6}};
+        int stored, level, next, prev;
+    } cases[] = {{0, 1, 2, 1}, {-3, 1, 2, 1}, {7, 7, 8, 6}, {INT_MAX, TOP, TOP, TOP - 1}, {INT_MIN, 1, 2, 1}};
     for (const Case& c : cases) {
+        engine::Debug::ClearCapture();
         store.SetInt("LEVEL1", c.stored);
-        EXPECT_EQ(data->GetLevel(), c.stored);
-        EXPECT_EQ(data->NextLevel(), c.next);
+        EXPECT_EQ(data->GetLevel(), c.level) << "stored " << c.stored;
+        EXPECT_EQ(engine::Debug::Contains("'LEVEL1' is " + std::to_string(c.stored)), c.level != c.stored)
+            << c.stored;
+        EXPECT_EQ(data->NextLevel(), c.next) << "stored " << c.stored;
         store.SetInt("LEVEL1", c.stored);
         EXPECT_EQ(data->PrevLevel(), c.prev) << "stored " << c.stored;
     }
+    // Sums over stored values stay in range: the boss track and the unlock track's offset.
+    store.SetInt("BOSSLEVEL1", INT_MAX);
+    store.SetInt("UNLOCKLEVEL1", INT_MIN);
+    EXPECT_EQ(data->BossLevel(), TOP);
+    EXPECT_EQ(data->GetLevelUnlock(), -TOP);
+    data->AddLvlUnlock(INT_MIN);
+    EXPECT_EQ(store.GetInt("UNLOCKLEVEL1", 0), INT_MIN) << "added without overflowing";
 }
 
 TEST_F(DataManagerTest, UnlockListKeepsOrderWithoutDuplicates) {

@@ -153,7 +153,7 @@ TEST_F(GameFlowTest, LoseReplaysAFreshCopyOfTheSameLevelAndWinMovesOn) {
 }
 
 // The state machine, the store and the loader alone (no screens): a stored level below one
-// still loads a level, is won and advances.
+// is read as the first level, which loads, is won and advances.
 TEST_F(GameFlowTest, StoredLevelsBelowOneStillGiveAPlayableCycle) {
     for (int i = 0; i < 3; ++i)
         content.WriteMap("Maps/Map" + std::to_string(i));
@@ -175,7 +175,7 @@ TEST_F(GameFlowTest, StoredLevelsBelowOneStillGiveAPlayableCycle) {
         game->SetState(States::Playing);
         Step();
         EXPECT_EQ(game->state(), States::Win);
-        EXPECT_EQ(data->GetLevel(), stored + 1);
+        EXPECT_EQ(data->GetLevel(), 2);
         game->SetState(States::Home);
         Step();
         EXPECT_TRUE(game->map);

@@ -1,5 +1,6 @@
 // Level selection: numbered maps in order, a boss map every fifth level, random maps past the
 // numbered range, the remembered choice, and the loader's helpers.
+#include <climits>
 #include <set>
 
 #include "FlowFixture.h"
@@ -130,11 +131,12 @@ TEST_F(LevelSelectionTest, ReachMapCountHoldsFromTheLastNumberedLevel) {
     EXPECT_TRUE(rm->ReachMapCount());
 }
 
-TEST_F(LevelSelectionTest, StoredLevelsBelowOneStillPickAMap) {
+TEST_F(LevelSelectionTest, StoredLevelsOutsideTheRangeStillPickAMap) {
     Build(4, 1);
-    EXPECT_EQ(PathFor(0), "Maps/Map3");
-    EXPECT_EQ(PathFor(-1), "Maps/Map2");
+    EXPECT_EQ(PathFor(0), "Maps/Map0") << "read as the first level";
     EXPECT_EQ(PathFor(-11), "Maps/Map0");
+    EXPECT_EQ(PathFor(INT_MIN), "Maps/Map0");
+    EXPECT_EQ(PathFor(INT_MAX).rfind("Maps/Map", 0), 0u) << "past the series: a random numbered map";
     EXPECT_EQ(rm->GetMapAt(-1)->path, "Maps/Map3");
 }
 

@@ -1,6 +1,8 @@
 // The frame's counters and milestones, the hub's game hooks and the settings panel.
 #include "ServicesFixture.h"
 
+#include <climits>
+
 #include "engine/store/Prefs.h"
 #include "engine/ui/Graphic.h"
 #include "game/frame/MVBehaviour.h"
@@ -47,6 +49,29 @@ TEST_F(DataSettingsTest, TheTwentiethLaunchIsReportedOnce) {
         BaseManager::MVMANAGER = nullptr;
         MVBehaviour::ResetSharedReferences();
     }
+}
+
+// Stored counters at the ends of the int range: launching and playing count on without
+// overflowing, and the time since the first launch stays in range.
+TEST_F(DataSettingsTest, CountersAtTheirLimitStayThere) {
+    for (const char* key : {"MV_PLAYER_LAUNCH_COUNT1", "MV_PLAYER_GAME_COUNT1", "LEVEL_PLAYED1", "LEVEL_WON1",
+                            "INTERSTITIALS_NB1", "REWARDEDS_NB1"})
+        engine::Prefs::SetInt(key, INT_MAX);
+    engine::Prefs::SetInt("TIMESTAMP1", INT_MIN);
+    MakeHub();
+    MVDataManager* data = hub->GetDataManager();
+    ASSERT_NE(data, nullptr);
+    data->IncrementPlayerGameCount();
+    data->IncrementLevelPlayed(true);
+    data->IncrementInterstitialsNb();
+    data->IncrementRewardedsNb();
+    EXPECT_EQ(data->GetPlayerLaunchCount(), INT_MAX);
+    EXPECT_EQ(data->GetPlayerGameCount(), INT_MAX);
+    EXPECT_EQ(data->GetLevelPlayed(), INT_MAX);
+    EXPECT_EQ(data->GetLevelWon(), INT_MAX);
+    EXPECT_EQ(data->GetInterstitialsNb(), INT_MAX);
+    EXPECT_EQ(data->GetRewardedsNb(), INT_MAX);
+    EXPECT_EQ(data->GetDiffTimestamp(), INT_MAX);
 }
 
 TEST_F(DataSettingsTest, MilestonesAreReportedOncePerValue) {

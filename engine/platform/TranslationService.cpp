@@ -116,4 +116,28 @@ std::string TranslationService::Translate(const std::string& key) const {
     return key;
 }
 
+std::string TranslationService::Translate(const std::string& key,
+                                          const std::vector<std::string>& args) const {
+    return Format(Translate(key), args);
+}
+
+std::string TranslationService::Format(const std::string& pattern, const std::vector<std::string>& args) {
+    std::string out;
+    size_t i = 0;
+    while (i < pattern.size()) {
+        size_t close = pattern[i] == '{' ? pattern.find('}', i) : std::string::npos;
+        if (close != std::string::npos && close > i + 1 && close - i <= 3 &&
+            std::all_of(pattern.begin() + long(i) + 1, pattern.begin() + long(close), ::isdigit)) {
+            size_t n = std::stoul(pattern.substr(i + 1, close - i - 1));
+            if (n < args.size()) {
+                out += args[n];
+                i = close + 1;
+                continue;
+            }
+        }
+        out += pattern[i++];
+    }
+    return out;
+}
+
 } // namespace engine

@@ -3,7 +3,8 @@
 // in a folder (content/Localization):
 //   {"code": "FR", "name": "Français", "flag": "Flags/FR", "texts": {"SETTINGS": "Réglages"}}
 // Translate falls back to the default language, then to the key itself, so a missing text
-// shows something readable and is reported once.
+// shows something readable and is reported once. A text may be a pattern: "{0}", "{1}"...
+// stand for the values the caller gives (a number, a name), in the order the language needs.
 #include <map>
 #include <set>
 #include <string>
@@ -40,6 +41,9 @@ public:
     const Language* Find(const std::string& code) const;
 
     std::string Translate(const std::string& key) const;
+    std::string Translate(const std::string& key, const std::vector<std::string>& args) const;
+    // Puts args[i] where the pattern says "{i}"; a place without a value stays as written.
+    static std::string Format(const std::string& pattern, const std::vector<std::string>& args);
     bool HasText(const std::string& key) const;
 
     Event<const std::string&> onLanguageChanged;

@@ -104,6 +104,17 @@ float Font::Kerning(uint32_t a, uint32_t b, float px) const {
     return float(it->second) * Scale(px);
 }
 
+float Font::Advance(uint32_t cp, float px) const {
+    if (!_impl) return 0;
+    auto it = _advances.find(cp);
+    if (it == _advances.end()) {
+        int adv = 0, lsb = 0;
+        stbtt_GetCodepointHMetrics(&_impl->info, int(cp), &adv, &lsb);
+        it = _advances.emplace(cp, adv).first;
+    }
+    return float(it->second) * Scale(px);
+}
+
 const Glyph& Font::GetGlyph(uint32_t cp, int px, GlyphAtlas& atlas) {
     static const Glyph NONE;
     if (!_impl) return NONE;

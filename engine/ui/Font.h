@@ -59,6 +59,8 @@ public:
     float Descent(float px) const;
     float LineHeight(float px) const;
     float Kerning(uint32_t a, uint32_t b, float px) const;
+    // A glyph's advance in pixels, without rasterising it.
+    float Advance(uint32_t codepoint, float px) const;
     const Glyph& GetGlyph(uint32_t codepoint, int pixelSize, GlyphAtlas& atlas);
 
 private:
@@ -69,6 +71,7 @@ private:
     std::unordered_map<uint64_t, Glyph> _glyphs;
     // Kerning in font units by codepoint pair: the font's own tables are slow to search.
     mutable std::unordered_map<uint64_t, int> _kerning;
+    mutable std::unordered_map<uint32_t, int> _advances; // font units
     int _generation = -1;
 };
 

@@ -85,12 +85,12 @@ void SettingManager::ShowLanguage() {
     if (!bLang) return;
     engine::TranslationService& translation = engine::Services::Translation();
     const engine::Language* language = translation.Find(translation.currentLanguage());
-    // The flag picture when there is one; the code is shown either way.
+    // The flag picture when there is one, and the language's own name beside it.
     auto* image = bLang->gameObject()->GetComponent<engine::Image>();
     if (image && language && engine::Resources::FindFile(language->flag, {".png", ".jpg"}))
         image->sprite = engine::AssetPath{language->flag};
     if (auto* label = bLang->gameObject()->GetComponentInChildren<engine::Text>(true))
-        label->text = translation.currentLanguage();
+        label->text = language ? language->name : translation.currentLanguage();
 }
 
 void SettingManager::NextLanguage() {

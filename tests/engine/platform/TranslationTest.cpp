@@ -98,3 +98,29 @@ TEST_F(Translation, BrokenFilesAreNamedAndSkipped) {
 }
 
 } // namespace
+
+namespace {
+
+// Values go where the pattern puts them, in the language's own order; a place without a
+// value, or anything that only looks like one, stays as written.
+TEST(TranslationFormat, PutsValuesWhereThePatternSays) {
+    struct Case {
+        const char* pattern;
+        std::vector<std::string> args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"LEVEL {0}", {"12"}, "LEVEL 12"},
+        {"{1} / {0}", {"a", "b"}, "b / a"},
+        {"{0}{0}", {"x"}, "xx"},
+        {"Reward in {0} s", {}, "Reward in {0} s"},
+        {"{2} left", {"a"}, "{2} left"},
+        {"{x} {} {-1} {", {"a"}, "{x} {} {-1} {"},
+        {"\u30ec\u30d9\u30eb {0}", {"3"}, "\u30ec\u30d9\u30eb 3"},
+        {"{0}", {"{0}"}, "{0}"}, // a value is not read again as a pattern
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TranslationService::Format(c.pattern, c.args), c.expected) << c.pattern;
+}
+
+} // namespace

@@ -14,6 +14,7 @@ struct Options {
     std::string dataDir; // the save folder; empty = the platform's per-user folder
     std::string ads;     // real | instant | never; empty = the configuration's
     std::string content; // the content folder
+    std::string locale;  // comma-separated language tags standing in for the device's ("ja-JP,en")
     bool driver = false;
     int autoplay = 0;
     std::string screenshot;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <sstream>
 
 #include "engine/anim/Animator.h"
 #include "engine/assets/JsonText.h"
@@ -24,6 +25,7 @@
 #include "engine/render/Window.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Prefs.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RegisterUi.h"
 #include "engine/ui/Selectable.h"
@@ -58,6 +60,24 @@ std::string DefaultSaveDir() {
     std::string dir = p ? p : "";
     SDL_free(p);
     return dir.empty() ? std::string("./save") : dir;
+}
+
+// The device's languages, most preferred first ("ja-JP", "en-US"); `given` (a comma-separated
+// list) stands in for them when not empty.
+std::vector<std::string> PreferredLocales(const std::string& given) {
+    std::vector<std::string> out;
+    if (!given.empty()) {
+        std::stringstream list(given);
+        for (std::string tag; std::getline(list, tag, ',');)
+            if (!tag.empty()) out.push_back(tag);
+        return out;
+    }
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        for (SDL_Locale* l = locales; l->language; ++l)
+            out.push_back(std::string(l->language) + (l->country ? "-" + std::string(l->country) : ""));
+        SDL_free(locales);
+    }
+    return out;
 }
 
 } // namespace
@@ -110,6 +130,20 @@ void Platform::StartServices(engine::World& world) {
     ps.rumble = !_options.headless;
     _impl->services = std::make_unique<engine::LocalPlatform>(ps, _impl->store);
     _impl->services->Attach(world);
+    StartLanguage();
+}
+
+void Platform::StartLanguage() {
+    engine::TranslationService& translation = _impl->services->translation();
+    engine::FontLibrary& fonts = _impl->ui->fonts();
+    // A language is shown once its glyphs are there; the faces follow the language.
+    translation.canShow = [&fonts](const std::string& code) { return fonts.CanShow(code); };
+    translation.onLanguageChanged.AddListener([&fonts](const std::string& code) { fonts.SetLanguage(code); });
+    fonts.SetLanguage(translation.currentLanguage());
+    // The first launch speaks the device's language; a choice made in the settings is stored
+    // and applied by them over this.
+    std::string code = translation.MatchLocale(PreferredLocales(_options.locale));
+    if (!code.empty()) translation.SetLanguage(code);
 }
 
 bool Platform::Start(engine::World& world, std::string* error) {

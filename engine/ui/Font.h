@@ -46,8 +46,14 @@ struct Glyph {
 
 class Font {
 public:
-    // Reads a TrueType file; false (and an error naming the file) when it cannot be used.
-    bool Load(const std::string& file);
+    // Reads a TrueType or OpenType file (face `index` of a collection); false (and an error
+    // naming the file) when it cannot be used.
+    bool Load(const std::string& file, int index = 0);
+    // Whether the face has a glyph for the codepoint.
+    bool Has(uint32_t codepoint) const;
+    // Where this face has no glyph, `fallback`'s glyph is used (its metrics scaled to the
+    // same em), so one text can mix scripts. Not owned; null = none.
+    void SetFallback(Font* fallback) { _fallback = fallback; }
     bool loaded() const { return _loaded; }
     const std::string& file() const { return _file; }
 
@@ -73,20 +79,43 @@ private:
     mutable std::unordered_map<uint64_t, int> _kerning;
     mutable std::unordered_map<uint32_t, int> _advances; // font units
     int _generation = -1;
+    Font* _fallback = nullptr;
+    mutable std::unordered_map<uint32_t, bool> _has;
+    // The face that draws a codepoint: this one, or the fallback when only it has the glyph.
+    const Font& FaceFor(uint32_t codepoint) const;
 };
 
-// The two faces the game uses, found at run time.
+// The faces the game uses, found at run time: a Latin, Greek and Cyrillic face in two
+// weights, and for Chinese, Japanese and Korean the language's own face (the three write
+// many characters in different forms) as its fallback.
 class FontLibrary {
 public:
     static constexpr const char* REGULAR_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* BOLD_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    static constexpr const char* CJK_DIR = "/usr/share/fonts/opentype/noto";
     // The face, or null when its file cannot be read (reported once).
     Font* Get(bool bold);
     GlyphAtlas& atlas() { return _atlas; }
 
+    // Sets the faces for a language code ("JA", "ZH-HANS"...).
+    void SetLanguage(const std::string& code);
+    // Whether a language's texts can be drawn: its face, if it needs its own, is there.
+    bool CanShow(const std::string& code);
+    // The files a language's face may come from, best first: the whole collection, then the
+    // language's own cut (as the browser build ships it). Empty for languages the Latin
+    // faces cover.
+    struct FaceFile {
+        std::string file;
+        int index;
+    };
+    static std::vector<FaceFile> ScriptFaceFiles(const std::string& code, bool bold);
+
 private:
+    bool LoadScriptFace(const std::string& code, bool bold, Font& into) const;
     Font _fonts[2];
     bool _tried[2] = {false, false};
+    std::string _scriptLanguage;
+    std::unique_ptr<Font> _script[2];
     GlyphAtlas _atlas;
 };
 

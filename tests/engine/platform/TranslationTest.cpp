@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "engine/core/Log.h"
 #include "engine/platform/TranslationService.h"
@@ -21,25 +23,44 @@ protected:
     TranslationService t;
 };
 
-TEST_F(Translation, GameLanguagesLoadWithEnglishFirstAndTheSameKeys) {
-    ASSERT_GE(t.LoadFolder(LOCALIZATION), 2);
+size_t ValuesAsked(const std::string& pattern) {
+    size_t n = 0;
+    for (size_t i = 0; i < 10; ++i)
+        if (pattern.find("{" + std::to_string(i) + "}") != std::string::npos) n = i + 1;
+    return n;
+}
+
+// The twelve languages are complete: each has every English key and no other, each pattern
+// asks for the values English gives it, and each has its flag, named by its code, among the
+// opponents' flags.
+TEST_F(Translation, GameLanguagesAreCompleteWithEnglishFirst) {
+    ASSERT_EQ(t.LoadFolder(LOCALIZATION), 12);
     EXPECT_EQ(Debug::ErrorCount(), 0);
     auto codes = t.LanguageCodes();
     EXPECT_EQ(codes.front(), "EN");
-    EXPECT_NE(std::find(codes.begin(), codes.end(), "FR"), codes.end());
+    for (const char* code : {"EN", "FR", "ES", "PT-BR", "DE", "IT", "RU", "TR", "ID", "JA", "KO", "ZH-HANS"})
+        EXPECT_NE(t.Find(code), nullptr) << code;
+    std::ifstream in(std::string(DINO_CONTENT_DIR) + "/Opponents/MultiplayerInfo.json");
+    std::string opponents((std::istreambuf_iterator<char>(in)), {});
     const Language* en = t.Find("EN");
     for (const Language& l : t.languages()) {
         SCOPED_TRACE(l.code);
-        EXPECT_FALSE(l.flag.empty());
-        EXPECT_EQ(l.texts.size(), en->texts.size());
-        for (auto& [key, text] : en->texts)
-            EXPECT_TRUE(l.texts.contains(key)) << key;
+        EXPECT_NE(l.name, l.code) << "the language's own name";
+        EXPECT_EQ(l.flag, "Flags/" + l.code);
+        EXPECT_TRUE(std::filesystem::exists(std::string(DINO_GENERATED_DIR) + "/" + l.flag + ".png"));
+        EXPECT_NE(opponents.find("\"" + l.flag + "\""), std::string::npos);
+        for (auto& [key, text] : en->texts) {
+            auto it = l.texts.find(key);
+            if (it == l.texts.end()) {
+                ADD_FAILURE() << "no text for " << key;
+                continue;
+            }
+            EXPECT_FALSE(it->second.empty()) << key;
+            EXPECT_EQ(ValuesAsked(it->second), ValuesAsked(text)) << key;
+        }
+        for (auto& [key, text] : l.texts)
+            EXPECT_TRUE(en->texts.contains(key)) << key << " is not an English key";
     }
-    // The settings panel's labels exist.
-    for (const char* key :
-         {"SETTINGS", "SOUND_EFFECTS", "MUSIC", "VIBRATION", "LANGUAGE", "DATA_PRIVACY", "CLOSE"})
-        EXPECT_TRUE(t.HasText(key)) << key;
-    EXPECT_EQ(t.currentLanguage(), "EN");
     EXPECT_EQ(t.Translate("MUSIC"), "Music");
     ASSERT_TRUE(t.SetLanguage("FR"));
     EXPECT_EQ(t.Translate("MUSIC"), "Musique");
@@ -121,6 +142,63 @@ TEST(TranslationFormat, PutsValuesWhereThePatternSays) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(TranslationService::Format(c.pattern, c.args), c.expected) << c.pattern;
+}
+
+} // namespace
+
+namespace {
+
+// The device's list of languages picks the first it names that the game has, in any of the
+// forms devices write them; none of them means English stays.
+TEST_F(Translation, TheDevicesLanguagePicksTheGamesLanguage) {
+    ASSERT_EQ(t.LoadFolder(LOCALIZATION), 12);
+    struct Case {
+        std::vector<std::string> locales;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{"ja-JP"}, "JA"},
+        {{"de_DE.UTF-8"}, "DE"},
+        {{"pt-BR"}, "PT-BR"},
+        {{"pt-PT", "en"}, "PT-BR"},
+        {{"zh-Hans-CN"}, "ZH-HANS"},
+        {{"zh-TW"}, "ZH-HANS"},
+        {{"nl-NL", "tr-TR", "en-US"}, "TR"},
+        {{"ko"}, "KO"},
+        {{"nl-NL", "sv"}, ""},
+        {{"", "C"}, ""},
+        {{}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(t.MatchLocale(c.locales), c.expected) << ::testing::PrintToString(c.locales);
+}
+
+// A language whose glyphs are not there yet waits: English stays on screen until it can be
+// drawn, and the language button's cycle goes on from the asked language.
+TEST_F(Translation, ALanguageWithoutItsGlyphsWaitsAndEnglishStays) {
+    ASSERT_EQ(t.LoadFolder(LOCALIZATION), 12);
+    bool glyphsThere = false;
+    t.canShow = [&](const std::string& code) { return code != "JA" || glyphsThere; };
+    std::vector<std::string> changes;
+    t.onLanguageChanged.AddListener([&](const std::string& code) { changes.push_back(code); });
+    ASSERT_TRUE(t.SetLanguage("JA"));
+    t.Poll();
+    EXPECT_EQ(t.currentLanguage(), "EN");
+    EXPECT_EQ(t.requestedLanguage(), "JA");
+    EXPECT_EQ(t.Translate("MUSIC"), "Music");
+    glyphsThere = true;
+    t.Poll();
+    EXPECT_EQ(t.currentLanguage(), "JA");
+    EXPECT_EQ(changes, std::vector<std::string>{"JA"});
+    // Asking again for a language that waits, then for one that does not, leaves no stale wait.
+    glyphsThere = false;
+    t.SetLanguage("EN");
+    t.SetLanguage("JA");
+    t.SetLanguage("DE");
+    EXPECT_EQ(t.currentLanguage(), "DE");
+    glyphsThere = true;
+    t.Poll();
+    EXPECT_EQ(t.currentLanguage(), "DE");
 }
 
 } // namespace

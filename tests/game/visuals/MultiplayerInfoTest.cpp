@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 
 #include "VisualsFixture.h"
@@ -167,7 +168,8 @@ TEST_F(MultiplayerInfoTest, SceneTemplateFlagsAreDrawnAndNamedByLanguage) {
         EXPECT_TRUE(engine::Resources::FindFile(flag.path, {".png"}).has_value())
             << flag.path << " is not drawn";
         std::string name = MultiplayerInfo::FlagName(flag);
-        EXPECT_EQ(name.size(), 2u) << flag.path;
+        // A language code: two letters, and a region or script for some ("PT-BR", "ZH-HANS").
+        EXPECT_TRUE(std::regex_match(name, std::regex("[A-Z]{2}(-[A-Z]{2,4})?"))) << flag.path;
         EXPECT_TRUE(names.insert(name).second) << name << " twice";
     }
     EXPECT_EQ(info->GetFlagFor("EN").path, "Flags/EN");

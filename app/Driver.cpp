@@ -63,7 +63,8 @@ Json Describe(engine::GameObject* go) {
                                {"fontSize", t->fittedFontSize()},
                                {"minFontSize", t->FloorSize()},
                                {"size", Json::array({size.x, size.y})},
-                               {"overflows", t->overflows()}};
+                               {"overflows", t->overflows()},
+                               {"missingGlyphs", t->missingGlyphs()}};
         }
     }
     return out;

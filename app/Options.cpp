@@ -24,8 +24,10 @@ bool ParseOptions(int argc, char** argv, Options& o, int& exitCode) {
     cli.add_option("--screenshot", o.screenshot, "write a PNG after --frames frames, then quit (windowed)");
     cli.add_option("--frames", o.frames, "frames to run (with --screenshot: before the picture)")
         ->check(CLI::NonNegativeNumber);
-    cli.add_option("--width", o.width, "window width")->check(CLI::Range(100, 8000));
-    cli.add_option("--height", o.height, "window height")->check(CLI::Range(100, 8000));
+    auto* width = cli.add_option("--width", o.width, "window width (headless: the screen laid out for)")
+                      ->check(CLI::Range(100, 8000));
+    auto* height = cli.add_option("--height", o.height, "window height (headless: the screen laid out for)")
+                       ->check(CLI::Range(100, 8000));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -33,6 +35,7 @@ bool ParseOptions(int argc, char** argv, Options& o, int& exitCode) {
         return false;
     }
     o.seedGiven = seed->count() > 0;
+    o.sizeGiven = width->count() > 0 || height->count() > 0;
     return true;
 }
 

@@ -20,6 +20,7 @@ struct Options {
     std::string screenshot;
     int frames = 0; // with --screenshot: frames before the picture; else a frame limit
     int width = 540, height = 1170;
+    bool sizeGiven = false; // --width or --height given: headless runs lay out for that screen too
 };
 
 // Parses argv; returns false (after printing help or an error) when the game should not run.

@@ -173,7 +173,10 @@ bool Platform::Start(engine::World& world, std::string* error) {
         _impl->renderer->Prewarm(); // at load, not in the first frames of play
     } else {
         _impl->renderer = std::make_unique<engine::NullRenderer>();
-        engine::Screen::SetSize(engine::Screen::REFERENCE_WIDTH, engine::Screen::REFERENCE_HEIGHT);
+        if (_options.sizeGiven)
+            engine::Screen::SetSize(_options.width, _options.height);
+        else
+            engine::Screen::SetSize(engine::Screen::REFERENCE_WIDTH, engine::Screen::REFERENCE_HEIGHT);
         _impl->renderer->SetViewport(engine::Screen::width(), engine::Screen::height());
     }
     _impl->textures = std::make_unique<RendererTextures>(*_impl->renderer);

@@ -49,8 +49,9 @@ public:
     // Reads a TrueType or OpenType file (face `index` of a collection); false (and an error
     // naming the file) when it cannot be used.
     bool Load(const std::string& file, int index = 0);
-    // Whether the face has a glyph for the codepoint.
+    // Whether the face has a glyph for the codepoint; Covers: it or its fallback.
     bool Has(uint32_t codepoint) const;
+    bool Covers(uint32_t codepoint) const { return Has(codepoint) || (_fallback && _fallback->Has(codepoint)); }
     // Where this face has no glyph, `fallback`'s glyph is used (its metrics scaled to the
     // same em), so one text can mix scripts. Not owned; null = none.
     void SetFallback(Font* fallback) { _fallback = fallback; }

@@ -131,8 +131,11 @@ Text::Fit Text::FitTo(Font& font, float w, float h, float ppu) const {
     };
     int floor = std::max(1, FloorSize()), top = std::max(floor, fontSize);
     Fit fit;
-    if (largest(floor, top, false, &fit) || (wrap && largest(floor, top, true, &fit))) return fit;
-    return layout(floor, wrap);
+    if (!largest(floor, top, false, &fit) && !(wrap && largest(floor, top, true, &fit))) fit = layout(floor, wrap);
+    for (const Line& l : fit.lines)
+        for (uint32_t cp : l.glyphs)
+            fit.missingGlyphs += cp != ' ' && !font.Covers(cp);
+    return fit;
 }
 
 const Text::Fit& Text::FitFor(Font& font, float w, float h, float ppu) {

@@ -54,6 +54,7 @@ public:
     float fittedFontSize() const { return _fit.fontSize; }
     Vec2 measuredSize() const { return _fit.extent; }
     bool overflows() const { return _fit.overflows; }
+    int missingGlyphs() const { return _fit.missingGlyphs; }
 
     void Populate(UiMeshBuilder& mesh, UiContext& ctx, const UiClip& clip, float alpha) override;
 
@@ -73,6 +74,7 @@ public:
         std::vector<Line> lines;
         Vec2 extent{0, 0}; // canvas units
         bool overflows = false;
+        int missingGlyphs = 0; // codepoints no face draws (shown as empty boxes)
     };
     Fit FitTo(Font& font, float w, float h, float pixelsPerUnit) const;
 

@@ -157,7 +157,8 @@ std::string TranslationService::Format(const std::string& pattern, const std::ve
     while (i < pattern.size()) {
         size_t close = pattern[i] == '{' ? pattern.find('}', i) : std::string::npos;
         if (close != std::string::npos && close > i + 1 && close - i <= 3 &&
-            std::all_of(pattern.begin() + long(i) + 1, pattern.begin() + long(close), ::isdigit)) {
+            std::all_of(pattern.begin() + long(i) + 1, pattern.begin() + long(close),
+                        [](char c) { return c >= '0' && c <= '9'; })) {
             size_t n = std::stoul(pattern.substr(i + 1, close - i - 1));
             if (n < args.size()) {
                 out += args[n];

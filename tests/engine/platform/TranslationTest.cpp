@@ -137,6 +137,7 @@ TEST(TranslationFormat, PutsValuesWhereThePatternSays) {
         {"Reward in {0} s", {}, "Reward in {0} s"},
         {"{2} left", {"a"}, "{2} left"},
         {"{x} {} {-1} {", {"a"}, "{x} {} {-1} {"},
+        {"{\u00e9} {\u4e00}", {"a"}, "{\u00e9} {\u4e00}"},
         {"\u30ec\u30d9\u30eb {0}", {"3"}, "\u30ec\u30d9\u30eb 3"},
         {"{0}", {"{0}"}, "{0}"}, // a value is not read again as a pattern
     };

@@ -17,11 +17,13 @@ struct Options {
     std::string saveBlocked;
     std::string ads;     // real | instant | never; empty = the configuration's
     std::string content; // the content folder
+    std::string locale;  // comma-separated language tags standing in for the device's ("ja-JP,en")
     bool driver = false;
     int autoplay = 0;
     std::string screenshot;
     int frames = 0; // with --screenshot: frames before the picture; else a frame limit
     int width = 540, height = 1170;
+    bool sizeGiven = false; // --width or --height given: headless runs lay out for that screen too
 };
 
 // Parses argv; returns false (after printing help or an error) when the game should not run.

@@ -39,6 +39,7 @@ public:
 
 private:
     void StartServices(engine::World& world);
+    void StartLanguage();
     struct Impl;
     std::unique_ptr<Impl> _impl;
     const Options& _options;

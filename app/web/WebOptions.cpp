@@ -38,6 +38,19 @@ std::string SaveBlockedByPage() {
     return length > 0 ? std::string(value) : std::string();
 }
 
+// navigator.languages, comma-separated (at most 255 bytes).
+std::string BrowserLanguages() {
+    char value[256] = {};
+    // clang-format off
+    int length = EM_ASM_INT({
+        var v = (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ""]).join(",");
+        stringToUTF8(v, $0, $1);
+        return lengthBytesUTF8(v);
+    }, value, int(sizeof value));
+    // clang-format on
+    return length > 0 ? std::string(value) : std::string();
+}
+
 } // namespace
 
 Options OptionsFromPage() {
@@ -60,6 +73,8 @@ Options OptionsFromPage() {
     o.noSound = QueryValue("sound") == "0";
     o.fixedStep = QueryValue("fixed-step") == "1";
     o.saveBlocked = SaveBlockedByPage();
+    o.locale = QueryValue("lang");
+    if (o.locale.empty()) o.locale = BrowserLanguages();
     return o;
 }
 

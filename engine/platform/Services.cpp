@@ -138,12 +138,14 @@ void LocalPlatform::Attach(World& world) {
     _world = &world;
     world.AddSubsystem(&_ads);
     world.AddSubsystem(&_haptics);
+    world.AddSubsystem(&_translation);
 }
 
 void LocalPlatform::Detach() {
     if (!_world) return;
     _world->RemoveSubsystem(&_ads);
     _world->RemoveSubsystem(&_haptics);
+    _world->RemoveSubsystem(&_translation);
     _world = nullptr;
 }
 

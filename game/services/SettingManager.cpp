@@ -84,13 +84,22 @@ void SettingManager::OnVersionPressed() {
 void SettingManager::ShowLanguage() {
     if (!bLang) return;
     engine::TranslationService& translation = engine::Services::Translation();
-    const engine::Language* language = translation.Find(translation.currentLanguage());
-    // The flag picture when there is one; the code is shown either way.
-    auto* image = bLang->gameObject()->GetComponent<engine::Image>();
+    const std::string& code = translation.requestedLanguage();
+    const engine::Language* language = translation.Find(code);
+    // The flag picture when there is one, and the language's own name beside it (its code
+    // while the language's glyphs are still on their way).
+    engine::Transform* flagChild = bLang->transform()->Find("Flag");
+    engine::GameObject* flag = flagChild ? flagChild->gameObject() : bLang->gameObject();
+    auto* image = flag->GetComponent<engine::Image>();
     if (image && language && engine::Resources::FindFile(language->flag, {".png", ".jpg"}))
         image->sprite = engine::AssetPath{language->flag};
     if (auto* label = bLang->gameObject()->GetComponentInChildren<engine::Text>(true))
-        label->text = translation.currentLanguage();
+        label->text = language && code == translation.currentLanguage() ? language->name : code;
+}
+
+void SettingManager::OnDestroyNotQuitting() {
+    BaseManager::OnDestroyNotQuitting();
+    engine::Services::Translation().onLanguageChanged.RemoveListeners(this);
 }
 
 void SettingManager::NextLanguage() {
@@ -110,6 +119,7 @@ void SettingManager::Start() {
         SetShown(bLang.get(), true);
         ShowLanguage();
         bLang->onClick.AddListener(this, [this] { NextLanguage(); });
+        translation.onLanguageChanged.AddListener(this, [this](const std::string&) { ShowLanguage(); });
     }
     if (panelBts) {
         bool any = IsShown(bSoundEffect.get()) || IsShown(bSoundMusic.get()) || IsShown(bVibration.get()) ||

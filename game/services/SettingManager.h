@@ -34,6 +34,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDestroyNotQuitting() override;
 
     void Show();
     // Colours each enabled setting button by its setting.

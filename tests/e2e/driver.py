@@ -14,6 +14,8 @@ class Game:
         if content:
             args += ["--content", content]
         args += list(extra)
+        if "--locale" not in extra:  # the machine's own language stays out of the checks
+            args += ["--locale", "en"]
         self.stderr = tempfile.TemporaryFile()
         self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=self.stderr, text=True, bufsize=1)

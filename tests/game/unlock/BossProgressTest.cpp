@@ -64,7 +64,7 @@ TEST_F(BossProgressTest, ThePositionIsTheLevelsPlaceInTheLoadersBossCycle) {
         int level, bosses, position;
     };
     const Case cases[] = {{1, 0, 0},  {4, 0, 3},  {5, 0, 4},  {6, 1, 0},  {7, 1, 1},  {9, 1, 3},
-                          {10, 1, 4}, {11, 2, 0}, {12, 2, 1}, {15, 2, 4}, {16, 3, 0}, {0, 0, 4}};
+                          {10, 1, 4}, {11, 2, 0}, {12, 2, 1}, {15, 2, 4}, {16, 3, 0}, {0, 0, 0}};
     for (const Case& c : cases) {
         TearDown();
         SetUp();

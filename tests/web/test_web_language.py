@@ -28,8 +28,10 @@ class Language(unittest.TestCase):
         return [o["text"] for o in self.game.objects(component="Text") if o["active"] and o.get("text")]
 
     def play_label(self):
-        return [o["text"]["text"] for o in self.game.objects(name="Label")
-                if o["active"] and o.get("text") and o["path"].endswith("bPlay/Label")][0]
+        # None in the first frames of a start, before the home screen has shown its button.
+        labels = [o["text"]["text"] for o in self.game.objects(name="Label")
+                  if o["active"] and o.get("text") and o["path"].endswith("bPlay/Label")]
+        return labels[0] if labels else None
 
     def test_the_browsers_language_once_its_glyphs_are_there(self):
         g, b = self.game, self.browser
@@ -42,7 +44,9 @@ class Language(unittest.TestCase):
             texts = self.texts()
             missing = [t["text"] for t in texts if t["missingGlyphs"]]
             self.assertEqual(missing, [], "texts drawn without their glyphs")
-            seen.add(self.play_label())
+            label = self.play_label()
+            if label is not None:
+                seen.add(label)
             if JAPANESE_PLAY in seen:
                 break
             time.sleep(0.05)

@@ -104,6 +104,7 @@ Json Driver::Dispatch(const Json& cmd) {
         Json s = Morvane::DescribeGameState();
         s["ok"] = true;
         s["timeScale"] = engine::Time::timeScale();
+        s["display"] = _app.platform().DisplayState();
         return s;
     }
     if (name == "objects") return Objects(cmd);

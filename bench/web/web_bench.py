@@ -4,6 +4,9 @@ device scale 3, SwiftShader), one JSON object on stdout:
 
   web_boot_ms                 navigation to the end of the first home frame, fresh profile
   web_download_kb             gzip total of the first load (every file the service worker keeps)
+  web_canvas_mpix             the canvas's pixels a frame on that phone, in millions (the screen's
+                              density capped at 2 for the canvas and the UI; the 3D scene's share
+                              of it follows the frame times below that)
   web_sim_ms_per_frame_n100   median simulation frame (no drawing) with 100 computer dinosaurs
                               and, like the desktop's headless figure, no sound device (?sound=0),
                               once the game has played half a minute: V8 first runs the game's
@@ -68,6 +71,13 @@ def boot_ms(server):
             b.open(server.url + PAGE)
             runs.append(b.wait_for("dinoforge.firstFrameMs", 30))
     return statistics.median(runs)
+
+
+def canvas_mpix(server):
+    with Browser() as b:
+        b.open(server.url + PAGE + "&driver=1")
+        b.wait_for("dinoforge.frame() > 2", 30)
+        return b.driver(cmd="state")["display"]["megapixels"]
 
 
 def playing_with_crowd(b, server, n, page=PAGE, warm_up_frames=0):
@@ -180,6 +190,7 @@ def main():
     with Server() as server:
         log("bench: web_boot_ms")
         out["web_boot_ms"] = boot_ms(server)
+        out["web_canvas_mpix"] = canvas_mpix(server)
         log("bench: web_fps_50_fighters")
         out["web_fps_50_fighters"] = fps(server)
         log("bench: the longest of the first frames")

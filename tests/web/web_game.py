@@ -9,8 +9,6 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import png  # noqa: E402
 from cdp import PHONE, Browser, Server  # noqa: E402,F401
 
-SCALE = PHONE["deviceScaleFactor"]
-
 
 class WebGame:
     """A Browser on the served page with the driver on."""
@@ -44,8 +42,11 @@ class WebGame:
     def prefs(self):
         return self.send(cmd="prefs")["prefs"]
 
-    def canvas_height(self):
-        return self.b.eval("document.getElementById('canvas').height")
+    def canvas(self):
+        """The canvas's pixels and its box on the page (CSS pixels)."""
+        return self.b.eval("(function(){var c = document.getElementById('canvas'), r = c.getBoundingClientRect();"
+                           "return {width: c.width, height: c.height, left: r.left, top: r.top,"
+                           " cssWidth: r.width, cssHeight: r.height};})()")
 
     def widget_css(self, name):
         """The centre of an active widget in CSS pixels from the top left (widgets stand in
@@ -54,7 +55,9 @@ class WebGame:
         if not objs:
             raise AssertionError("no active widget %s" % name)
         x, y = objs[0]["position"][0], objs[0]["position"][1]
-        return x / SCALE, (self.canvas_height() - y) / SCALE
+        c = self.canvas()
+        scale = c["width"] / c["cssWidth"]
+        return c["left"] + x / scale, c["top"] + (c["height"] - y) / scale
 
     def touch_tap(self, name):
         x, y = self.widget_css(name)

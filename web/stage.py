@@ -219,7 +219,8 @@ def main():
     pack(args, work, site)
     for name in ("dinoforge.js", "dinoforge.wasm"):
         shutil.copy2(os.path.join(args.game, name), site)
-    shutil.copy2(os.path.join(args.page, "index.html"), site)
+    for name in ("index.html", "messages.js", "privacy.html"):
+        shutil.copy2(os.path.join(args.page, name), site)
     appicon.write_icons(os.path.join(site, "icons"))
     write_manifest(site)
     version = write_service_worker(args.page, site)

@@ -107,7 +107,7 @@ class Browser:
         self._drain = None
         self.proc = subprocess.Popen(args, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                      start_new_session=True, preexec_fn=_die_with_parent)
-        port = self._devtools_port()
+        port = self.port = self._devtools_port()
         page = self._page_target(port)
         self.ws = websocket.create_connection(page["webSocketDebuggerUrl"], timeout=120,
                                               suppress_origin=True)
@@ -200,6 +200,31 @@ class Browser:
         """Navigates and waits until the game has booted."""
         self.send("Page.navigate", url=url)
         self.wait_booted(timeout)
+
+    def targets(self):
+        """The browser's open pages (url, title)."""
+        with urllib.request.urlopen("http://127.0.0.1:%d/json/list" % self.port, timeout=10) as r:
+            return [t for t in json.load(r) if t.get("type") == "page"]
+
+    def set_metrics(self, **metrics):
+        """Another screen (a phone turned on its side, a desktop window)."""
+        self.metrics = dict(self.metrics, **metrics)
+        self.send("Emulation.setDeviceMetricsOverride", **self.metrics)
+
+    def log_entries(self, kinds=("warning", "error")):
+        """The browser's own console messages (its interventions and violations: Log.enable
+        first) of these levels, taken from the events so far; the other events stay for
+        console()."""
+        kept, out = [], []
+        while not self.events.empty():
+            e = self.events.get()
+            if e.get("method") == "Log.entryAdded" and e["params"]["entry"]["level"] in kinds:
+                out.append(e["params"]["entry"]["text"])
+            else:
+                kept.append(e)
+        for e in kept:
+            self.events.put(e)
+        return out
 
     def reload(self, timeout=60):
         self.send("Page.reload", ignoreCache=False)

@@ -29,8 +29,9 @@ public:
 } // namespace
 
 std::unique_ptr<RumbleDevice> OpenWebVibration() {
-    bool has =
-        EM_ASM_INT({ return typeof navigator != = 'undefined' && typeof navigator.vibrate == = 'function'; });
+    // clang-format off
+    bool has = EM_ASM_INT({ return typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function'; });
+    // clang-format on
     return has ? std::make_unique<WebVibration>() : nullptr;
 }
 

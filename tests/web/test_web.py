@@ -180,15 +180,14 @@ class QuietStartAndPrivacy(unittest.TestCase):
             self.assertTrue(tap_until(g, "DataPrivacy", lambda: active(g, "Accept")))
             g.touch_tap("Accept")
             b.wait_for("dinoforge.openedUrl === 'privacy.html'", 10)
-            sheet = "document.querySelector('#sheet iframe').contentDocument"
-            b.wait_for("%s && %s.title === 'Dinoforge: privacy'" % (sheet, sheet), 20)
-            self.assertIn("Nothing you do in the game is sent anywhere",
-                          b.eval("%s.body.textContent" % sheet))
+            b.wait_for("dinoforge.sheetTitle === 'Dinoforge: privacy'", 20)
+            sheet = "document.getElementById('sheet-body')"
+            self.assertIn("Nothing you do in the game is sent anywhere", b.eval("%s.textContent" % sheet))
             self.assertEqual(b.eval("document.getElementById('sheet-close').textContent"), "Close")
             self.assertTrue(b.eval("dinoforge.paused"))
             b.screenshot(os.path.join(SHOTS, "web_privacy.png"))
             # Back to the game, which waited under the page.
-            b.eval("%s.getElementById('back').click(); true" % sheet)
+            b.eval("document.getElementById('back').click(); true")
             b.wait_for("!document.getElementById('sheet').classList.contains('shown')", 10)
             self.assertFalse(b.eval("dinoforge.paused"))
             frame = b.eval("dinoforge.frame()")

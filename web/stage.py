@@ -31,6 +31,15 @@ def fresh(src, dst):
     return os.path.exists(dst) and os.path.getmtime(dst) >= os.path.getmtime(src)
 
 
+# The page's files besides index.html: its own texts, its behaviour, the privacy page.
+PAGE_FILES = ("messages.js", "page.js", "privacy.html")
+
+
+def copy_page_files(page, site):
+    for name in PAGE_FILES:
+        shutil.copy2(os.path.join(page, name), site)
+
+
 def sync_tree(src, dst, convert=None, skip=()):
     """Copies src to dst (only what changed), dropping what src no longer has. `convert`
     maps a file name to (new name, function writing it) for files staged in another form;
@@ -219,9 +228,9 @@ def main():
     pack(args, work, site)
     for name in ("dinoforge.js", "dinoforge.wasm"):
         shutil.copy2(os.path.join(args.game, name), site)
-    for name in ("index.html", "messages.js", "privacy.html"):
-        shutil.copy2(os.path.join(args.page, name), site)
+    shutil.copy2(os.path.join(args.page, "index.html"), site)
     appicon.write_icons(os.path.join(site, "icons"))
+    copy_page_files(args.page, site)
     write_manifest(site)
     version = write_service_worker(args.page, site)
     total = gzip_all(site)

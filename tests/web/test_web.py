@@ -234,6 +234,20 @@ class Landscape(unittest.TestCase):
             b.wait_for("dinoforge.audioState()[0] === 'running'", 10)
             self.assertEqual((g.canvas()["width"], g.canvas()["height"]), (780, 1688))
 
+    def test_a_game_opened_on_its_side_waits_to_be_turned(self):
+        with Server() as server, Browser(metrics=dict(PHONE, width=844, height=390)) as b:
+            g = WebGame(b, server.url).open()
+            self.assertEqual(b.eval("dinoforge.layout"), "turn")
+            self.assertEqual(b.eval("document.getElementById('turn-text').textContent"),
+                             localization("EN")["WEB_TURN_UPRIGHT"])
+            time.sleep(0.5)
+            frame = b.eval("dinoforge.frame()")
+            time.sleep(1.0)
+            self.assertEqual(b.eval("dinoforge.frame()"), frame, "the game ran under the overlay")
+            b.set_metrics(width=390, height=844)
+            b.wait_for("dinoforge.frame() > %d" % frame, 20)
+            g.wait_state("Home")
+
     def test_a_wide_window_plays_in_a_portrait_column(self):
         desktop = {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False}
         with Server() as server, Browser(metrics=desktop) as b:

@@ -73,8 +73,6 @@
   var sheet = document.createElement('div');
   sheet.id = 'sheet';
   sheet.innerHTML = '<button id="sheet-close" type="button"></button><div id="sheet-body"></div>';
-  document.body.appendChild(turn);
-  document.body.appendChild(sheet);
   var sheetBody = sheet.querySelector('#sheet-body');
 
   // Portrait pages fill the screen. A landscape page shows a portrait column when it is tall
@@ -139,7 +137,13 @@
     }
   });
   window.addEventListener('resize', layout);
-  layout();
+  // Loaded from the page's head: the elements join the body once it is there.
+  function ready() {
+    document.body.appendChild(turn);
+    document.body.appendChild(sheet);
+    layout();
+  }
+  if (document.body) ready(); else document.addEventListener('DOMContentLoaded', ready);
 
   window.dinoforgePage = {
     text: text,

@@ -7,6 +7,7 @@ import time
 import unittest
 
 from cdp import Server
+from web_game import widget_centre
 import engines
 
 PAGE = "index.html?driver=1&ads=instant&seed=7"
@@ -46,7 +47,7 @@ class Game:
         objs = self.active(name)
         if not objs:
             raise AssertionError("%s: no active widget %s" % (self.e.name, name))
-        x, y = objs[0]["position"][0], objs[0]["position"][1]
+        x, y = widget_centre(objs[0])
         c = self.e.eval("(function(){var c = document.getElementById('canvas'), r = c.getBoundingClientRect();"
                         "return [c.width, c.height, r.left, r.top, r.width];})()")
         scale = c[0] / c[4]

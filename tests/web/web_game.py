@@ -10,6 +10,15 @@ import png  # noqa: E402
 from cdp import PHONE, Browser, Server  # noqa: E402,F401
 
 
+def widget_centre(obj):
+    """A widget's centre in canvas pixels, y up: its rectangle's (its position is its pivot,
+    which a layout group may put on an edge)."""
+    if "rect" in obj:
+        r = obj["rect"]
+        return r[0] + r[2] / 2, r[1] + r[3] / 2
+    return obj["position"][0], obj["position"][1]
+
+
 class WebGame:
     """A Browser on the served page with the driver on."""
 
@@ -54,7 +63,7 @@ class WebGame:
         objs = [o for o in self.objects(name=name) if o["active"]]
         if not objs:
             raise AssertionError("no active widget %s" % name)
-        x, y = objs[0]["position"][0], objs[0]["position"][1]
+        x, y = widget_centre(objs[0])
         c = self.canvas()
         scale = c["width"] / c["cssWidth"]
         return c["left"] + x / scale, c["top"] + (c["height"] - y) / scale

@@ -118,6 +118,7 @@ Json Driver::Dispatch(const Json& cmd) {
         s["ok"] = true;
         s["timeScale"] = engine::Time::timeScale();
         s["save"] = engine::Prefs::StatusAsJson();
+        s["display"] = _app.platform().DisplayState();
         return s;
     }
     if (name == "objects") return Objects(cmd);

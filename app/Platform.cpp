@@ -16,6 +16,7 @@
 #include "engine/assets/JsonText.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/DeferredAudioBackend.h"
 #include "engine/components/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -226,7 +227,11 @@ bool Platform::Start(engine::World& world, std::string* error) {
     _impl->ui->SetScreenSize(engine::Screen::width(), engine::Screen::height());
     _impl->input = std::make_unique<engine::InputSystem>(_impl->ui.get());
     // Headless runs never open a sound device, nor do runs asked for none.
-    _impl->audio = std::make_unique<engine::AudioSystem>(_options.headless || _options.noSound);
+    if (_options.soundAfterTouch && !_options.headless && !_options.noSound)
+        _impl->audio = std::make_unique<engine::AudioSystem>(
+            std::make_unique<engine::DeferredAudioBackend>(engine::CreateOpenAlBackend));
+    else
+        _impl->audio = std::make_unique<engine::AudioSystem>(_options.headless || _options.noSound);
     world.AddSubsystem(_impl->input.get());
     world.AddSubsystem(_impl->ui.get());
     world.AddSubsystem(_impl->audio.get());
@@ -292,6 +297,27 @@ bool Platform::Screenshot(const std::string& path, std::string* error) {
         return false;
     }
     return _impl->renderer->SaveScreenshot(path, error);
+}
+
+engine::Renderer* Platform::renderer() {
+    return _impl->renderer.get();
+}
+
+Json Platform::DisplayState() const {
+    const engine::Renderer* r = _impl->renderer.get();
+    if (!r) return Json::object();
+    int ww = 0, wh = 0;
+    if (_impl->window) _impl->window->WindowSize(ww, wh);
+    auto mpix = [](int w, int h) { return double(w) * double(h) / 1e6; };
+    return Json{{"width", r->width()},
+                {"height", r->height()},
+                {"pixelRatio", ww > 0 ? double(r->width()) / double(ww) : 1.0},
+                {"megapixels", mpix(r->width(), r->height())},
+                {"sceneWidth", r->sceneWidth()},
+                {"sceneHeight", r->sceneHeight()},
+                {"sceneMegapixels", mpix(r->sceneWidth(), r->sceneHeight())},
+                {"highQuality", engine::Screen::highQuality()},
+                {"highQualityOffered", engine::Screen::highQualityOffered()}};
 }
 
 void Platform::Pointer(int phase, float x, float y, int finger) {

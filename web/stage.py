@@ -38,6 +38,28 @@ def fresh(src, dst):
     return os.path.exists(dst) and os.path.getmtime(dst) >= os.path.getmtime(src)
 
 
+# The page's files besides index.html: its own texts, its behaviour, the privacy page.
+PAGE_FILES = ("messages.js", "page.js", "privacy.html")
+
+
+def copy_page_files(page, site):
+    """Copies the page's files into site; its scripts under their content names, as the game's
+    files are, so a new page never runs with an older build's script kept by the worker.
+    Returns the scripts' names in the site by their plain names."""
+    urls = {}
+    for name in PAGE_FILES:
+        src = os.path.join(page, name)
+        if not name.endswith(".js"):
+            shutil.copy2(src, site)
+            continue
+        with open(src, "rb") as f:
+            data = f.read()
+        urls[name] = content_name(name, data)
+        with open(os.path.join(site, urls[name]), "wb") as f:
+            f.write(data)
+    return urls
+
+
 def sync_tree(src, dst, convert=None, skip=()):
     """Copies src to dst (only what changed), dropping what src no longer has. `convert`
     maps a file name to (new name, function writing it) for files staged in another form;
@@ -244,7 +266,7 @@ def with_script_hashes(page):
     return page.replace('<meta charset="utf-8">', '<meta charset="utf-8">\n' + meta, 1)
 
 
-def write_page(site, page_dir, version, files):
+def write_page(site, page_dir, version, files, scripts):
     with open(os.path.join(page_dir, "index.html"), encoding="utf-8") as f:
         page = f.read()
     with open(os.path.join(page_dir, "loader.js"), encoding="utf-8") as f:
@@ -258,6 +280,10 @@ def write_page(site, page_dir, version, files):
     page = page.replace(LOADER_MARK, '<script type="application/json" id="dinoforge-build">%s</script>\n'
                         "<script>\n%s</script>" % (build, loader))
     page = page.replace(ART, ART.replace("icons/icon-192.png", "data:image/png;base64," + art))
+    for name, url in scripts.items():
+        if 'src="%s"' % name not in page:
+            raise ValueError("%s/index.html: no script %s" % (page_dir, name))
+        page = page.replace('src="%s"' % name, 'src="%s"' % url)
     with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as f:
         f.write(with_script_hashes(page))
 
@@ -294,7 +320,7 @@ def gzip_all(site):
     return total
 
 
-def publish(site, page_dir, inputs):
+def publish(site, page_dir, inputs, scripts):
     """Writes the game's files (inputs: their paths by plain name) into site under their
     content names, then the page naming them, the service worker with the build's list, and
     the gzip copies. site already holds the manifest and icons. Returns (version, gzip KB)."""
@@ -307,7 +333,7 @@ def publish(site, page_dir, inputs):
             f.write(data)
         files[name] = {"url": url, "bytes": len(data), "gzip": gzip_file(os.path.join(site, url), data)}
     version = build_version(site, page_dir)
-    write_page(site, page_dir, version, files)
+    write_page(site, page_dir, version, files, scripts)
     write_service_worker(page_dir, site, version)
     return version, gzip_all(site) // 1024
 
@@ -331,10 +357,11 @@ def main():
     os.makedirs(os.path.join(site, "icons"))
     appicon.write_icons(os.path.join(site, "icons"))
     subset_script_fonts(args.content, os.path.join(site, ON_DEMAND), work)
+    scripts = copy_page_files(args.page, site)
     write_manifest(site)
     inputs = {name: os.path.join(work, name) for name in GAME_FILES[:2]}
     inputs.update({name: os.path.join(args.game, name) for name in GAME_FILES[2:]})
-    version, kb = publish(site, args.page, inputs)
+    version, kb = publish(site, args.page, inputs, scripts)
     on_demand = sum(os.path.getsize(os.path.join(site, ON_DEMAND, n))
                     for n in os.listdir(os.path.join(site, ON_DEMAND)) if n.endswith(".gz"))
     print("web: site %s (version %s), %d KB gzip at first load, %d KB more fetched on demand"

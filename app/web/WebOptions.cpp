@@ -71,6 +71,8 @@ Options OptionsFromPage() {
     }
     o.ads = QueryValue("ads");
     o.noSound = QueryValue("sound") == "0";
+    o.privacyPage = "privacy.html"; // the site's own page, which works offline too
+    o.soundAfterTouch = true;       // browsers let sound start only after a touch
     o.fixedStep = QueryValue("fixed-step") == "1";
     o.saveBlocked = SaveBlockedByPage();
     o.locale = QueryValue("lang");

@@ -9,6 +9,9 @@ device scale 3, SwiftShader), one JSON object on stdout:
                               connection, and 150 ms round trips (tests/web/throttle.py)
   web_first_visit_kb          the bytes that link moved on that visit, both ways, until the
                               service worker had installed and the link was quiet
+  web_canvas_mpix             the canvas's pixels a frame on that phone, in millions (the screen's
+                              density capped at 2 for the canvas and the UI; the 3D scene's share
+                              of it follows the frame times below that)
   web_sim_ms_per_frame_n100   median simulation frame (no drawing) with 100 computer dinosaurs
                               and, like the desktop's headless figure, no sound device (?sound=0),
                               once the game has played half a minute: V8 first runs the game's
@@ -105,6 +108,13 @@ def boot_ms(server):
             b.open(server.url + PAGE)
             runs.append(b.wait_for("dinoforge.firstFrameMs", 30))
     return statistics.median(runs)
+
+
+def canvas_mpix(server):
+    with Browser() as b:
+        b.open(server.url + PAGE + "&driver=1")
+        b.wait_for("dinoforge.frame() > 2", 30)
+        return b.driver(cmd="state")["display"]["megapixels"]
 
 
 def playing_with_crowd(b, server, n, page=PAGE, warm_up_frames=0):
@@ -219,6 +229,7 @@ def main():
         out["web_boot_ms"] = boot_ms(server)
         log("bench: web_first_load_s_1600kbps and web_first_visit_kb (slow link)")
         out.update(first_visits(server))
+        out["web_canvas_mpix"] = canvas_mpix(server)
         log("bench: web_fps_50_fighters")
         out["web_fps_50_fighters"] = fps(server)
         log("bench: the longest of the first frames")

@@ -28,6 +28,7 @@ void SettingManager::Describe(engine::FieldVisitor& v) {
     v.Field("bSoundEffect", bSoundEffect);
     v.Field("bSoundMusic", bSoundMusic);
     v.Field("bVibration", bVibration);
+    v.Field("bHighQuality", bHighQuality);
     v.Field("panelBts", panelBts);
     v.Field("bLang", bLang);
     v.Field("tVersion", tVersion);
@@ -61,6 +62,7 @@ void SettingManager::Awake() {
     SetShown(bSoundMusic.get(), config.SoundMusic());
     SetShown(bVibration.get(), config.Vibration());
     SetShown(bLang.get(), false);
+    SetShown(bHighQuality.get(), engine::Screen::highQualityOffered());
 
     if (tVersion) {
         std::string label = "v" + config.versionLabel + "  sdk" + MVConfig::VERSION;
@@ -156,10 +158,19 @@ void SettingManager::Start() {
                 vib->LightImpact(0.03f, "");
             RefreshButtons();
         });
+    if (bHighQuality)
+        bHighQuality->onClick.AddListener(this, [this] {
+            if (MVDataManager* data = mvManager() ? mvManager()->GetDataManager() : nullptr)
+                data->ToggleHighQuality();
+            RefreshButtons();
+        });
     RefreshButtons();
 }
 
 void SettingManager::Show() {
+    // The platform may learn its screen's density after the panel was made.
+    SetShown(bHighQuality.get(), engine::Screen::highQualityOffered());
+    RefreshButtons();
     if (content) content->SetActive(true);
 }
 
@@ -170,6 +181,7 @@ void SettingManager::RefreshButtons() {
     if (config.SoundEffect()) Paint(bSoundEffect.get(), data->GetSoundEffect());
     if (config.SoundMusic()) Paint(bSoundMusic.get(), data->GetSoundMusic());
     if (config.Vibration()) Paint(bVibration.get(), data->GetVibration());
+    Paint(bHighQuality.get(), data->GetHighQuality());
 }
 
 } // namespace Morvane

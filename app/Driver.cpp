@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/DriverState.h"
 
 namespace app {
@@ -53,6 +54,18 @@ Json Describe(engine::GameObject* go) {
     if (auto* rt = go->GetComponent<engine::RectTransform>()) {
         engine::UiRect r = rt->ScreenRect();
         out["rect"] = Json::array({r.x, r.y, r.w, r.h});
+        // A text also gives how it was fitted: its size and its floor in canvas units, its
+        // drawn extent in pixels (as the rectangle) and whether it is larger than the rectangle.
+        if (auto* t = go->GetComponent<engine::Text>(); t && !t->text.empty()) {
+            float ppu = rt->rect().w > 0 ? r.w / rt->rect().w : 0;
+            engine::Vec2 size = t->measuredSize() * ppu;
+            out["text"] = Json{{"text", t->text},
+                               {"fontSize", t->fittedFontSize()},
+                               {"minFontSize", t->FloorSize()},
+                               {"size", Json::array({size.x, size.y})},
+                               {"overflows", t->overflows()},
+                               {"missingGlyphs", t->missingGlyphs()}};
+        }
     }
     return out;
 }
@@ -106,6 +119,7 @@ Json Driver::Dispatch(const Json& cmd) {
         s["timeScale"] = engine::Time::timeScale();
         s["save"] = engine::Prefs::StatusAsJson();
         if (describeSave) describeSave(s["save"]);
+        s["display"] = _app.platform().DisplayState();
         return s;
     }
     if (name == "objects") return Objects(cmd);

@@ -49,6 +49,7 @@ bool GameApp::Boot() {
     }
     Morvane::MVConfig::Load();
     if (!_options.ads.empty()) Morvane::MVConfig::Current().adsMode = _options.ads;
+    if (!_options.privacyPage.empty()) Morvane::MVConfig::Current().privacyPolicyUrl = _options.privacyPage;
 
     _world = std::make_unique<engine::World>();
     Morvane::RegisterGameComponents();

@@ -17,6 +17,7 @@ bool ParseOptions(int argc, char** argv, Options& o, int& exitCode) {
     cli.add_option("--ads", o.ads, "advertising stand-in: real, instant or never")
         ->check(CLI::IsMember({"real", "instant", "never"}));
     cli.add_option("--content", o.content, "content folder");
+    cli.add_option("--locale", o.locale, "the device's languages, most preferred first (e.g. ja-JP,en)");
     cli.add_flag("--driver", o.driver, "read one JSON command per line on stdin, answer one JSON line each");
     cli.add_option("--autoplay", o.autoplay, "let the bot play until N games have ended")
         ->check(CLI::NonNegativeNumber);
@@ -26,8 +27,10 @@ bool ParseOptions(int argc, char** argv, Options& o, int& exitCode) {
     cli.add_option("--save-blocked", o.saveBlocked,
                    "start with saving off for this reason (browser_storage, another_tab...): the save is "
                    "read, nothing is written");
-    cli.add_option("--width", o.width, "window width")->check(CLI::Range(100, 8000));
-    cli.add_option("--height", o.height, "window height")->check(CLI::Range(100, 8000));
+    auto* width = cli.add_option("--width", o.width, "window width (headless: the screen laid out for)")
+                      ->check(CLI::Range(100, 8000));
+    auto* height = cli.add_option("--height", o.height, "window height (headless: the screen laid out for)")
+                       ->check(CLI::Range(100, 8000));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -35,6 +38,7 @@ bool ParseOptions(int argc, char** argv, Options& o, int& exitCode) {
         return false;
     }
     o.seedGiven = seed->count() > 0;
+    o.sizeGiven = width->count() > 0 || height->count() > 0;
     return true;
 }
 

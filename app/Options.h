@@ -8,7 +8,10 @@ struct Options {
     bool headless = false;
     double dt = 1.0 / 60.0;
     bool fixedStep = false; // windowed too: every frame advances the game by dt
-    bool noSound = false;   // no sound device: the game's sounds run on their clocks, unheard
+    bool noSound = false;
+    std::string privacyPage;      // replaces the configured privacy policy address when set
+    bool soundAfterTouch = false; // the device opens on the player's first touch (the browser)   // no sound
+                                  // device: the game's sounds run on their clocks, unheard
     unsigned long long seed = 0;
     bool seedGiven = false;
     std::string dataDir; // the save folder; empty = the platform's per-user folder
@@ -17,11 +20,13 @@ struct Options {
     std::string saveBlocked;
     std::string ads;     // real | instant | never; empty = the configuration's
     std::string content; // the content folder
+    std::string locale;  // comma-separated language tags standing in for the device's ("ja-JP,en")
     bool driver = false;
     int autoplay = 0;
     std::string screenshot;
     int frames = 0; // with --screenshot: frames before the picture; else a frame limit
     int width = 540, height = 1170;
+    bool sizeGiven = false; // --width or --height given: headless runs lay out for that screen too
 };
 
 // Parses argv; returns false (after printing help or an error) when the game should not run.

@@ -3,14 +3,20 @@
 #include "app/DesktopKeys.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <set>
+#include <sstream>
 
 #include "engine/anim/Animator.h"
 #include "engine/assets/JsonText.h"
 #include "engine/assets/Resources.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/DeferredAudioBackend.h"
 #include "engine/components/EngineComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -24,6 +30,7 @@
 #include "engine/render/Window.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/store/Prefs.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RegisterUi.h"
 #include "engine/ui/Selectable.h"
@@ -59,6 +66,47 @@ std::string DefaultSaveDir() {
     std::string dir = p ? p : "";
     SDL_free(p);
     return dir.empty() ? std::string("./save") : dir;
+}
+
+#ifdef __EMSCRIPTEN__
+// The page fetches a language's own face (staged in fonts/) into the folder the font library
+// reads, which makes the language showable. Until then the game stays in the language it shows.
+// clang-format off
+EM_JS(void, FetchScriptFacesJs, (const char* codePtr, const char* dirPtr), {
+    var code = UTF8ToString(codePtr);
+    var dir = UTF8ToString(dirPtr);
+    var name = code + '-Regular.otf';
+    fetch('fonts/' + name).then(function (r) {
+        if (!r.ok) throw new Error(name + ': ' + r.status);
+        return r.arrayBuffer();
+    }).then(function (data) {
+        FS.mkdirTree(dir);
+        FS.writeFile(dir + '/' + name, new Uint8Array(data));
+    }).catch(function (e) { console.warn('the glyphs of ' + code + ' did not arrive: ' + e); });
+});
+// clang-format on
+
+void FetchScriptFaces(const std::string& code) {
+    FetchScriptFacesJs(code.c_str(), engine::FontLibrary::CJK_DIR);
+}
+#endif
+
+// The device's languages, most preferred first ("ja-JP", "en-US"); `given` (a comma-separated
+// list) stands in for them when not empty.
+std::vector<std::string> PreferredLocales(const std::string& given) {
+    std::vector<std::string> out;
+    if (!given.empty()) {
+        std::stringstream list(given);
+        for (std::string tag; std::getline(list, tag, ',');)
+            if (!tag.empty()) out.push_back(tag);
+        return out;
+    }
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        for (SDL_Locale* l = locales; l->language; ++l)
+            out.push_back(std::string(l->language) + (l->country ? "-" + std::string(l->country) : ""));
+        SDL_free(locales);
+    }
+    return out;
 }
 
 } // namespace
@@ -118,6 +166,27 @@ void Platform::StartServices(engine::World& world) {
     ps.rumble = !_options.headless;
     _impl->services = std::make_unique<engine::LocalPlatform>(ps, _impl->store);
     _impl->services->Attach(world);
+    StartLanguage();
+}
+
+void Platform::StartLanguage() {
+    engine::TranslationService& translation = _impl->services->translation();
+    engine::FontLibrary& fonts = _impl->ui->fonts();
+    // A language is shown once its glyphs are there; the faces follow the language.
+    translation.canShow = [&fonts](const std::string& code) {
+        if (fonts.CanShow(code)) return true;
+#ifdef __EMSCRIPTEN__
+        static std::set<std::string> asked;
+        if (asked.insert(code).second) FetchScriptFaces(code);
+#endif
+        return false;
+    };
+    translation.onLanguageChanged.AddListener([&fonts](const std::string& code) { fonts.SetLanguage(code); });
+    fonts.SetLanguage(translation.currentLanguage());
+    // The first launch speaks the device's language; a choice made in the settings is stored
+    // and applied by them over this.
+    std::string code = translation.MatchLocale(PreferredLocales(_options.locale));
+    if (!code.empty()) translation.SetLanguage(code);
 }
 
 bool Platform::Start(engine::World& world, std::string* error) {
@@ -147,7 +216,10 @@ bool Platform::Start(engine::World& world, std::string* error) {
         _impl->renderer->Prewarm(); // at load, not in the first frames of play
     } else {
         _impl->renderer = std::make_unique<engine::NullRenderer>();
-        engine::Screen::SetSize(engine::Screen::REFERENCE_WIDTH, engine::Screen::REFERENCE_HEIGHT);
+        if (_options.sizeGiven)
+            engine::Screen::SetSize(_options.width, _options.height);
+        else
+            engine::Screen::SetSize(engine::Screen::REFERENCE_WIDTH, engine::Screen::REFERENCE_HEIGHT);
         _impl->renderer->SetViewport(engine::Screen::width(), engine::Screen::height());
     }
     _impl->textures = std::make_unique<RendererTextures>(*_impl->renderer);
@@ -155,7 +227,11 @@ bool Platform::Start(engine::World& world, std::string* error) {
     _impl->ui->SetScreenSize(engine::Screen::width(), engine::Screen::height());
     _impl->input = std::make_unique<engine::InputSystem>(_impl->ui.get());
     // Headless runs never open a sound device, nor do runs asked for none.
-    _impl->audio = std::make_unique<engine::AudioSystem>(_options.headless || _options.noSound);
+    if (_options.soundAfterTouch && !_options.headless && !_options.noSound)
+        _impl->audio = std::make_unique<engine::AudioSystem>(
+            std::make_unique<engine::DeferredAudioBackend>(engine::CreateOpenAlBackend));
+    else
+        _impl->audio = std::make_unique<engine::AudioSystem>(_options.headless || _options.noSound);
     world.AddSubsystem(_impl->input.get());
     world.AddSubsystem(_impl->ui.get());
     world.AddSubsystem(_impl->audio.get());
@@ -221,6 +297,27 @@ bool Platform::Screenshot(const std::string& path, std::string* error) {
         return false;
     }
     return _impl->renderer->SaveScreenshot(path, error);
+}
+
+engine::Renderer* Platform::renderer() {
+    return _impl->renderer.get();
+}
+
+Json Platform::DisplayState() const {
+    const engine::Renderer* r = _impl->renderer.get();
+    if (!r) return Json::object();
+    int ww = 0, wh = 0;
+    if (_impl->window) _impl->window->WindowSize(ww, wh);
+    auto mpix = [](int w, int h) { return double(w) * double(h) / 1e6; };
+    return Json{{"width", r->width()},
+                {"height", r->height()},
+                {"pixelRatio", ww > 0 ? double(r->width()) / double(ww) : 1.0},
+                {"megapixels", mpix(r->width(), r->height())},
+                {"sceneWidth", r->sceneWidth()},
+                {"sceneHeight", r->sceneHeight()},
+                {"sceneMegapixels", mpix(r->sceneWidth(), r->sceneHeight())},
+                {"highQuality", engine::Screen::highQuality()},
+                {"highQualityOffered", engine::Screen::highQualityOffered()}};
 }
 
 void Platform::Pointer(int phase, float x, float y, int finger) {

@@ -9,6 +9,10 @@
 #include "app/Options.h"
 #include "engine/core/World.h"
 
+namespace engine {
+class Renderer;
+}
+
 namespace app {
 
 class Platform {
@@ -27,6 +31,11 @@ public:
     void Render(engine::World& world);
     bool windowed() const;
     bool Screenshot(const std::string& path, std::string* error);
+    // Null before Start.
+    engine::Renderer* renderer();
+    // The pixels of a frame: the drawable (and its pixels per window point) and the share the
+    // 3D scene is drawn at; the driver's state shows them.
+    nlohmann::json DisplayState() const;
 
     // Injected input (driver and bot), through the same path as real touches.
     bool Tap(const nlohmann::json& cmd, std::string* error);
@@ -39,6 +48,7 @@ public:
 
 private:
     void StartServices(engine::World& world);
+    void StartLanguage();
     struct Impl;
     std::unique_ptr<Impl> _impl;
     const Options& _options;

@@ -2,12 +2,19 @@
 """Stages the browser build's site: the game's files, its data packed for the page's file
 system (sounds as Ogg Vorbis, fonts cut to the glyphs the game can show), the page, the web
 app manifest with its icons, a service worker that keeps every file for offline starts, and
-a gzip copy of each file for the server."""
+a gzip copy of each file for the server.
+
+The game's four files are named by their content (dinoforge.<16 hex>.wasm and so on), so a
+page always loads the build it belongs to and a server may keep them for good; the page
+carries their names and sizes (its download progress) and the hashes of its own scripts
+(its Content-Security-Policy)."""
 import argparse
+import base64
 import gzip
 import hashlib
 import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -29,6 +36,28 @@ MOUNTS = (("content", "/content"), ("generated", "/generated"), ("fonts", FONT_D
 
 def fresh(src, dst):
     return os.path.exists(dst) and os.path.getmtime(dst) >= os.path.getmtime(src)
+
+
+# The page's files besides index.html: its own texts, its behaviour, the privacy page.
+PAGE_FILES = ("messages.js", "page.js", "privacy.html")
+
+
+def copy_page_files(page, site):
+    """Copies the page's files into site; its scripts under their content names, as the game's
+    files are, so a new page never runs with an older build's script kept by the worker.
+    Returns the scripts' names in the site by their plain names."""
+    urls = {}
+    for name in PAGE_FILES:
+        src = os.path.join(page, name)
+        if not name.endswith(".js"):
+            shutil.copy2(src, site)
+            continue
+        with open(src, "rb") as f:
+            data = f.read()
+        urls[name] = content_name(name, data)
+        with open(os.path.join(site, urls[name]), "wb") as f:
+            f.write(data)
+    return urls
 
 
 def sync_tree(src, dst, convert=None, skip=()):
@@ -139,9 +168,38 @@ def subset_fonts(out, text_roots, work):
                         "--layout-features=kern", "--no-hinting", "--desubroutinize"], check=True)
 
 
-def pack(args, work, site):
-    cmd = [sys.executable, args.packager, os.path.join(site, "dinoforge.data"),
-           "--js-output=" + os.path.join(site, "dinoforge-data.js")]
+# Chinese, Japanese and Korean glyphs stay out of the packed data: each language's own face,
+# cut to the characters of its texts, is a file of the site that the page fetches when the
+# language is chosen or detected (the game shows English until it is there).
+CJK_FONTS = {"JA": 0, "KO": 1, "ZH-HANS": 2}  # face of Debian's Noto Sans CJK collection
+CJK_DIR = "/usr/share/fonts/opentype/noto"
+ON_DEMAND = "fonts"  # the site folder of these files
+
+
+def subset_script_fonts(content, out, work):
+    os.makedirs(out, exist_ok=True)
+    for code, index in CJK_FONTS.items():
+        table = os.path.join(content, "Localization", code + ".json")
+        with open(table, encoding="utf-8") as f:
+            texts = json.load(f)
+        chars = set(texts["name"]) | set("".join(texts["texts"].values())) | set("0123456789")
+        text_file = os.path.join(work, "glyphs-%s.txt" % code)
+        with open(text_file, "w", encoding="utf-8") as f:
+            f.write("".join(sorted(chars)))
+        # The regular cut only (the game thickens it for bold texts); each face of the
+        # collection maps its language's own forms, so no layout tables are needed.
+        src = os.path.join(CJK_DIR, "NotoSansCJK-Regular.ttc")
+        dst = os.path.join(out, "%s-Regular.otf" % code)
+        if fresh(src, dst) and fresh(table, dst):
+            continue
+        subprocess.run(["pyftsubset", src, "--font-number=%d" % index, "--text-file=" + text_file,
+                        "--output-file=" + dst, "--no-hinting", "--desubroutinize", "--layout-features="],
+                       check=True)
+
+
+def pack(args, work):
+    cmd = [sys.executable, args.packager, os.path.join(work, "dinoforge.data"),
+           "--js-output=" + os.path.join(work, "dinoforge-data.js")]
     cmd += ["--preload"] + ["%s@%s" % (os.path.join(work, folder), mount) for folder, mount in MOUNTS]
     subprocess.run(cmd, check=True, stdout=subprocess.DEVNULL)
 
@@ -158,46 +216,126 @@ def write_manifest(site):
         json.dump(manifest, f, indent=1)
 
 
+# The game's files, each named by its content when published.
+GAME_FILES = ("dinoforge-data.js", "dinoforge.data", "dinoforge.js", "dinoforge.wasm")
+# Where the page takes the build's list and loader, and the art of its loading screen.
+LOADER_MARK = "<!-- build: loader -->"
+ART = 'id="loading-art" alt="" src="icons/icon-192.png"'
+INLINE_SCRIPT = re.compile(r"<script(\s[^>]*)?>(.*?)</script>", re.S)
+
+
+def content_name(name, data):
+    stem, ext = os.path.splitext(name)
+    return "%s.%s%s" % (stem, hashlib.sha256(data).hexdigest()[:16], ext)
+
+
 def site_files(site):
     out = []
     for folder, _, files in os.walk(site):
         for name in files:
-            if name.endswith(".gz") or name == "sw.js":
+            if name.endswith(".gz") or name in ("sw.js", "index.html"):
                 continue
+            if os.path.relpath(folder, site).split(os.sep)[0] == ON_DEMAND:
+                continue  # kept by the service worker when first fetched
             out.append(os.path.relpath(os.path.join(folder, name), site).replace(os.sep, "/"))
     return sorted(out)
 
 
-def write_service_worker(page, site):
-    files = site_files(site)
+def build_version(site, page_dir):
+    """One hash of everything the build serves: its files and the page's sources."""
     digest = hashlib.sha256()
-    for name in files:
-        digest.update(name.encode())
-        with open(os.path.join(site, name), "rb") as f:
+    paths = [os.path.join(site, n) for n in site_files(site)]
+    paths += [os.path.join(page_dir, n) for n in ("index.html", "loader.js", "sw.js")]
+    for path in paths:
+        digest.update(os.path.basename(path).encode())
+        with open(path, "rb") as f:
             digest.update(f.read())
-    with open(os.path.join(page, "sw.js")) as f:
-        template = f.read()
-    text = template.replace("__VERSION__", digest.hexdigest()[:16]).replace(
-        "__FILES__", json.dumps(["./"] + files))
-    with open(os.path.join(site, "sw.js"), "w") as f:
-        f.write(text)
     return digest.hexdigest()[:16]
 
 
+def with_script_hashes(page):
+    """The page with a policy that runs its own inline scripts and no others."""
+    sums = []
+    for m in INLINE_SCRIPT.finditer(page):
+        attrs = m.group(1) or ""
+        if "src=" in attrs or "application/json" in attrs:
+            continue
+        sums.append("'sha256-%s'" % base64.b64encode(hashlib.sha256(m.group(2).encode()).digest()).decode())
+    meta = ('<meta http-equiv="Content-Security-Policy" content="script-src \'self\' '
+            '\'wasm-unsafe-eval\' %s">' % " ".join(sums))
+    return page.replace('<meta charset="utf-8">', '<meta charset="utf-8">\n' + meta, 1)
+
+
+def write_page(site, page_dir, version, files, scripts):
+    with open(os.path.join(page_dir, "index.html"), encoding="utf-8") as f:
+        page = f.read()
+    with open(os.path.join(page_dir, "loader.js"), encoding="utf-8") as f:
+        loader = f.read()
+    with open(os.path.join(site, "icons", "icon-192.png"), "rb") as f:
+        art = base64.b64encode(f.read()).decode()
+    for mark in (LOADER_MARK, ART):
+        if mark not in page:
+            raise ValueError("%s/index.html: no %s" % (page_dir, mark))
+    build = json.dumps({"version": version, "files": files}, separators=(",", ":"))
+    page = page.replace(LOADER_MARK, '<script type="application/json" id="dinoforge-build">%s</script>\n'
+                        "<script>\n%s</script>" % (build, loader))
+    page = page.replace(ART, ART.replace("icons/icon-192.png", "data:image/png;base64," + art))
+    for name, url in scripts.items():
+        if 'src="%s"' % name not in page:
+            raise ValueError("%s/index.html: no script %s" % (page_dir, name))
+        page = page.replace('src="%s"' % name, 'src="%s"' % url)
+    with open(os.path.join(site, "index.html"), "w", encoding="utf-8") as f:
+        f.write(with_script_hashes(page))
+
+
+def write_service_worker(page_dir, site, version):
+    with open(os.path.join(page_dir, "sw.js")) as f:
+        template = f.read()
+    text = template.replace("__VERSION__", version).replace(
+        "__FILES__", json.dumps(["index.html"] + site_files(site)))
+    with open(os.path.join(site, "sw.js"), "w") as f:
+        f.write(text)
+
+
+def gzip_file(path, data):
+    packed = gzip.compress(data, 9, mtime=0)
+    with open(path + ".gz", "wb") as f:
+        f.write(packed)
+    return len(packed)
+
+
 def gzip_all(site):
+    """A gzip copy of every file that has none yet; the gzip total of the site."""
     total = 0
     for folder, _, files in os.walk(site):
         for name in files:
+            path = os.path.join(folder, name)
             if name.endswith(".gz"):
                 continue
-            path = os.path.join(folder, name)
+            if os.path.exists(path + ".gz"):
+                total += os.path.getsize(path + ".gz")
+                continue
             with open(path, "rb") as f:
-                data = f.read()
-            packed = gzip.compress(data, 9, mtime=0)
-            total += len(packed)
-            with open(path + ".gz", "wb") as f:
-                f.write(packed)
+                total += gzip_file(path, f.read())
     return total
+
+
+def publish(site, page_dir, inputs, scripts):
+    """Writes the game's files (inputs: their paths by plain name) into site under their
+    content names, then the page naming them, the service worker with the build's list, and
+    the gzip copies. site already holds the manifest and icons. Returns (version, gzip KB)."""
+    files = {}
+    for name in GAME_FILES:
+        with open(inputs[name], "rb") as f:
+            data = f.read()
+        url = content_name(name, data)
+        with open(os.path.join(site, url), "wb") as f:
+            f.write(data)
+        files[name] = {"url": url, "bytes": len(data), "gzip": gzip_file(os.path.join(site, url), data)}
+    version = build_version(site, page_dir)
+    write_page(site, page_dir, version, files, scripts)
+    write_service_worker(page_dir, site, version)
+    return version, gzip_all(site) // 1024
 
 
 def main():
@@ -213,18 +351,21 @@ def main():
                   to_ogg if folder == "Sounds" else smaller_png)
     subset_fonts(os.path.join(work, "fonts"), [args.content, os.path.join(args.page, "..", "game"),
                                                os.path.join(args.page, "..", "engine", "ui")], work)
+    pack(args, work)
     if os.path.exists(site):
         shutil.rmtree(site)
     os.makedirs(os.path.join(site, "icons"))
-    pack(args, work, site)
-    for name in ("dinoforge.js", "dinoforge.wasm"):
-        shutil.copy2(os.path.join(args.game, name), site)
-    shutil.copy2(os.path.join(args.page, "index.html"), site)
     appicon.write_icons(os.path.join(site, "icons"))
+    subset_script_fonts(args.content, os.path.join(site, ON_DEMAND), work)
+    scripts = copy_page_files(args.page, site)
     write_manifest(site)
-    version = write_service_worker(args.page, site)
-    total = gzip_all(site)
-    print("web: site %s (version %s), %d KB gzip" % (site, version, total // 1024))
+    inputs = {name: os.path.join(work, name) for name in GAME_FILES[:2]}
+    inputs.update({name: os.path.join(args.game, name) for name in GAME_FILES[2:]})
+    version, kb = publish(site, args.page, inputs, scripts)
+    on_demand = sum(os.path.getsize(os.path.join(site, ON_DEMAND, n))
+                    for n in os.listdir(os.path.join(site, ON_DEMAND)) if n.endswith(".gz"))
+    print("web: site %s (version %s), %d KB gzip at first load, %d KB more fetched on demand"
+          % (site, version, kb - on_demand // 1024, on_demand // 1024))
 
 
 if __name__ == "__main__":

@@ -38,6 +38,19 @@ std::string SaveBlockedByPage() {
     return length > 0 ? std::string(value) : std::string();
 }
 
+// navigator.languages, comma-separated (at most 255 bytes).
+std::string BrowserLanguages() {
+    char value[256] = {};
+    // clang-format off
+    int length = EM_ASM_INT({
+        var v = (navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || ""]).join(",");
+        stringToUTF8(v, $0, $1);
+        return lengthBytesUTF8(v);
+    }, value, int(sizeof value));
+    // clang-format on
+    return length > 0 ? std::string(value) : std::string();
+}
+
 } // namespace
 
 Options OptionsFromPage() {
@@ -58,8 +71,12 @@ Options OptionsFromPage() {
     }
     o.ads = QueryValue("ads");
     o.noSound = QueryValue("sound") == "0";
+    o.privacyPage = "privacy.html"; // the site's own page, which works offline too
+    o.soundAfterTouch = true;       // browsers let sound start only after a touch
     o.fixedStep = QueryValue("fixed-step") == "1";
     o.saveBlocked = SaveBlockedByPage();
+    o.locale = QueryValue("lang");
+    if (o.locale.empty()) o.locale = BrowserLanguages();
     return o;
 }
 

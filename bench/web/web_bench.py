@@ -4,6 +4,14 @@ device scale 3, SwiftShader), one JSON object on stdout:
 
   web_boot_ms                 navigation to the end of the first home frame, fresh profile
   web_download_kb             gzip total of the first load (every file the service worker keeps)
+  web_first_load_s_1600kbps   a first visit (fresh profile) to the end of the first home frame
+                              through a slow link on loopback: 1.6 Mbit/s down, shared by every
+                              connection, and 150 ms round trips (tests/web/throttle.py)
+  web_first_visit_kb          the bytes that link moved on that visit, both ways, until the
+                              service worker had installed and the link was quiet
+  web_canvas_mpix             the canvas's pixels a frame on that phone, in millions (the screen's
+                              density capped at 2 for the canvas and the UI; the 3D scene's share
+                              of it follows the frame times below that)
   web_sim_ms_per_frame_n100   median simulation frame (no drawing) with 100 computer dinosaurs
                               and, like the desktop's headless figure, no sound device (?sound=0),
                               once the game has played half a minute: V8 first runs the game's
@@ -36,6 +44,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "web"))
 from cdp import ROOT, SITE, Browser, Server  # noqa: E402
+from throttle import Link  # noqa: E402
 
 BOOT_RUNS = 3
 SIM_RUNS = 5
@@ -61,6 +70,37 @@ def download_kb(site=SITE):
     return total / 1024.0
 
 
+FIRST_VISIT_RUNS = 3
+SLOW_LINK = {"down_kbps": 1600, "rtt_ms": 150}
+
+
+def quiet(link, seconds=1.5, timeout=60):
+    """Waits until nothing has crossed the link for a while."""
+    deadline, last, since = time.time() + timeout, -1, time.time()
+    while time.time() < deadline:
+        if link.bytes_moved != last:
+            last, since = link.bytes_moved, time.time()
+        elif time.time() - since >= seconds:
+            return
+        time.sleep(0.1)
+
+
+def first_visit(server):
+    """(seconds to the first home frame, KB moved) of one first visit over the slow link."""
+    with Link(server.port, lifetime=300, **SLOW_LINK) as link, Browser() as b:
+        b.send("Page.navigate", url=link.url + PAGE)
+        first_frame_ms = b.wait_for("window.dinoforge && dinoforge.firstFrameMs", 240, every=0.1)
+        b.wait_for("navigator.serviceWorker.controller !== null", 120)
+        quiet(link)
+        return first_frame_ms / 1000.0, link.bytes_moved / 1024.0
+
+
+def first_visits(server):
+    runs = [first_visit(server) for _ in range(FIRST_VISIT_RUNS)]
+    return {"web_first_load_s_1600kbps": statistics.median(r[0] for r in runs),
+            "web_first_visit_kb": statistics.median(r[1] for r in runs)}
+
+
 def boot_ms(server):
     runs = []
     for _ in range(BOOT_RUNS):
@@ -68,6 +108,13 @@ def boot_ms(server):
             b.open(server.url + PAGE)
             runs.append(b.wait_for("dinoforge.firstFrameMs", 30))
     return statistics.median(runs)
+
+
+def canvas_mpix(server):
+    with Browser() as b:
+        b.open(server.url + PAGE + "&driver=1")
+        b.wait_for("dinoforge.frame() > 2", 30)
+        return b.driver(cmd="state")["display"]["megapixels"]
 
 
 def playing_with_crowd(b, server, n, page=PAGE, warm_up_frames=0):
@@ -180,6 +227,9 @@ def main():
     with Server() as server:
         log("bench: web_boot_ms")
         out["web_boot_ms"] = boot_ms(server)
+        log("bench: web_first_load_s_1600kbps and web_first_visit_kb (slow link)")
+        out.update(first_visits(server))
+        out["web_canvas_mpix"] = canvas_mpix(server)
         log("bench: web_fps_50_fighters")
         out["web_fps_50_fighters"] = fps(server)
         log("bench: the longest of the first frames")

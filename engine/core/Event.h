@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/core/ScopeExit.h"
 
 namespace engine {
 
@@ -58,6 +59,16 @@ public:
         bool* outerFlag = _destroyedFlag;
         _destroyedFlag = &destroyed;
         ++_depth;
+        // However the walk ends (a listener may throw): an event still alive points back at
+        // the walk outside this one; a destroyed one is left alone, and tells that walk.
+        ScopeExit restore([&] {
+            if (destroyed) {
+                if (outerFlag) *outerFlag = true;
+                return;
+            }
+            _destroyedFlag = outerFlag;
+            if (--_depth == 0) Compact();
+        });
         const size_t n = _listeners.size();
         for (size_t i = 0; i < n; ++i) {
             if (_listeners[i]->removed) continue;
@@ -68,13 +79,8 @@ public:
             // Kept alive by this walk while it runs, whatever the call removes or destroys.
             std::shared_ptr<Listener> l = _listeners[i];
             l->fn(args...);
-            if (destroyed) {
-                if (outerFlag) *outerFlag = true;
-                return;
-            }
+            if (destroyed) return;
         }
-        _destroyedFlag = outerFlag;
-        if (--_depth == 0) Compact();
     }
 
 private:

@@ -76,7 +76,8 @@ float Distance(const Vec3& a, const Vec3& b) {
 namespace engine {
 namespace {
 int g_screenW = Screen::REFERENCE_WIDTH, g_screenH = Screen::REFERENCE_HEIGHT;
-}
+bool g_highQuality = false, g_highQualityOffered = false;
+} // namespace
 int Screen::width() {
     return g_screenW;
 }
@@ -86,5 +87,17 @@ int Screen::height() {
 void Screen::SetSize(int w, int h) {
     g_screenW = w > 0 ? w : 1;
     g_screenH = h > 0 ? h : 1;
+}
+bool Screen::highQuality() {
+    return g_highQuality;
+}
+void Screen::SetHighQuality(bool on) {
+    g_highQuality = on;
+}
+bool Screen::highQualityOffered() {
+    return g_highQualityOffered;
+}
+void Screen::SetHighQualityOffered(bool offered) {
+    g_highQualityOffered = offered;
 }
 } // namespace engine

@@ -28,69 +28,61 @@ void Scheduler::StartRoutine(Object* owner, std::function<bool()> step) {
 }
 
 void Scheduler::Add(Item it) {
-    (_ticking ? _incoming : _items).push_back(std::move(it));
+    RefBase owner = it.owner;
+    _items.Add({owner, std::make_unique<Item>(std::move(it))});
 }
 
+// During a tick the items are only marked: a routine's step may be the one clearing.
 void Scheduler::Clear() {
-    _incoming.clear();
-    if (!_ticking) {
-        _items.clear();
+    if (!_items.walking()) {
+        _items.Clear();
         return;
     }
-    for (auto& it : _items)
-        it.done = true;
+    for (const Entry& e : _items)
+        if (e.item) e.item->done = true;
 }
 
 // Called for every object destroyed: the owner is matched by its slot and generation, with
 // no lookup per pending item (a level's teardown destroys thousands of objects).
 void Scheduler::CancelAll(Object* owner) {
-    if (!owner || _items.empty()) return;
+    if (!owner || _items.live() == 0) return;
     RefBase key;
     key.SetObject(owner);
-    for (auto* list : {&_items, &_incoming})
-        for (auto& it : *list)
-            if (it.hasOwner && it.owner == key) it.done = true;
+    for (const Entry& e : _items)
+        if (e.owner == key && e.item) e.item->done = true;
 }
 
 size_t Scheduler::PendingCount(Object* owner) const {
     size_t n = 0;
-    for (auto* list : {&_items, &_incoming})
-        for (auto& it : *list)
-            if (!it.done && it.hasOwner && it.owner.GetObject() == owner) ++n;
+    for (const Entry& e : _items)
+        if (e.item && !e.item->done && e.item->hasOwner && e.owner.GetObject() == owner) ++n;
     return n;
 }
 
-// The walked list keeps its length and place while callbacks run (additions go to
-// _incoming, cancellations and clearing only mark items done), so a routine's step runs
-// where it is stored.
+// Cancelling and clearing only mark items done; the walk lets them go as it passes them.
 void Scheduler::Tick(long frame) {
     const double scaledNow = Time::timeAsDouble(), unscaledNow = Time::unscaledTimeAsDouble();
-    _ticking = true;
-    for (Item& it : _items) {
-        if (it.done) continue;
-        if (it.hasOwner && !it.owner.IsAlive()) {
-            it.done = true;
-            continue;
-        }
-        if (it.createdFrame >= frame) continue;
-        if (it.routine) {
-            if (!it.step || !it.step()) it.done = true;
-            continue;
-        }
-        if ((it.unscaled ? unscaledNow : scaledNow) + 1e-6 < it.dueAt) continue;
-        it.done = true;
-        auto fn = std::move(it.fn);
-        if (!fn) {
-            Debug::LogError("InvokeCallback: the delayed action is empty");
-            continue;
-        }
-        fn();
+    _items.Walk([&](Item* it) { return Run(*it, frame, scaledNow, unscaledNow); });
+}
+
+bool Scheduler::Run(Item& it, long frame, double scaledNow, double unscaledNow) {
+    if (it.done) return false;
+    if (it.hasOwner && !it.owner.IsAlive()) return false;
+    if (it.createdFrame >= frame) return true;
+    if (it.routine) {
+        if (!it.step || !it.step()) it.done = true;
+        return !it.done;
     }
-    _ticking = false;
-    std::erase_if(_items, [](const Item& it) { return it.done; });
-    for (Item& it : _incoming)
-        _items.push_back(std::move(it));
-    _incoming.clear();
+    if ((it.unscaled ? unscaledNow : scaledNow) + 1e-6 < it.dueAt) return true;
+    it.done = true;
+    std::function<void()> fn = std::move(it.fn);
+    it.fn = nullptr; // a moved-from function need not be empty
+    if (!fn) {
+        Debug::LogError("InvokeCallback: the delayed action is empty");
+        return false;
+    }
+    fn();
+    return false;
 }
 
 } // namespace engine

@@ -4,9 +4,10 @@
 // resolution. Their callbacks may start, cancel and clear timers: one started during a tick
 // waits for the next frame, one cancelled before its turn does not run.
 #include <functional>
-#include <vector>
+#include <memory>
 
 #include "engine/core/Ref.h"
+#include "engine/core/StableList.h"
 
 namespace engine {
 
@@ -35,11 +36,22 @@ private:
         std::function<bool()> step;
         bool done = false;
     };
+    // Items are held by pointer, so a routine's step keeps its place while timers are added;
+    // the owner is kept beside the pointer too, so that matching owners reads one array.
+    struct Entry {
+        RefBase owner;
+        std::unique_ptr<Item> item;
+    };
+    struct EntryHooks {
+        static bool Live(const Entry& e) { return e.item != nullptr; }
+        static void Clear(Entry& e) { e.item.reset(); }
+        static Item* Get(const Entry& e) { return e.item.get(); }
+        static void Moved(const Entry&, size_t) {}
+    };
     void Add(Item it);
-    std::vector<Item> _items;
-    // Added while ticking, so the walked list never moves under a running callback.
-    std::vector<Item> _incoming;
-    bool _ticking = false;
+    // Runs the item if it is due; false once it is done.
+    static bool Run(Item& it, long frame, double scaledNow, double unscaledNow);
+    StableList<Entry, EntryHooks> _items;
 };
 
 } // namespace engine

@@ -160,8 +160,12 @@ void Tween::Complete() {
 }
 
 // A callback that runs once is moved out first: it may replace itself, or kill its tween.
+// A moved-from function need not be empty (some libraries copy small ones), so the
+// callback is cleared by hand.
 void Tween::RunOnce(std::function<void()>& callback) {
-    if (auto fn = std::move(callback)) fn();
+    std::function<void()> fn = std::move(callback);
+    callback = nullptr;
+    if (fn) fn();
 }
 
 void Tween::ApplyAt(float loopTime, int loopIndex) {
@@ -211,13 +215,14 @@ Tween& TweenManager::Create(Object* target, float duration, std::function<void()
     t->_prepare = std::move(prepare);
     t->_apply = std::move(apply);
     t->_createdFrame = Time::frameCount();
-    _tweens.push_back(std::move(t));
-    return *_tweens.back();
+    Tween& made = *t;
+    _tweens.Add(std::move(t));
+    return made;
 }
 
 Tween* TweenManager::Find(TweenId id) {
-    for (auto& t : _tweens)
-        if (t->_id == id && !t->_killed) return t.get();
+    for (const auto& t : _tweens)
+        if (t && t->_id == id && !t->_killed) return t.get();
     return nullptr;
 }
 
@@ -225,74 +230,67 @@ Tween* TweenManager::Find(TweenId id) {
 // and those live on.
 int TweenManager::Kill(Object* target, bool complete) {
     int n = 0;
-    const size_t count = _tweens.size();
-    for (size_t i = 0; i < count; ++i) {
-        Tween* t = _tweens[i].get();
-        if (!t->_killed && t->_target.GetObject() == target) {
-            t->Kill(complete);
-            ++n;
-        }
-    }
+    _tweens.Walk([&](Tween* t) {
+        if (t->_killed || t->_target.GetObject() != target) return;
+        t->Kill(complete);
+        ++n;
+    });
     return n;
 }
 
 int TweenManager::KillById(int userId, bool complete) {
     int n = 0;
-    const size_t count = _tweens.size();
-    for (size_t i = 0; i < count; ++i) {
-        Tween* t = _tweens[i].get();
-        if (!t->_killed && t->_userId == userId) {
-            t->Kill(complete);
-            ++n;
-        }
-    }
+    _tweens.Walk([&](Tween* t) {
+        if (t->_killed || t->_userId != userId) return;
+        t->Kill(complete);
+        ++n;
+    });
     return n;
 }
 
 bool TweenManager::IsTweening(Object* target) const {
-    for (auto& t : _tweens)
-        if (!t->_killed && t->_target.GetObject() == target) return true;
+    for (const auto& t : _tweens)
+        if (t && !t->_killed && t->_target.GetObject() == target) return true;
     return false;
 }
 
 size_t TweenManager::ActiveCount() const {
     size_t n = 0;
-    for (auto& t : _tweens)
-        if (!t->_killed) ++n;
+    for (const auto& t : _tweens)
+        if (t && !t->_killed) ++n;
     return n;
 }
 
 void TweenManager::Clear() {
-    if (_ticking == 0) {
-        _tweens.clear();
+    if (!_tweens.walking()) {
+        _tweens.Clear();
         return;
     }
-    for (auto& t : _tweens) {
-        t->_killed = true;
-        t->_onKill = nullptr;
-    }
+    for (const auto& t : _tweens)
+        if (t) {
+            t->_killed = true;
+            t->_onKill = nullptr;
+        }
 }
 
-// Tweens are owned through pointers, so one keeps its place while the list grows; the list
-// only shrinks here, after both walks. A tween started by a callback waits for the next frame;
-// one killed after the kill walk passed it has its kill callback next frame, then goes.
+// A tween started by a callback waits for the next frame; one killed after the kill walk
+// passed it has its kill callback next frame, then goes.
 void TweenManager::Tick(long frame, float dt, float unscaledDt) {
-    ++_ticking;
-    const size_t n = _tweens.size();
-    for (size_t i = 0; i < n; ++i) {
-        Tween* t = _tweens[i].get();
-        if (t->_killed) continue;
+    _tweens.Walk([&](Tween* t) {
+        if (t->_killed) return;
         if (t->_target.index && !t->_target.IsAlive()) {
             t->_killed = true; // the target is gone: die silently
-            continue;
+            return;
         }
-        if (t->_createdFrame >= frame) continue;
+        if (t->_createdFrame >= frame) return;
         if (!t->Advance(t->_unscaled ? unscaledDt : dt)) t->_killed = true;
-    }
-    for (size_t i = 0; i < _tweens.size(); ++i)
-        if (Tween* t = _tweens[i].get(); t->_killed) t->RunOnce(t->_onKill);
-    --_ticking;
-    std::erase_if(_tweens, [](const std::unique_ptr<Tween>& t) { return t->_killed && !t->_onKill; });
+    });
+    // A killed tween stays while its kill callback (which may set another) is pending.
+    _tweens.Walk([](Tween* t) {
+        if (!t->_killed) return true;
+        t->RunOnce(t->_onKill);
+        return bool(t->_onKill);
+    });
 }
 
 namespace tween {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/StableList.h"
 
 namespace engine {
 
@@ -109,8 +110,8 @@ public:
     void Clear();
 
 private:
-    std::vector<std::unique_ptr<Tween>> _tweens;
-    int _ticking = 0;
+    // Tweens are held by pointer, so one keeps its place while callbacks start others.
+    StableList<std::unique_ptr<Tween>> _tweens;
     TweenId _nextId = 0;
 };
 

@@ -1,11 +1,12 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <exception>
 #include <map>
 #include <string>
 
 #include "engine/core/Log.h"
-#include "engine/core/Prefetch.h"
+#include "engine/core/ScopeExit.h"
 #include "engine/core/Time.h"
 
 namespace engine {
@@ -17,7 +18,6 @@ std::map<std::string, int, std::less<>>& Orders() {
     return m;
 }
 constexpr int MAX_PHYSICS_STEPS_PER_FRAME = 17; // a third of a second of game time
-constexpr size_t COMPACT_MIN_HOLES = 64;
 } // namespace
 
 World::World() : _previous(g_current) {
@@ -44,11 +44,34 @@ int World::ExecutionOrder(const char* typeName) {
 }
 
 namespace {
-void Append(std::vector<Component*>& list, Component* c, int32_t& slot) {
-    slot = int32_t(list.size());
-    list.push_back(c);
+template <class List> void Append(List& list, Component* c, int32_t& slot) {
+    slot = int32_t(list.Add(c));
+}
+// Counts an immediate destruction under way, however it ends.
+auto CountDestruction(int& depth) {
+    ++depth;
+    return ScopeExit([&depth] { --depth; });
 }
 } // namespace
+
+// A step that throws does not stop a destruction (an object left half destroyed could never
+// be destroyed again): the first failure is kept, and thrown once the destruction is done.
+class World::Failures {
+public:
+    template <class F> void Run(F&& step) {
+        try {
+            step();
+        } catch (...) {
+            if (!_first) _first = std::current_exception();
+        }
+    }
+    void Rethrow() {
+        if (_first) std::rethrow_exception(_first);
+    }
+
+private:
+    std::exception_ptr _first;
+};
 
 GameObject* World::CreateGameObject(std::string name, Transform* parent) {
     auto* go = new GameObject(std::move(name));
@@ -194,33 +217,11 @@ void World::FlushStarts() {
     }
 }
 
-// By index up to the length at the start: the list only grows during the walk (destroyed
-// entries become nulls, closed up after it), so no survivor is skipped or run twice, and a
-// component added meanwhile waits for the next frame.
-void World::RunUpdates(std::vector<Component*>& list, void (Component::*step)()) {
-    ++_listWalks;
-    const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        // Its flags and the fields its step reads first are on their way while this one runs.
-        if (i + PREFETCH_AHEAD < n) Prefetch(list[i + PREFETCH_AHEAD]);
-        Component* c = list[i];
-        if (!c || !c->_started || !c->_enabled || !c->_objectActive) continue;
-        (c->*step)();
-    }
-    --_listWalks;
-    CompactIfIdle();
-}
-
-// By index up to the length at the start; one removed meanwhile is nulled and skipped.
-template <class Hook> void World::ForEachSubsystem(Hook hook) {
-    ++_subsystemWalks;
-    const size_t n = _subsystems.size();
-    for (size_t i = 0; i < n; ++i)
-        if (Subsystem* s = _subsystems[i]) hook(s);
-    if (--_subsystemWalks == 0 && _subsystemHoles) {
-        std::erase(_subsystems, nullptr);
-        _subsystemHoles = false;
-    }
+// A component destroyed meanwhile is skipped, one added waits for the next frame.
+template <class List> void World::RunUpdates(List& list, void (Component::*step)()) {
+    list.Walk([step](Component* c) {
+        if (c->_started && c->_enabled && c->_objectActive) (c->*step)();
+    });
 }
 
 void World::Frame(float dt) {
@@ -280,11 +281,11 @@ void World::DestroyImmediate(Object* obj) {
         DestroyNow(go);
     else if (auto* c = dynamic_cast<Component*>(obj))
         DestroyComponentNow(c);
-    CompactIfIdle();
 }
 
 void World::FlushDestroys() {
     // Destroy steps may ask for more destructions: keep going until none are left.
+    Failures failures;
     while (!_pendingDestroy.empty()) {
         std::vector<RefBase> batch;
         batch.swap(_pendingDestroy);
@@ -292,77 +293,79 @@ void World::FlushDestroys() {
             Object* o = r.GetObject();
             if (!o) continue;
             if (auto* go = dynamic_cast<GameObject*>(o))
-                DestroyNow(go);
+                failures.Run([&] { DestroyNow(go); });
             else if (auto* c = dynamic_cast<Component*>(o))
-                DestroyComponentNow(c);
+                failures.Run([&] { DestroyComponentNow(c); });
         }
     }
-    CompactIfIdle();
+    failures.Rethrow();
 }
 
-void World::ForgetComponent(Component* c) {
-    ForEachSubsystem([c](Subsystem* s) { s->OnComponentDestroyed(c); });
-    std::vector<Component*>* lists[] = {&_all, &_updates, &_fixedUpdates, &_lateUpdates};
-    for (int i = 0; i < 4; ++i) {
-        int32_t slot = c->_listSlot[i];
-        if (slot >= 0 && size_t(slot) < lists[i]->size() && (*lists[i])[size_t(slot)] == c) {
-            (*lists[i])[size_t(slot)] = nullptr;
-            ++_holes[size_t(i)];
-        }
-        c->_listSlot[i] = -1;
-    }
-    _needsCompact = true;
+void World::ForgetComponent(Component* c, Failures& failures) {
+    ForEachSubsystem([c, &failures](Subsystem* s) { failures.Run([&] { s->OnComponentDestroyed(c); }); });
+    auto forget = [c](auto& list, int32_t& slot) {
+        size_t i = size_t(slot);
+        bool listed = slot >= 0 && i < list.size() && list[i] == c;
+        slot = -1;
+        if (listed) list.Vacate(i); // a hole, or the list closed up around it
+    };
+    forget(_all, c->_listSlot[0]);
+    forget(_updates, c->_listSlot[1]);
+    forget(_fixedUpdates, c->_listSlot[2]);
+    forget(_lateUpdates, c->_listSlot[3]);
 }
 
 void World::DestroyComponentNow(Component* c) {
     if (c->_destroying) return;
-    ++_destroyDepth;
+    auto counted = CountDestruction(_destroyDepth);
     c->_destroying = c->_destroyRequested = true;
     _scheduler.CancelAll(c);
+    Failures failures;
     if (c->_enableCalled) {
         c->_enableCalled = false;
-        c->OnDisable();
+        failures.Run([c] { c->OnDisable(); });
     }
-    if (c->_awoken) c->OnDestroy();
-    ForgetComponent(c);
+    if (c->_awoken) failures.Run([c] { c->OnDestroy(); });
+    ForgetComponent(c, failures);
     c->gameObject()->DetachComponent(c);
-    --_destroyDepth;
+    failures.Rethrow();
 }
 
 // Newest first. A destroy step cannot destroy at once (it waits for the end of the frame),
 // but it may create children: they are destroyed too.
-void World::DestroyChildrenNow(Transform* t) {
+void World::DestroyChildrenNow(Transform* t, Failures& failures) {
     while (!t->_children.empty()) {
         GameObject* child = t->_children.back()->gameObject();
         if (child->_destroying) return; // its own destruction is under way further up
-        DestroyNow(child);
+        failures.Run([&] { DestroyNow(child); });
     }
 }
 
 void World::DestroyNow(GameObject* go) {
     if (go->_destroying) return;
-    ++_destroyDepth;
+    auto counted = CountDestruction(_destroyDepth);
     go->_destroying = go->_destroyRequested = true;
     auto& list = go->_components;
     for (auto& c : list)
         c->_destroying = c->_destroyRequested = true;
     // Children first, so a parent's destroy step still finds its own components alive.
-    DestroyChildrenNow(go->transform());
+    Failures failures;
+    DestroyChildrenNow(go->transform(), failures);
     // Components a destroy step adds are marked as destroyed when added, and never awoken.
     for (size_t i = list.size(); i-- > 0;) {
         Component* c = list[i].get();
         if (c->_enableCalled) {
             c->_enableCalled = false;
-            c->OnDisable();
+            failures.Run([c] { c->OnDisable(); });
         }
     }
     for (size_t i = 0; i < list.size(); ++i) {
         Component* c = list[i].get();
-        if (c->_awoken && !dynamic_cast<Transform*>(c)) c->OnDestroy();
+        if (c->_awoken && !dynamic_cast<Transform*>(c)) failures.Run([c] { c->OnDestroy(); });
     }
-    DestroyChildrenNow(go->transform());
+    DestroyChildrenNow(go->transform(), failures);
     for (size_t i = 0; i < list.size(); ++i)
-        ForgetComponent(list[i].get());
+        ForgetComponent(list[i].get(), failures);
     _scheduler.CancelAll(go);
     Transform* t = go->transform();
     if (t->parent()) {
@@ -373,50 +376,16 @@ void World::DestroyNow(GameObject* go) {
     }
     --_objectCount;
     delete go;
-    --_destroyDepth;
-}
-
-// Every walk over the lists skips null entries, so a list is closed up only once its holes
-// are a fair share of it: closing it renumbers every component after the first hole, which
-// in a crowded level (a spell or two destroyed every frame) touched every component each
-// frame.
-void World::CompactIfIdle() {
-    if (_listWalks == 0 && _needsCompact) Compact();
-}
-
-void World::Compact() {
-    std::vector<Component*>* lists[] = {&_all, &_updates, &_fixedUpdates, &_lateUpdates};
-    bool holesLeft = false;
-    for (size_t i = 0; i < 4; ++i) {
-        std::vector<Component*>& list = *lists[i];
-        if (_holes[i] == 0) continue;
-        if (_holes[i] < COMPACT_MIN_HOLES + list.size() / 8) {
-            holesLeft = true;
-            continue;
-        }
-        auto first = std::find(list.begin(), list.end(), nullptr);
-        size_t k = size_t(first - list.begin());
-        for (auto it = first; it != list.end(); ++it)
-            if (Component* c = *it) {
-                c->_listSlot[i] = int32_t(k);
-                list[k++] = c;
-            }
-        list.resize(k);
-        _holes[i] = 0;
-    }
-    _needsCompact = holesLeft;
+    failures.Rethrow();
 }
 
 void World::Quit() {
     _quitting = true;
-    ++_listWalks;
-    const size_t n = _all.size();
-    for (size_t i = 0; i < n; ++i)
-        if (_all[i] && _all[i]->_awoken) _all[i]->OnApplicationQuit();
-    --_listWalks;
+    _all.Walk([](Component* c) {
+        if (c->_awoken) c->OnApplicationQuit();
+    });
     while (!_roots.empty())
         DestroyNow(_roots.back());
-    CompactIfIdle();
     _scheduler.Clear();
     _tweens.Clear();
 }
@@ -428,22 +397,14 @@ void World::UnloadScene() {
         if (!go->dontDestroyOnLoad) doomed.emplace_back(go);
     for (const Ref<GameObject>& go : doomed)
         if (GameObject* g = go.get()) DestroyNow(g);
-    CompactIfIdle();
 }
 
 void World::AddSubsystem(Subsystem* s) {
-    _subsystems.push_back(s);
+    _subsystems.Add(s);
 }
 void World::RemoveSubsystem(Subsystem* s) {
-    if (_subsystemWalks == 0) {
-        std::erase(_subsystems, s);
-        return;
-    }
-    for (Subsystem*& entry : _subsystems)
-        if (entry == s) {
-            entry = nullptr;
-            _subsystemHoles = true;
-        }
+    for (size_t i = 0; i < _subsystems.size(); ++i)
+        if (_subsystems[i] == s) _subsystems.Vacate(i);
 }
 
 std::vector<Component*> World::FindComponentsByTypeName(std::string_view name) const {

@@ -7,19 +7,21 @@
 // audio), deferred destructions.
 //
 // Every walk tolerates changes made by the steps it calls. The component lists and the
-// subsystems are walked by index up to the length they had when the walk began: an entry
-// destroyed (or removed) during a walk is left as a null that the walk skips, and the lists
-// are closed up only between walks; an entry added during a walk waits for the next one. The
-// components of one object and the children of one transform, which steps may reorder, are
-// walked again from the start after a change, each step telling by the component's flags
-// whether it already ran. An immediate destruction asked for by a destroy step, while another
-// is under way, waits for the end of the frame like Destroy.
-#include <array>
+// subsystems are stable lists (StableList.h): an entry destroyed (or removed) during a walk
+// is a hole the walk skips, and one added waits for the next walk. The components of one
+// object and the children of one transform, which steps may reorder, are walked again from
+// the start after a change, each step telling by the component's flags whether it already
+// ran. An immediate destruction asked for by a destroy step, while another is under way,
+// waits for the end of the frame like Destroy.
+//
+// A step that throws ends every walk it was in, and the exception goes on to the caller; a
+// destruction goes on past a destroy step that throws and throws its failure once done.
 #include <memory>
 #include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/StableList.h"
 #include "engine/core/Tween.h"
 
 namespace engine {
@@ -114,36 +116,42 @@ private:
     void EnableIfActive(Component* c);
     void Wake(Component* c);
     template <class Step> void WalkComponents(GameObject* go, bool active, Step step);
-    template <class Hook> void ForEachSubsystem(Hook hook);
+    template <class Hook> void ForEachSubsystem(Hook hook) { _subsystems.Walk(hook); }
     void QueueStart(Component* c);
     void FlushStarts();
     void FlushDestroys();
+    class Failures;
     void DestroyNow(GameObject* go);
-    void DestroyChildrenNow(Transform* t);
+    void DestroyChildrenNow(Transform* t, Failures& failures);
     void DestroyComponentNow(Component* c);
-    void RunUpdates(std::vector<Component*>& list, void (Component::*step)());
-    void Compact();
-    void CompactIfIdle();
-    void ForgetComponent(Component* c);
+    template <class List> void RunUpdates(List& list, void (Component::*step)());
+    void ForgetComponent(Component* c, Failures& failures);
+
+    // A component knows its place in each of the four lists (all, updates, fixed, late).
+    template <int LIST> struct SlotHooks : StableListHooks<Component*> {
+        static void Moved(Component* c, size_t i) { c->_listSlot[LIST] = int32_t(i); }
+    };
+    // Closing up renumbers every component after the first hole, which in a crowded level (a
+    // spell or two destroyed every frame) touched every component each frame: holes wait
+    // until there are a fair number.
+    static constexpr size_t COMPACT_MIN_HOLES = 64;
+    template <int LIST> using ComponentList = StableList<Component*, SlotHooks<LIST>>;
 
     std::vector<GameObject*> _roots;
-    std::vector<Component*> _all;
-    std::vector<Component*> _updates, _fixedUpdates, _lateUpdates;
+    ComponentList<0> _all{COMPACT_MIN_HOLES};
+    ComponentList<1> _updates{COMPACT_MIN_HOLES};
+    ComponentList<2> _fixedUpdates{COMPACT_MIN_HOLES};
+    ComponentList<3> _lateUpdates{COMPACT_MIN_HOLES};
     std::vector<RefBase> _startQueue;
     std::vector<RefBase> _pendingAwake;
     std::vector<RefBase> _pendingDestroy;
-    std::vector<Subsystem*> _subsystems; // null: removed during a walk
-    int _subsystemWalks = 0;
-    bool _subsystemHoles = false;
+    StableList<Subsystem*> _subsystems;
     Scheduler _scheduler;
     TweenManager _tweens;
     size_t _objectCount = 0;
     int _batchDepth = 0;
     bool _quitting = false;
-    bool _needsCompact = false;
-    int _listWalks = 0;             // walks over the component lists under way
-    int _destroyDepth = 0;          // immediate destructions under way
-    std::array<size_t, 4> _holes{}; // null entries per list (_all, updates, fixed, late)
+    int _destroyDepth = 0; // immediate destructions under way
     World* _previous = nullptr;
 };
 

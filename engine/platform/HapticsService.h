@@ -1,6 +1,7 @@
 #pragma once
 // Haptics: named preset patterns (the phone platforms' standard feedback kinds). The local
-// service plays them on a rumble device (a game controller through SDL) when there is one,
+// service plays them on a rumble device (a game controller through SDL, or the browser's
+// vibration) when there is one,
 // and otherwise writes a debug line per preset, so headless runs show what would be felt.
 #include <memory>
 #include <span>
@@ -49,6 +50,10 @@ public:
 
 // The first game controller (or joystick) that has rumble, through SDL; null when none.
 std::unique_ptr<RumbleDevice> OpenSdlRumbleDevice();
+#ifdef __EMSCRIPTEN__
+// The browser's vibration; null where the browser has none.
+std::unique_ptr<RumbleDevice> OpenWebVibration();
+#endif
 
 class LocalHapticsService final : public HapticsService, public Subsystem {
 public:

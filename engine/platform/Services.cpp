@@ -109,7 +109,11 @@ LocalPlatform::LocalPlatform(const PlatformSettings& settings, KeyValueStore& st
       _attribution(InFolder(settings.saveDir, ATTRIBUTION_FILE)), _consent(store) {
     if (!settings.localizationDir.empty()) _translation.LoadFolder(settings.localizationDir);
     if (settings.rumble) {
+#ifdef __EMSCRIPTEN__
+        _rumble = OpenWebVibration();
+#else
         _rumble = OpenSdlRumbleDevice();
+#endif
         _haptics.SetDevice(_rumble.get());
     }
     Services::SetAds(&_ads);
@@ -138,12 +142,14 @@ void LocalPlatform::Attach(World& world) {
     _world = &world;
     world.AddSubsystem(&_ads);
     world.AddSubsystem(&_haptics);
+    world.AddSubsystem(&_translation);
 }
 
 void LocalPlatform::Detach() {
     if (!_world) return;
     _world->RemoveSubsystem(&_ads);
     _world->RemoveSubsystem(&_haptics);
+    _world->RemoveSubsystem(&_translation);
     _world = nullptr;
 }
 

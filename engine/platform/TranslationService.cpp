@@ -41,7 +41,7 @@ int TranslationService::LoadFolder(const std::string& folder) {
     // The default language leads the list (the settings button cycles from it).
     std::stable_partition(_languages.begin(), _languages.end(),
                           [](const Language& l) { return l.code == DEFAULT_LANGUAGE; });
-    if (!Find(_current) && !_languages.empty()) _current = _languages.front().code;
+    if (!Find(_current) && !_languages.empty()) _current = _requested = _languages.front().code;
     return loaded;
 }
 
@@ -88,20 +88,50 @@ const Language* TranslationService::Find(const std::string& code) const {
 
 bool TranslationService::SetLanguage(const std::string& code) {
     if (!Find(code)) return false;
-    if (code != _current) {
-        _current = code;
-        onLanguageChanged.Invoke(_current);
-    }
+    _requested = code;
+    Poll();
     return true;
 }
 
+void TranslationService::Poll() {
+    if (_requested == _current || (canShow && !canShow(_requested))) return;
+    _current = _requested;
+    onLanguageChanged.Invoke(_current);
+}
+
 std::string TranslationService::NextLanguage() {
-    if (_languages.empty()) return _current;
+    if (_languages.empty()) return _requested;
     size_t i = 0;
-    while (i < _languages.size() && _languages[i].code != _current)
+    while (i < _languages.size() && _languages[i].code != _requested)
         ++i;
     SetLanguage(_languages[(i + 1) % _languages.size()].code);
-    return _current;
+    return _requested;
+}
+
+namespace {
+std::string Upper(std::string s) {
+    for (char& c : s)
+        c = c == '_' ? '-' : char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+std::string Primary(const std::string& tag) {
+    return tag.substr(0, tag.find('-'));
+}
+} // namespace
+
+std::string TranslationService::MatchLocale(const std::vector<std::string>& locales) const {
+    for (const std::string& locale : locales) {
+        std::string tag = Upper(locale.substr(0, locale.find('.'))); // "de_DE.UTF-8"
+        if (tag.empty()) continue;
+        if (Find(tag)) return tag;
+        // Otherwise the language itself ("ja-JP" is JA), or a loaded form of it ("pt" is
+        // PT-BR; every Chinese is read in the one Chinese there is).
+        std::string primary = Primary(tag);
+        if (Find(primary)) return primary;
+        for (const Language& l : _languages)
+            if (Primary(l.code) == primary) return l.code;
+    }
+    return "";
 }
 
 bool TranslationService::HasText(const std::string& key) const {
@@ -114,6 +144,50 @@ std::string TranslationService::Translate(const std::string& key) const {
         if (const Language* l = Find(code); l && l->texts.contains(key)) return l->texts.at(key);
     if (_reportedMissing.insert(key).second) Debug::LogWarning("[Translation] no text for \"" + key + "\"");
     return key;
+}
+
+std::string TranslationService::Translate(const std::string& key,
+                                          const std::vector<std::string>& args) const {
+    return Format(Translate(key), args);
+}
+
+namespace {
+// The number in "{n}" at `open` (and where it closes), or -1 when none stands there.
+long PlaceAt(const std::string& pattern, size_t open, size_t* close) {
+    if (pattern[open] != '{') return -1;
+    size_t end = pattern.find('}', open);
+    if (end == std::string::npos || end == open + 1 || end - open > 3) return -1;
+    long n = 0;
+    for (size_t i = open + 1; i < end; ++i) {
+        if (pattern[i] < '0' || pattern[i] > '9') return -1;
+        n = n * 10 + (pattern[i] - '0');
+    }
+    *close = end;
+    return n;
+}
+} // namespace
+
+std::string TranslationService::Format(const std::string& pattern, const std::vector<std::string>& args) {
+    std::string out;
+    size_t i = 0;
+    while (i < pattern.size()) {
+        size_t close = 0;
+        long n = PlaceAt(pattern, i, &close);
+        if (n >= 0 && size_t(n) < args.size()) {
+            out += args[size_t(n)];
+            i = close + 1;
+            continue;
+        }
+        out += pattern[i++];
+    }
+    return out;
+}
+
+size_t TranslationService::ValuesAsked(const std::string& pattern) {
+    size_t asked = 0, close = 0;
+    for (size_t i = 0; i < pattern.size(); ++i)
+        if (long n = PlaceAt(pattern, i, &close); n >= 0) asked = std::max(asked, size_t(n) + 1);
+    return asked;
 }
 
 } // namespace engine

@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/RenderComponents.h"
+#include "engine/render/RenderRegistry.h"
 
 namespace engine {
 
@@ -147,19 +148,35 @@ void VirtualCamera::Advance(float dt) {
                               glm::slerp(t->rotation(), rot, DampFactor(rotationDamping, dt)));
 }
 
+void VirtualCamera::OnEnable() {
+    _snapNext = true;
+    RenderRegistry::Enlist(this);
+}
+
+void VirtualCamera::OnDisable() {
+    RenderRegistry::Leave(this);
+}
+
+namespace {
+// The enabled virtual cameras of the brain's world, in order of creation.
+const RenderList<VirtualCamera>* VirtualCamerasOf(const Component& brain) {
+    const RenderRegistry* r = RenderRegistry::Of(brain.gameObject() ? brain.gameObject()->world() : nullptr);
+    return r ? &r->virtualCameras : nullptr;
+}
+} // namespace
+
 VirtualCamera* CameraBrain::ActiveVirtualCamera() const {
-    World* w = gameObject() ? gameObject()->world() : nullptr;
-    if (!w) return nullptr;
     VirtualCamera* best = nullptr;
-    for (VirtualCamera* v : w->FindObjectsOfType<VirtualCamera>())
-        if (!best || v->priority > best->priority) best = v;
+    if (const RenderList<VirtualCamera>* cameras = VirtualCamerasOf(*this))
+        cameras->ForEach([&best](VirtualCamera* v) {
+            if (!best || v->priority > best->priority) best = v;
+        });
     return best;
 }
 
 void CameraBrain::LateUpdate() {
-    if (World* w = gameObject()->world())
-        for (VirtualCamera* vc : w->FindObjectsOfType<VirtualCamera>())
-            vc->Advance(Time::deltaTime());
+    if (const RenderList<VirtualCamera>* cameras = VirtualCamerasOf(*this))
+        cameras->ForEach([](VirtualCamera* vc) { vc->Advance(Time::deltaTime()); });
     VirtualCamera* v = ActiveVirtualCamera();
     if (!v) return;
     Transform* t = transform();

@@ -75,7 +75,9 @@ public:
     // Moves this object toward its wanted pose (snapping on its first step after enabling).
     // Steps once per frame however many brains ask.
     void Advance(float dt);
-    void OnEnable() override { _snapNext = true; }
+    // Enlists with its world while enabled, so the brain finds it without a scan.
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
     Vec3 AlignedOffset(const TargetGroup& group, const Vec3& centre) const;

@@ -67,32 +67,49 @@ struct GlRenderer::Impl {
     Target screen;
     GLuint screenColor = 0;
 
+    // The scene of a frame drawn at fewer pixels than the drawable (dynamic resolution),
+    // stretched over the screen target before the UI goes on top.
+    Target scene;
+    GLuint sceneColor = 0;
+
     void EnsureScreen(int width, int height) {
         if (screen.fbo && screen.width == width && screen.height == height) return;
-        DropScreen();
-        screen.width = width;
-        screen.height = height;
-        glGenFramebuffers(1, &screen.fbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, screen.fbo);
-        glGenRenderbuffers(1, &screenColor);
-        glBindRenderbuffer(GL_RENDERBUFFER, screenColor);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, screenColor);
-        glGenRenderbuffers(1, &screen.depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, screen.depth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, screen.depth);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        DropTarget(screen, screenColor);
+        if (!MakeTarget(screen, screenColor, width, height)) {
             Debug::LogError("GlRenderer: off-screen frame buffer incomplete; drawing to the window directly");
-            DropScreen();
+            DropTarget(screen, screenColor);
         }
     }
-    void DropScreen() {
-        if (screen.fbo) glDeleteFramebuffers(1, &screen.fbo);
-        if (screenColor) glDeleteRenderbuffers(1, &screenColor);
-        if (screen.depth) glDeleteRenderbuffers(1, &screen.depth);
-        screen = Target();
-        screenColor = 0;
+    bool EnsureScene(int width, int height) {
+        if (scene.fbo && scene.width == width && scene.height == height) return true;
+        DropTarget(scene, sceneColor);
+        if (MakeTarget(scene, sceneColor, width, height)) return true;
+        Debug::LogError("GlRenderer: scaled scene frame buffer incomplete; drawing the scene at full size");
+        DropTarget(scene, sceneColor);
+        return false;
+    }
+    // A colour and depth target of renderbuffers; false when the driver cannot complete it.
+    static bool MakeTarget(Target& t, GLuint& color, int width, int height) {
+        t.width = width;
+        t.height = height;
+        glGenFramebuffers(1, &t.fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+        glGenRenderbuffers(1, &color);
+        glBindRenderbuffer(GL_RENDERBUFFER, color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    static void DropTarget(Target& t, GLuint& color) {
+        if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+        if (color) glDeleteRenderbuffers(1, &color);
+        if (t.depth) glDeleteRenderbuffers(1, &t.depth);
+        t = Target();
+        color = 0;
     }
     std::vector<InstanceData> staging;
     GLuint rigTexture = 0;
@@ -354,7 +371,8 @@ GlRenderer::~GlRenderer() {
         DeleteMesh(m);
     for (auto& [id, t] : _gl->textures)
         glDeleteTextures(1, &t);
-    _gl->DropScreen();
+    _gl->DropTarget(_gl->screen, _gl->screenColor);
+    _gl->DropTarget(_gl->scene, _gl->sceneColor);
     for (auto& [id, t] : _gl->targets) {
         glDeleteFramebuffers(1, &t.fbo);
         glDeleteRenderbuffers(1, &t.depth);
@@ -432,6 +450,26 @@ void GlRenderer::EndFrame() {
     glDisable(GL_SCISSOR_TEST);
     glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GlRenderer::BeginScenePass(int width, int height) {
+    if (!_gl->EnsureScene(width, height)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, _gl->screen.fbo);
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, _gl->scene.fbo);
+    _gl->currentFbo = _gl->scene.fbo;
+    return true;
+}
+
+void GlRenderer::EndScenePass() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _gl->scene.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _gl->screen.fbo);
+    glDisable(GL_SCISSOR_TEST);
+    glBlitFramebuffer(0, 0, _gl->scene.width, _gl->scene.height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT,
+                      GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, _gl->screen.fbo);
+    _gl->currentFbo = _gl->screen.fbo;
 }
 
 bool GlRenderer::BeginTexturePass(TextureId& into, int width, int height) {

@@ -29,6 +29,8 @@ protected:
     void BeginFrame() override;
     bool BeginTexturePass(TextureId& into, int width, int height) override;
     void EndTexturePass() override;
+    bool BeginScenePass(int width, int height) override;
+    void EndScenePass() override;
     void DrawView(const SceneView& view, int width, int height, bool clearTransparent) override;
     void DrawUi(const DrawList2D& ui, int width, int height) override;
     void EndFrame() override;

@@ -9,7 +9,6 @@
 namespace engine {
 
 namespace {
-constexpr size_t SQUEEZE_MIN_HOLES = 32;
 
 std::unordered_map<const World*, std::unique_ptr<RenderRegistry>>& Registries() {
     static std::unordered_map<const World*, std::unique_ptr<RenderRegistry>> m;
@@ -21,35 +20,54 @@ const World* WorldOf(const Component* c) {
 }
 } // namespace
 
-void ComponentList::Add(Component* c) {
-    int id = c->GetInstanceID();
-    if (_entries.empty() || _entries.back().id < id) {
-        _entries.push_back({id, c});
-        return;
-    }
+size_t ComponentList::Place(int id) const {
     auto it = std::lower_bound(_entries.begin(), _entries.end(), id,
                                [](const Entry& e, int v) { return e.id < v; });
-    if (it != _entries.end() && it->id == id) {
-        if (!it->c) --_holes; // back after leaving
-        it->c = c;
+    return size_t(it - _entries.begin());
+}
+
+void ComponentList::Add(Component* c) {
+    int id = c->GetInstanceID();
+    if (_unordered && !_entries.walking()) Reorder();
+    if (_entries.size() == 0 || _entries[_entries.size() - 1].id < id) {
+        _entries.Add({id, c});
         return;
     }
-    _entries.insert(it, {id, c});
+    if (!_unordered) {
+        size_t at = Place(id);
+        if (at < _entries.size() && _entries[at].id == id) {
+            _entries.Refill(at, {id, c}); // back after leaving
+            return;
+        }
+        if (!_entries.walking()) {
+            _entries.Insert(at, {id, c});
+            return;
+        }
+    }
+    _entries.Add({id, c}); // in its place once the walk is over
+    _unordered = true;
 }
 
 void ComponentList::Remove(Component* c) {
     int id = c->GetInstanceID();
-    auto it = std::lower_bound(_entries.begin(), _entries.end(), id,
-                               [](const Entry& e, int v) { return e.id < v; });
-    if (it == _entries.end() || it->id != id || !it->c) return;
-    it->c = nullptr;
-    ++_holes;
-    if (_holes >= SQUEEZE_MIN_HOLES && _holes * 4 >= _entries.size()) Squeeze();
+    if (!_unordered) {
+        size_t at = Place(id);
+        if (at < _entries.size() && _entries[at].c == c) _entries.Vacate(at);
+        return;
+    }
+    for (size_t i = 0; i < _entries.size(); ++i)
+        if (_entries[i].c == c) _entries.Vacate(i);
 }
 
-void ComponentList::Squeeze() {
-    std::erase_if(_entries, [](const Entry& e) { return !e.c; });
-    _holes = 0;
+void ComponentList::Reorder() const {
+    std::vector<Entry> live;
+    for (const Entry& e : _entries)
+        if (e.c) live.push_back(e);
+    std::stable_sort(live.begin(), live.end(), [](const Entry& a, const Entry& b) { return a.id < b.id; });
+    _entries.Clear();
+    for (const Entry& e : live)
+        _entries.Add(e);
+    _unordered = false;
 }
 
 const RenderRegistry* RenderRegistry::Of(const World* world) {
@@ -73,7 +91,7 @@ RenderRegistry* RenderRegistry::Find(Component* c) {
 bool RenderRegistry::Empty() const {
     return meshRenderers.size() + blobShadows.size() + cameras.size() + lights.size() +
                renderTextures.size() + particleSystems.size() + trails.size() + decals.size() +
-               environments.size() ==
+               environments.size() + virtualCameras.size() ==
            0;
 }
 

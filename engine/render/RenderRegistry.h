@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/StableList.h"
 
 namespace engine {
 
@@ -19,27 +20,40 @@ class ParticleSystem;
 class TrailRenderer;
 class GroundDecal;
 class Environment;
+class VirtualCamera;
 
-// Components sorted by instance id. A leaving component leaves a hole that later entries
-// skip; holes are squeezed out once they are a quarter of the list.
+// Components in order of instance id. One that leaves is a hole until the list closes up;
+// one that comes back takes its place again. A step of a walk that switches components on
+// or off changes the next walk, never the one under way.
 class ComponentList {
 public:
     void Add(Component* c);
     void Remove(Component* c);
-    size_t size() const { return _entries.size() - _holes; }
+    size_t size() const { return _entries.live(); }
     template <class F> void ForEachLive(F&& f) const {
-        for (const Entry& e : _entries)
-            if (e.c && !e.c->IsDestroyRequested() && e.c->isActiveAndEnabled()) f(e.c);
+        if (_unordered && !_entries.walking()) Reorder();
+        _entries.Walk([&](Component* c) {
+            if (!c->IsDestroyRequested() && c->isActiveAndEnabled()) f(c);
+        });
     }
 
 private:
     struct Entry {
-        int id;
-        Component* c;
+        int id = 0;
+        Component* c = nullptr; // null: left (the id stays, so the order can still be searched)
     };
-    void Squeeze();
-    std::vector<Entry> _entries;
-    size_t _holes = 0;
+    struct EntryHooks {
+        static bool Live(const Entry& e) { return e.c != nullptr; }
+        static void Clear(Entry& e) { e.c = nullptr; }
+        static Component* Get(const Entry& e) { return e.c; }
+        static void Moved(const Entry&, size_t) {}
+    };
+    // Where `id` is or would go, while the entries are in order.
+    size_t Place(int id) const;
+    // Back in order of id, after an entry that came during a walk was put at the end.
+    void Reorder() const;
+    mutable StableList<Entry, EntryHooks> _entries{32};
+    mutable bool _unordered = false;
 };
 
 template <class T> class RenderList {
@@ -71,6 +85,7 @@ struct RenderRegistry {
     RenderList<TrailRenderer> trails;
     RenderList<GroundDecal> decals;
     RenderList<Environment> environments;
+    RenderList<VirtualCamera> virtualCameras;
 
     // Null when nothing of `world` ever enlisted.
     static const RenderRegistry* Of(const World* world);
@@ -124,6 +139,9 @@ template <> inline RenderList<GroundDecal> RenderRegistry::*RenderRegistry::List
 }
 template <> inline RenderList<Environment> RenderRegistry::*RenderRegistry::ListOf<Environment>() {
     return &RenderRegistry::environments;
+}
+template <> inline RenderList<VirtualCamera> RenderRegistry::*RenderRegistry::ListOf<VirtualCamera>() {
+    return &RenderRegistry::virtualCameras;
 }
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/render/Renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <stb_image.h>
@@ -127,13 +128,28 @@ void Renderer::Render(World& world, const DrawList2D* ui) {
         view.sky = false;
         view.clearColor = Color::Black();
     }
-    DrawView(view, _width, _height, false);
+    int sw = sceneWidth(), sh = sceneHeight();
+    bool scaled = (sw != _width || sh != _height) && BeginScenePass(sw, sh);
+    DrawView(view, scaled ? sw : _width, scaled ? sh : _height, false);
+    if (scaled) EndScenePass();
     CountView(view);
     if (ui) {
         DrawUi(*ui, _uiWidth > 0 ? _uiWidth : _width, _uiHeight > 0 ? _uiHeight : _height);
         CountUi(*ui);
     }
     EndFrame();
+}
+
+void Renderer::SetSceneScale(float scale) {
+    _sceneScale = std::isfinite(scale) ? std::clamp(scale, 0.1f, 1.f) : 1.f;
+}
+
+int Renderer::sceneWidth() const {
+    return std::max(1, int(std::lround(float(_width) * _sceneScale)));
+}
+
+int Renderer::sceneHeight() const {
+    return std::max(1, int(std::lround(float(_height) * _sceneScale)));
 }
 
 TextureId Renderer::RenderToTexture(World& world, const Camera& camera, GameObject* subject, int width,

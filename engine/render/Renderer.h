@@ -78,6 +78,13 @@ public:
         _uiWidth = width;
         _uiHeight = height;
     }
+    // The share of the drawable's pixels (per side, 0.1 to 1) the 3D scene is drawn at; the
+    // scene is stretched over the drawable and the UI drawn on top at the full size, so text
+    // stays sharp while the scene costs fewer pixels.
+    void SetSceneScale(float scale);
+    float sceneScale() const { return _sceneScale; }
+    int sceneWidth() const;
+    int sceneHeight() const;
     int width() const { return _width; }
     int height() const { return _height; }
     const FrameStats& stats() const { return _stats; }
@@ -89,6 +96,10 @@ protected:
     virtual void BeginFrame() = 0;
     virtual bool BeginTexturePass(TextureId& into, int width, int height) = 0;
     virtual void EndTexturePass() = 0;
+    // The screen's scene at a size smaller than the drawable: true when the renderer drew it
+    // into a target of that size (EndScenePass then stretches it over the frame).
+    virtual bool BeginScenePass(int, int) { return false; }
+    virtual void EndScenePass() {}
     virtual void DrawView(const SceneView& view, int width, int height, bool clearTransparent) = 0;
     virtual void DrawUi(const DrawList2D& ui, int width, int height) = 0;
     virtual void EndFrame() = 0;
@@ -101,6 +112,7 @@ protected:
     FrameStats _stats;
     int _width = 540, _height = 1170;
     int _uiWidth = 0, _uiHeight = 0; // 0: the drawable size
+    float _sceneScale = 1.f;
 
 private:
     TextureSource _textures;

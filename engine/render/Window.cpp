@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 namespace engine {
 
 namespace {
@@ -26,7 +30,13 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& o, std::string* erro
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+#ifdef __EMSCRIPTEN__
+    // The page decides how many pixels the canvas has (app/web caps the density and lets the
+    // player lift the cap); SDL keeps to CSS pixels for events.
+    Uint32 flags = SDL_WINDOW_OPENGL;
+#else
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
     if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
     flags |= o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     std::unique_ptr<Window> w(new Window());
@@ -80,6 +90,9 @@ void Window::SwapBuffers() {
 }
 
 void Window::DrawableSize(int& width, int& height) const {
+#ifdef __EMSCRIPTEN__
+    if (emscripten_get_canvas_element_size("#canvas", &width, &height) == EMSCRIPTEN_RESULT_SUCCESS) return;
+#endif
     SDL_GL_GetDrawableSize(_window, &width, &height);
 }
 

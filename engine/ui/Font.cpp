@@ -63,7 +63,7 @@ struct Font::Impl {
     int ascent = 0, descent = 0, lineGap = 0;
 };
 
-bool Font::Load(const std::string& file) {
+bool Font::Load(const std::string& file, int index) {
     _file = file;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -72,8 +72,9 @@ bool Font::Load(const std::string& file) {
     }
     auto impl = std::make_shared<Impl>();
     impl->data.assign(std::istreambuf_iterator<char>(in), {});
-    if (impl->data.empty() ||
-        !stbtt_InitFont(&impl->info, impl->data.data(), stbtt_GetFontOffsetForIndex(impl->data.data(), 0))) {
+    if (impl->data.empty() || stbtt_GetFontOffsetForIndex(impl->data.data(), index) < 0 ||
+        !stbtt_InitFont(&impl->info, impl->data.data(),
+                        stbtt_GetFontOffsetForIndex(impl->data.data(), index))) {
         Debug::LogError("[UI] not a usable TrueType font: " + file);
         return false;
     }
@@ -96,7 +97,7 @@ float Font::LineHeight(float px) const {
     return _impl ? (_impl->ascent - _impl->descent + _impl->lineGap) * Scale(px) : 0;
 }
 float Font::Kerning(uint32_t a, uint32_t b, float px) const {
-    if (!_impl) return 0;
+    if (!_impl || &FaceFor(a) != this || &FaceFor(b) != this) return 0;
     uint64_t key = (uint64_t(a) << 32) | b;
     auto it = _kerning.find(key);
     if (it == _kerning.end())
@@ -104,8 +105,49 @@ float Font::Kerning(uint32_t a, uint32_t b, float px) const {
     return float(it->second) * Scale(px);
 }
 
+namespace {
+// Each pixel takes the strongest coverage of the `grow` pixels to its left: strokes thicken to
+// the right by that much.
+std::vector<uint8_t> Thicken(const std::vector<uint8_t>& cov, int w, int h, int grow) {
+    int out = w + grow;
+    std::vector<uint8_t> thick(size_t(out) * size_t(h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < out; ++x) {
+            uint8_t m = 0;
+            for (int k = std::max(0, x - grow); k <= std::min(w - 1, x); ++k)
+                m = std::max(m, cov[size_t(y) * size_t(w) + size_t(k)]);
+            thick[size_t(y) * size_t(out) + size_t(x)] = m;
+        }
+    return thick;
+}
+} // namespace
+
+bool Font::Has(uint32_t cp) const {
+    if (!_impl) return false;
+    auto it = _has.find(cp);
+    if (it == _has.end()) it = _has.emplace(cp, stbtt_FindGlyphIndex(&_impl->info, int(cp)) != 0).first;
+    return it->second;
+}
+
+const Font& Font::FaceFor(uint32_t cp) const {
+    return _fallback && !Has(cp) && _fallback->Has(cp) ? *_fallback : *this;
+}
+
+float Font::Advance(uint32_t cp, float px) const {
+    if (const Font& face = FaceFor(cp); &face != this) return face.Advance(cp, px);
+    if (!_impl) return 0;
+    auto it = _advances.find(cp);
+    if (it == _advances.end()) {
+        int adv = 0, lsb = 0;
+        stbtt_GetCodepointHMetrics(&_impl->info, int(cp), &adv, &lsb);
+        it = _advances.emplace(cp, adv).first;
+    }
+    return float(it->second) * Scale(px) + (_embolden ? float(EmboldenPixels(px)) : 0.f);
+}
+
 const Glyph& Font::GetGlyph(uint32_t cp, int px, GlyphAtlas& atlas) {
     static const Glyph NONE;
+    if (_fallback && &FaceFor(cp) == _fallback) return _fallback->GetGlyph(cp, px, atlas);
     if (!_impl) return NONE;
     if (_generation != atlas.generation()) {
         _glyphs.clear();
@@ -117,7 +159,8 @@ const Glyph& Font::GetGlyph(uint32_t cp, int px, GlyphAtlas& atlas) {
     float s = Scale(float(px));
     int adv = 0, lsb = 0;
     stbtt_GetCodepointHMetrics(&_impl->info, int(cp), &adv, &lsb);
-    g.advance = adv * s;
+    int grow = _embolden ? EmboldenPixels(float(px)) : 0;
+    g.advance = adv * s + float(grow);
     int x0, y0, x1, y1;
     stbtt_GetCodepointBitmapBox(&_impl->info, int(cp), s, s, &x0, &y0, &x1, &y1);
     int w = x1 - x0, h = y1 - y0;
@@ -127,6 +170,11 @@ const Glyph& Font::GetGlyph(uint32_t cp, int px, GlyphAtlas& atlas) {
     if (w > 0 && h > 0) {
         std::vector<uint8_t> cov(size_t(w) * size_t(h));
         stbtt_MakeCodepointBitmap(&_impl->info, cov.data(), w, h, w, s, s, int(cp));
+        if (grow > 0) {
+            cov = Thicken(cov, w, h, grow);
+            w += grow;
+            x1 += grow;
+        }
         int ax, ay;
         if (!atlas.Insert(w, h, cov.data(), w, ax, ay)) {
             Debug::LogWarning("[UI] glyph atlas full: starting it over");
@@ -156,6 +204,59 @@ Font* FontLibrary::Get(bool bold) {
         _fonts[i].Load(bold ? BOLD_FILE : REGULAR_FILE);
     }
     return _fonts[i].loaded() ? &_fonts[i] : nullptr;
+}
+
+namespace {
+// The face of each language that needs its own, in the collection and as its own cut.
+struct ScriptFace {
+    const char* code;
+    int collectionIndex;
+};
+constexpr ScriptFace SCRIPT_FACES[] = {{"JA", 0}, {"KO", 1}, {"ZH-HANS", 2}};
+} // namespace
+
+std::vector<FontLibrary::FaceFile> FontLibrary::ScriptFaceFiles(const std::string& code, bool bold) {
+    const char* weight = bold ? "Bold" : "Regular";
+    for (const ScriptFace& f : SCRIPT_FACES)
+        if (code == f.code)
+            return {{std::string(CJK_DIR) + "/NotoSansCJK-" + weight + ".ttc", f.collectionIndex},
+                    {std::string(CJK_DIR) + "/" + code + "-" + weight + ".otf", 0}};
+    return {};
+}
+
+bool FontLibrary::LoadScriptFace(const std::string& code, bool bold, Font& into) const {
+    for (const FaceFile& f : ScriptFaceFiles(code, bold)) {
+        std::ifstream probe(f.file, std::ios::binary);
+        if (probe && into.Load(f.file, f.index)) return true;
+    }
+    return false;
+}
+
+bool FontLibrary::CanShow(const std::string& code) {
+    if (ScriptFaceFiles(code, false).empty()) return true;
+    if (code == _scriptLanguage && _script[0]) return true;
+    for (const FaceFile& f : ScriptFaceFiles(code, false))
+        if (std::ifstream(f.file, std::ios::binary)) return true;
+    return false;
+}
+
+void FontLibrary::SetLanguage(const std::string& code) {
+    if (code == _scriptLanguage) return;
+    _scriptLanguage = code;
+    for (int i = 0; i < 2; ++i) {
+        _script[i].reset();
+        if (!ScriptFaceFiles(code, i == 1).empty()) {
+            auto face = std::make_unique<Font>();
+            // A bold cut that is missing: the regular one, thickened.
+            if (LoadScriptFace(code, i == 1, *face)) {
+                _script[i] = std::move(face);
+            } else if (i == 1 && LoadScriptFace(code, false, *face)) {
+                face->SetEmbolden(true);
+                _script[i] = std::move(face);
+            }
+        }
+        if (Font* latin = Get(i == 1)) latin->SetFallback(_script[i].get());
+    }
 }
 
 std::vector<uint32_t> DecodeUtf8(std::string_view s) {

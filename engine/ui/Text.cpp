@@ -13,11 +13,11 @@ constexpr const char* ANCHOR_NAMES[] = {"UpperLeft",  "UpperCenter",  "UpperRigh
                                         "MiddleLeft", "MiddleCenter", "MiddleRight",
                                         "LowerLeft",  "LowerCenter",  "LowerRight"};
 
-float WidthOf(Font& f, GlyphAtlas& atlas, const std::vector<uint32_t>& g, int px) {
+float WidthOf(const Font& f, const std::vector<uint32_t>& g, float px) {
     float w = 0;
     for (size_t i = 0; i < g.size(); ++i) {
-        if (i) w += f.Kerning(g[i - 1], g[i], float(px));
-        w += f.GetGlyph(g[i], px, atlas).advance;
+        if (i) w += f.Kerning(g[i - 1], g[i], px);
+        w += f.Advance(g[i], px);
     }
     return w;
 }
@@ -25,6 +25,12 @@ float WidthOf(Font& f, GlyphAtlas& atlas, const std::vector<uint32_t>& g, int px
 void TrimTrailingSpaces(std::vector<uint32_t>& g) {
     while (!g.empty() && g.back() == ' ')
         g.pop_back();
+}
+
+// Scripts written without spaces between words (Chinese, Japanese) break between any two
+// characters; elsewhere a break inside a word means the word did not fit.
+bool BreaksAnywhere(uint32_t cp) {
+    return cp >= 0x2E80;
 }
 } // namespace
 
@@ -37,72 +43,130 @@ void Text::Describe(FieldVisitor& v) {
     v.Field("bold", bold);
     v.Field("lineSpacing", lineSpacing);
     v.Field("wrap", wrap);
+    v.Field("minFontSize", minFontSize);
+    v.Bound("minFontSize", minFontSize, 1, MAX_FONT_SIZE);
 }
 
-std::vector<Text::Line> Text::BreakLines(const std::string& s, Font& font, GlyphAtlas& atlas, int px,
-                                         float maxWidth) {
+std::vector<Text::Line> Text::BreakLines(const std::string& s, Font& font, int pixelSize, float maxWidth) {
+    const float px = float(pixelSize);
     std::vector<Line> lines(1);
-    auto finish = [&](Line& l) { l.width = WidthOf(font, atlas, l.glyphs, px); };
+    auto finish = [&](Line& l) { l.width = WidthOf(font, l.glyphs, px); };
+    float width = 0; // of the current line, kept as glyphs are added
     for (uint32_t cp : DecodeUtf8(s)) {
         Line* cur = &lines.back();
         if (cp == '\n') {
             finish(*cur);
             lines.emplace_back();
+            width = 0;
             continue;
         }
         if (cp == '\r') continue;
+        if (!cur->glyphs.empty()) width += font.Kerning(cur->glyphs.back(), cp, px);
+        width += font.Advance(cp, px);
         cur->glyphs.push_back(cp);
-        if (maxWidth <= 0 || cp == ' ' || WidthOf(font, atlas, cur->glyphs, px) <= maxWidth + 0.01f) continue;
+        if (maxWidth <= 0 || cp == ' ' || width <= maxWidth + 0.01f) continue;
         if (cur->glyphs.size() == 1) continue; // a single glyph wider than the box stays
         // Break at the last space; a word longer than the line breaks where it overflows.
         auto& g = cur->glyphs;
         size_t space = g.size() - 1;
-        while (space > 0 && g[space] != ' ')
+        while (space > 0 && g[space] != ' ' && !(BreaksAnywhere(g[space]) && space + 1 < g.size()))
             --space;
         Line next;
-        if (g[space] == ' ' && space > 0) {
+        if (space > 0 && g[space] == ' ') {
             next.glyphs.assign(g.begin() + long(space) + 1, g.end());
             g.resize(space);
+        } else if (space > 0) {
+            next.glyphs.assign(g.begin() + long(space) + 1, g.end());
+            g.resize(space + 1);
         } else {
             next.glyphs.push_back(g.back());
             g.pop_back();
+            next.brokenWord = !BreaksAnywhere(next.glyphs.front()) && !BreaksAnywhere(g.back());
         }
         TrimTrailingSpaces(g);
         finish(*cur);
         lines.push_back(std::move(next));
+        width = WidthOf(font, lines.back().glyphs, px);
     }
     finish(lines.back());
     return lines;
 }
 
-const std::vector<Text::Line>& Text::LinesFor(Font& font, GlyphAtlas& atlas, int px, float maxWidth) {
-    LayoutCache& c = _cache;
-    if (c.pixelSize != px || c.maxWidth != maxWidth || c.bold != bold || c.generation != atlas.generation() ||
-        c.text != text) {
-        c.lines = BreakLines(text, font, atlas, px, maxWidth);
-        c.text = text;
-        c.pixelSize = px;
-        c.maxWidth = maxWidth;
-        c.bold = bold;
-        c.generation = atlas.generation(); // measuring may itself have started the atlas over
+Text::Fit Text::FitTo(Font& font, float w, float h, float ppu) const {
+    auto layout = [&](int size, bool wrapped) {
+        Fit f;
+        f.fontSize = float(size);
+        f.pixelSize = std::max(1, int(std::lround(float(size) * ppu)));
+        f.lines = BreakLines(text, font, f.pixelSize, wrapped ? w * ppu : 0);
+        float px = float(f.pixelSize), lineH = font.LineHeight(px) * lineSpacing;
+        float widest = 0;
+        bool broken = false;
+        for (const Line& l : f.lines) {
+            widest = std::max(widest, l.width);
+            broken |= l.brokenWord;
+        }
+        float height = lineH * float(f.lines.size() - 1) + font.Ascent(px) - font.Descent(px);
+        f.extent = Vec2(widest, height) / ppu;
+        f.overflows = broken || f.extent.x > w + 0.5f || f.extent.y > h + 0.5f;
+        return f;
+    };
+    // The largest size in [lo, hi] whose layout fits (sizes that fit are taken to form a
+    // range from the floor up).
+    auto largest = [&](int lo, int hi, bool wrapped, Fit* out) {
+        if (Fit best = layout(hi, wrapped); !best.overflows) {
+            *out = std::move(best);
+            return true;
+        }
+        Fit low = layout(lo, wrapped);
+        if (low.overflows) return false;
+        while (hi - lo > 1) {
+            int mid = (lo + hi) / 2;
+            Fit f = layout(mid, wrapped);
+            if (f.overflows) {
+                hi = mid;
+            } else {
+                lo = mid;
+                low = std::move(f);
+            }
+        }
+        *out = std::move(low);
+        return true;
+    };
+    int floor = std::max(1, FloorSize()), top = std::max(floor, fontSize);
+    Fit fit;
+    if (!largest(floor, top, false, &fit) && !(wrap && largest(floor, top, true, &fit)))
+        fit = layout(floor, wrap);
+    for (const Line& l : fit.lines)
+        for (uint32_t cp : l.glyphs)
+            fit.missingGlyphs += cp != ' ' && !font.Covers(cp);
+    return fit;
+}
+
+const Text::Fit& Text::FitFor(Font& font, float w, float h, float ppu) {
+    FitKey key{text, w, h, ppu, fontSize, minFontSize, lineSpacing, bold, wrap, &font};
+    if (!(key == _fitKey)) {
+        _fit = FitTo(font, w, h, ppu);
+        _fitKey = std::move(key);
     }
-    return c.lines;
+    return _fit;
 }
 
 void Text::Populate(UiMeshBuilder& mesh, UiContext& ctx, const UiClip& clip, float alpha) {
     RectTransform* rt = rectTransform();
     Font* font = ctx.fonts.Get(bold);
+    if (text.empty()) _fit = Fit{};
     if (!rt || !font || text.empty()) return;
     GlyphAtlas& atlas = ctx.fonts.atlas();
     const Mat4& m = transform()->localToWorldMatrix();
     // Pixels per local unit along x: glyphs are rasterised at their on-screen size.
     float s = mesh.PixelsPerUnit(m);
     if (s <= 0) return;
-    int px = std::max(1, int(std::lround(float(fontSize) * s)));
     const UiRect& r = rt->rect();
-    const auto& lines = LinesFor(*font, atlas, px, wrap ? r.w * s : 0);
+    const Fit& fit = FitFor(*font, r.w, r.h, s);
+    const auto& lines = fit.lines;
+    int px = fit.pixelSize;
     float lineH = font->LineHeight(float(px)) * lineSpacing, ascent = font->Ascent(float(px));
-    float total = lineH * float(lines.size() - 1) + ascent - font->Descent(float(px));
+    float total = fit.extent.y * s;
     int col = int(alignment) % 3, row = int(alignment) / 3;
     float top = row == 0 ? r.y + r.h : row == 1 ? r.y + r.h * 0.5f + total / s * 0.5f : r.y + total / s;
     mesh.Begin(m, atlas.Upload(ctx.textures.provider()), clip, alpha);

@@ -1,6 +1,13 @@
 #pragma once
-// Text: a UTF-8 string drawn with the shared glyph atlas, wrapped to its rectangle's width
-// and aligned in it. Glyphs are rasterised at the size they appear on screen.
+// Text: a UTF-8 string drawn with the shared glyph atlas and fitted to its rectangle, then
+// aligned in it. Glyphs are rasterised at the size they appear on screen.
+//
+// Fitting: the text is drawn at the largest size from `fontSize` down to its floor at which
+// its lines (broken only where the text breaks them) fit the rectangle; when none does and
+// `wrap` is on, at the largest size from `fontSize` down to the floor at which the words
+// wrapped to the width fit. When nothing fits it is drawn at the floor, wrapped, and
+// `overflows()` says so. The floor is `minFontSize`, or `fontSize` when that is smaller.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -35,8 +42,19 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool bold = false;
     float lineSpacing = 1;
-    // Wrap words at the rectangle's width; otherwise lines run past it.
+    // Wrap words at the rectangle's width once shrinking to the floor is not enough.
     bool wrap = true;
+    // The smallest size the fit may shrink the text to (canvas units).
+    int minFontSize = DEFAULT_MIN_FONT_SIZE;
+    static constexpr int DEFAULT_MIN_FONT_SIZE = 28;
+
+    int FloorSize() const { return std::min(fontSize, minFontSize); }
+    // The last drawn layout: its size (canvas units), its extent (canvas units) and whether
+    // it is larger than the rectangle.
+    float fittedFontSize() const { return _fit.fontSize; }
+    Vec2 measuredSize() const { return _fit.extent; }
+    bool overflows() const { return _fit.overflows; }
+    int missingGlyphs() const { return _fit.missingGlyphs; }
 
     void Populate(UiMeshBuilder& mesh, UiContext& ctx, const UiClip& clip, float alpha) override;
 
@@ -44,23 +62,36 @@ public:
     struct Line {
         std::vector<uint32_t> glyphs;
         float width = 0;
+        bool brokenWord = false; // it starts inside a word that was too long for the line
     };
     // Breaks `text` into lines no wider than maxWidth pixels (when wrapping; 0 = no limit).
-    static std::vector<Line> BreakLines(const std::string& text, Font& font, GlyphAtlas& atlas, int pixelSize,
-                                        float maxWidth);
+    static std::vector<Line> BreakLines(const std::string& text, Font& font, int pixelSize, float maxWidth);
+
+    // The chosen size and lines for a rectangle of w x h canvas units drawn at `pixelsPerUnit`.
+    struct Fit {
+        float fontSize = 0; // canvas units
+        int pixelSize = 0;
+        std::vector<Line> lines;
+        Vec2 extent{0, 0}; // canvas units
+        bool overflows = false;
+        int missingGlyphs = 0; // codepoints no face draws (shown as empty boxes)
+    };
+    Fit FitTo(Font& font, float w, float h, float pixelsPerUnit) const;
 
 private:
-    // The last layout, reused while nothing it depends on changed.
-    struct LayoutCache {
+    // What the last fit depended on; it is reused while none of that changed.
+    struct FitKey {
         std::string text;
-        int pixelSize = 0;
-        float maxWidth = -1;
-        bool bold = false;
-        int generation = -1;
-        std::vector<Line> lines;
+        float w = -1, h = -1, scale = 0;
+        int fontSize = 0, minFontSize = 0;
+        float lineSpacing = 0;
+        bool bold = false, wrap = false;
+        const Font* font = nullptr;
+        bool operator==(const FitKey&) const = default;
     };
-    const std::vector<Line>& LinesFor(Font& font, GlyphAtlas& atlas, int px, float maxWidth);
-    LayoutCache _cache;
+    const Fit& FitFor(Font& font, float w, float h, float pixelsPerUnit);
+    FitKey _fitKey;
+    Fit _fit;
 };
 
 } // namespace engine

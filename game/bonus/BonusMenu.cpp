@@ -10,6 +10,7 @@
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 #include "game/services/GameServices.h"
+#include "game/services/MvTranslatedText.h"
 
 namespace Morvane {
 
@@ -30,7 +31,7 @@ void BonusButton::Setup(Bonus* bonus) {
 
 void BonusButton::SetupUI() {
     if (!_data) return;
-    if (tName) tName->text = _data->key;
+    MvTranslatedText::Show(tName.get(), "BONUS_" + _data->key);
     if (iIcon) iIcon->sprite = _data->sprite;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/Services.h"
+#include "game/services/MvTranslatedText.h"
 
 namespace Morvane {
 
@@ -19,7 +20,7 @@ void AdsPlaceholder::Describe(engine::FieldVisitor& v) {
 void AdsPlaceholder::Start() {
     MVBehaviour::Start();
     if (bClose) bClose->onClick.AddListener(this, [this] { Close(); });
-    if (tTitle) tTitle->text = engine::Services::Translation().Translate("AD_TITLE");
+    MvTranslatedText::Show(tTitle.get(), "AD_TITLE");
     Refresh();
 }
 
@@ -37,10 +38,8 @@ void AdsPlaceholder::Refresh() {
         if (p.rewardGranted) {
             tCountdown->text = translation.Translate("AD_REWARD_EARNED");
         } else {
-            std::string text = translation.Translate("AD_REWARD_IN");
             std::string seconds = std::to_string(int(std::ceil(std::max(p.secondsLeft, 0.f))));
-            size_t at = text.find("{0}");
-            tCountdown->text = at == std::string::npos ? seconds : text.replace(at, 3, seconds);
+            tCountdown->text = translation.Translate("AD_REWARD_IN", {seconds});
         }
     }
     if (bClose) bClose->gameObject()->SetActive(service->CanClose());

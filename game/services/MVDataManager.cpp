@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 
+#include "engine/core/Screen.h"
 #include "game/frame/MVManager.h"
 #include "game/services/MvReporting.h"
 
@@ -14,6 +15,12 @@ void MVDataManager::Awake() {
     ADataManager::Awake();
     if (MVManager* hub = MVManager::instance.get()) hub->dataManager = this;
     if (!HasKey(TIMESTAMP)) SetInt(TIMESTAMP, GetTimestamp());
+    engine::Screen::SetHighQuality(GetHighQuality());
+}
+
+void MVDataManager::SetHighQuality(bool enable) {
+    SetInt(HIGH_QUALITY, enable ? 1 : 0);
+    engine::Screen::SetHighQuality(enable);
 }
 
 int MVDataManager::GetTimestamp() {

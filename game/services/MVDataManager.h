@@ -19,6 +19,7 @@ public:
     static constexpr const char* VIBRATION = "VIBRATION";
     static constexpr const char* SOUNDEFFECT = "SOUNDEFFECT";
     static constexpr const char* SOUNDMUSIC = "SOUNDMUSIC";
+    static constexpr const char* HIGH_QUALITY = "HIGH_QUALITY";
     static constexpr const char* TIMESTAMP = "TIMESTAMP";
     static constexpr const char* LEVEL_PLAYED = "LEVEL_PLAYED";
     static constexpr const char* LEVEL_WON = "LEVEL_WON";
@@ -49,6 +50,10 @@ public:
     void ToggleVibration() { SetVibration(!GetVibration()); }
     void ToggleSoundEffect() { SetSoundEffect(!GetSoundEffect()); }
     void ToggleSoundMusic() { SetSoundMusic(!GetSoundMusic()); }
+    // Drawing at the screen's full pixel density (off by default: phones' GPUs and batteries).
+    bool GetHighQuality() const { return GetInt(HIGH_QUALITY, 0) == 1; }
+    void SetHighQuality(bool enable);
+    void ToggleHighQuality() { SetHighQuality(!GetHighQuality()); }
 
     int GetPlayerLaunchCount() const { return GetInt(PLAYER_LAUNCH_COUNT, 0); }
     void SetPlayerLaunchCount(int amount) { SetInt(PLAYER_LAUNCH_COUNT, amount); }

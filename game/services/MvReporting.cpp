@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Services.h"
+#include "engine/platform/UrlOpener.h"
 
 namespace Morvane {
 
@@ -41,8 +42,9 @@ void MvReporting::GameFinished(int level, bool levelComplete, float score) {
 }
 
 void MvReporting::OpenUrl(const std::string& url) {
-    // No browser on this build: the page is named in the log, where the driver can see it.
+    // Named in the log either way, where the driver can see it.
     engine::Debug::Log("[GameUtils] open url " + url);
+    engine::OpenUrl(url);
 }
 
 } // namespace Morvane

@@ -21,7 +21,7 @@ public:
     // The analytics record of one game: opened at its start, closed at its end.
     static void GameStarted(int level);
     static void GameFinished(int level, bool levelComplete, float score);
-    // Opens a web page (the privacy policy) in the platform's browser.
+    // Opens a web page (the privacy policy) in the platform's browser, where there is one.
     static void OpenUrl(const std::string& url);
 };
 

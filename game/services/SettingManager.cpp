@@ -28,6 +28,7 @@ void SettingManager::Describe(engine::FieldVisitor& v) {
     v.Field("bSoundEffect", bSoundEffect);
     v.Field("bSoundMusic", bSoundMusic);
     v.Field("bVibration", bVibration);
+    v.Field("bHighQuality", bHighQuality);
     v.Field("panelBts", panelBts);
     v.Field("bLang", bLang);
     v.Field("tVersion", tVersion);
@@ -61,6 +62,7 @@ void SettingManager::Awake() {
     SetShown(bSoundMusic.get(), config.SoundMusic());
     SetShown(bVibration.get(), config.Vibration());
     SetShown(bLang.get(), false);
+    SetShown(bHighQuality.get(), engine::Screen::highQualityOffered());
 
     if (tVersion) {
         std::string label = "v" + config.versionLabel + "  sdk" + MVConfig::VERSION;
@@ -84,13 +86,22 @@ void SettingManager::OnVersionPressed() {
 void SettingManager::ShowLanguage() {
     if (!bLang) return;
     engine::TranslationService& translation = engine::Services::Translation();
-    const engine::Language* language = translation.Find(translation.currentLanguage());
-    // The flag picture when there is one; the code is shown either way.
-    auto* image = bLang->gameObject()->GetComponent<engine::Image>();
+    const std::string& code = translation.requestedLanguage();
+    const engine::Language* language = translation.Find(code);
+    // The flag picture when there is one, and the language's own name beside it (its code
+    // while the language's glyphs are still on their way).
+    engine::Transform* flagChild = bLang->transform()->Find("Flag");
+    engine::GameObject* flag = flagChild ? flagChild->gameObject() : bLang->gameObject();
+    auto* image = flag->GetComponent<engine::Image>();
     if (image && language && engine::Resources::FindFile(language->flag, {".png", ".jpg"}))
         image->sprite = engine::AssetPath{language->flag};
     if (auto* label = bLang->gameObject()->GetComponentInChildren<engine::Text>(true))
-        label->text = translation.currentLanguage();
+        label->text = language && code == translation.currentLanguage() ? language->name : code;
+}
+
+void SettingManager::OnDestroyNotQuitting() {
+    BaseManager::OnDestroyNotQuitting();
+    engine::Services::Translation().onLanguageChanged.RemoveListeners(this);
 }
 
 void SettingManager::NextLanguage() {
@@ -110,6 +121,7 @@ void SettingManager::Start() {
         SetShown(bLang.get(), true);
         ShowLanguage();
         bLang->onClick.AddListener(this, [this] { NextLanguage(); });
+        translation.onLanguageChanged.AddListener(this, [this](const std::string&) { ShowLanguage(); });
     }
     if (panelBts) {
         bool any = IsShown(bSoundEffect.get()) || IsShown(bSoundMusic.get()) || IsShown(bVibration.get()) ||
@@ -146,10 +158,19 @@ void SettingManager::Start() {
                 vib->LightImpact(0.03f, "");
             RefreshButtons();
         });
+    if (bHighQuality)
+        bHighQuality->onClick.AddListener(this, [this] {
+            if (MVDataManager* data = mvManager() ? mvManager()->GetDataManager() : nullptr)
+                data->ToggleHighQuality();
+            RefreshButtons();
+        });
     RefreshButtons();
 }
 
 void SettingManager::Show() {
+    // The platform may learn its screen's density after the panel was made.
+    SetShown(bHighQuality.get(), engine::Screen::highQualityOffered());
+    RefreshButtons();
     if (content) content->SetActive(true);
 }
 
@@ -160,6 +181,7 @@ void SettingManager::RefreshButtons() {
     if (config.SoundEffect()) Paint(bSoundEffect.get(), data->GetSoundEffect());
     if (config.SoundMusic()) Paint(bSoundMusic.get(), data->GetSoundMusic());
     if (config.Vibration()) Paint(bVibration.get(), data->GetVibration());
+    Paint(bHighQuality.get(), data->GetHighQuality());
 }
 
 } // namespace Morvane

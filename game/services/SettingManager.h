@@ -1,6 +1,7 @@
 #pragma once
 // SettingManager: the frame's settings panel, opened from the home screen: sound effects,
-// music and vibration switches, the language, the privacy (consent) dialog and the version
+// music and vibration switches, the language, "high quality" (where the platform caps the
+// screen's pixel density), the privacy (consent) dialog and the version
 // label, whose double press opens the ads mediation's debugging screen.
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -27,6 +28,7 @@ public:
     engine::Ref<engine::Button> bSoundEffect;
     engine::Ref<engine::Button> bSoundMusic;
     engine::Ref<engine::Button> bVibration;
+    engine::Ref<engine::Button> bHighQuality;
     engine::Ref<engine::GameObject> panelBts;
     engine::Ref<engine::Button> bLang;
     engine::Ref<engine::Text> tVersion;
@@ -34,6 +36,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDestroyNotQuitting() override;
 
     void Show();
     // Colours each enabled setting button by its setting.

@@ -53,6 +53,66 @@ def _end_group(proc, sig=signal.SIGTERM, wait=10):
         proc.wait(timeout=wait)
 
 
+def wait_until(evaluate, expression, timeout=60, every=0.05, what="the page"):
+    """The first true value of `expression` in a page, polled every `every` s."""
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        value = evaluate(expression)
+        if value:
+            return value
+        time.sleep(every)
+    raise TimeoutError("%s: %s not true within %ds" % (what, expression, timeout))
+
+
+class JsonSocket:
+    """Commands with ids over a websocket, answered in any order; messages without an id are
+    events. The DevTools protocol and WebDriver BiDi both speak this way."""
+
+    def __init__(self, url, what):
+        self.what = what
+        self.ws = websocket.create_connection(url, timeout=120, suppress_origin=True)
+        self._ids = itertools.count(1)
+        self._answers = {}
+        self.events = queue.Queue()
+        self._lock = threading.Lock()
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
+
+    def _read(self):
+        while True:
+            try:
+                msg = json.loads(self.ws.recv())
+            except Exception:  # the socket closed: the browser ended
+                with self._lock:
+                    self._answers[None] = True
+                return
+            if "id" in msg:
+                with self._lock:
+                    self._answers[msg["id"]] = msg
+            else:
+                self.events.put(msg)
+
+    def call(self, method, params, timeout=120):
+        """The whole answer to one command."""
+        i = next(self._ids)
+        self.ws.send(json.dumps({"id": i, "method": method, "params": params}))
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            with self._lock:
+                if i in self._answers:
+                    return self._answers.pop(i)
+                if None in self._answers:
+                    raise RuntimeError("%s: %s went away" % (method, self.what))
+            time.sleep(0.002)
+        raise TimeoutError(method)
+
+    def close(self):
+        try:
+            self.ws.close()
+        except Exception:
+            pass
+
+
 class Server:
     """web/serve.py on 127.0.0.1 and a free port (cross-origin isolated when asked, for a
     fine clock in the page)."""
@@ -111,13 +171,8 @@ class Browser:
         self._connect(self._page_target(self.port)["webSocketDebuggerUrl"])
 
     def _connect(self, ws_url):
-        self.ws = websocket.create_connection(ws_url, timeout=120, suppress_origin=True)
-        self._ids = itertools.count(1)
-        self._answers = {}
-        self.events = queue.Queue()
-        self._lock = threading.Lock()
-        self._reader = threading.Thread(target=self._read, daemon=True)
-        self._reader.start()
+        self.socket = JsonSocket(ws_url, "the browser")
+        self.events = self.socket.events
         self.send("Page.enable")
         self.send("Runtime.enable")
         self.send("Emulation.setDeviceMetricsOverride", **self.metrics)
@@ -151,35 +206,11 @@ class Browser:
             time.sleep(0.1)
         raise RuntimeError("chromium opened no page")
 
-    def _read(self):
-        while True:
-            try:
-                msg = json.loads(self.ws.recv())
-            except Exception:  # the socket closed: the browser ended
-                with self._lock:
-                    self._answers[None] = True
-                return
-            if "id" in msg:
-                with self._lock:
-                    self._answers[msg["id"]] = msg
-            else:
-                self.events.put(msg)
-
     def send(self, method, timeout=120, **params):
-        i = next(self._ids)
-        self.ws.send(json.dumps({"id": i, "method": method, "params": params}))
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            with self._lock:
-                if i in self._answers:
-                    msg = self._answers.pop(i)
-                    if "error" in msg:
-                        raise RuntimeError("%s: %s" % (method, msg["error"]))
-                    return msg.get("result", {})
-                if None in self._answers:
-                    raise RuntimeError("%s: the browser went away" % method)
-            time.sleep(0.002)
-        raise TimeoutError(method)
+        msg = self.socket.call(method, params, timeout)
+        if "error" in msg:
+            raise RuntimeError("%s: %s" % (method, msg["error"]))
+        return msg.get("result", {})
 
     def eval(self, expression, timeout=120):
         r = self.send("Runtime.evaluate", timeout=timeout, expression=expression, returnByValue=True,
@@ -189,18 +220,32 @@ class Browser:
         return r["result"].get("value")
 
     def wait_for(self, expression, timeout=60, every=0.05):
-        deadline = time.time() + timeout
-        while time.time() < deadline:
-            value = self.eval(expression)
-            if value:
-                return value
-            time.sleep(every)
-        raise TimeoutError("%s not true within %ds" % (expression, timeout))
+        return wait_until(self.eval, expression, timeout, every)
 
     def open(self, url, timeout=60):
         """Navigates and waits until the game has booted."""
         self.send("Page.navigate", url=url)
         self.wait_booted(timeout)
+
+    def set_metrics(self, **metrics):
+        """Another screen (a phone turned on its side, a desktop window)."""
+        self.metrics = dict(self.metrics, **metrics)
+        self.send("Emulation.setDeviceMetricsOverride", **self.metrics)
+
+    def log_entries(self, kinds=("warning", "error")):
+        """The browser's own console messages (its interventions and violations: Log.enable
+        first) of these levels, taken from the events so far; the other events stay for
+        console()."""
+        kept, out = [], []
+        while not self.events.empty():
+            e = self.events.get()
+            if e.get("method") == "Log.entryAdded" and e["params"]["entry"]["level"] in kinds:
+                out.append(e["params"]["entry"]["text"])
+            else:
+                kept.append(e)
+        for e in kept:
+            self.events.put(e)
+        return out
 
     def reload(self, timeout=60):
         self.send("Page.reload", ignoreCache=False)
@@ -248,10 +293,7 @@ class Browser:
         self._release()
 
     def _release(self):
-        try:
-            self.ws.close()
-        except Exception:
-            pass
+        self.socket.close()
         # The browser is gone: its stderr ends, and so does the thread copying it.
         if self._drain:
             self._drain.join(timeout=10)
@@ -297,10 +339,7 @@ class Tab(Browser):
             urllib.request.urlopen("http://127.0.0.1:%d/json/close/%s" % (self.port, self.target_id), timeout=10).close()
         except OSError:
             pass  # the browser already went
-        try:
-            self.ws.close()
-        except Exception:
-            pass
+        self.socket.close()
 
     def kill(self):
         """The whole browser, as the system kills an app with all its pages."""

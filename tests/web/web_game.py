@@ -9,7 +9,14 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import png  # noqa: E402
 from cdp import PHONE, Browser, Server  # noqa: E402,F401
 
-SCALE = PHONE["deviceScaleFactor"]
+
+def widget_centre(obj):
+    """A widget's centre in canvas pixels, y up: its rectangle's (its position is its pivot,
+    which a layout group may put on an edge)."""
+    if "rect" in obj:
+        r = obj["rect"]
+        return r[0] + r[2] / 2, r[1] + r[3] / 2
+    return obj["position"][0], obj["position"][1]
 
 
 class WebGame:
@@ -44,8 +51,11 @@ class WebGame:
     def prefs(self):
         return self.send(cmd="prefs")["prefs"]
 
-    def canvas_height(self):
-        return self.b.eval("document.getElementById('canvas').height")
+    def canvas(self):
+        """The canvas's pixels and its box on the page (CSS pixels)."""
+        return self.b.eval("(function(){var c = document.getElementById('canvas'), r = c.getBoundingClientRect();"
+                           "return {width: c.width, height: c.height, left: r.left, top: r.top,"
+                           " cssWidth: r.width, cssHeight: r.height};})()")
 
     def widget_css(self, name):
         """The centre of an active widget in CSS pixels from the top left (widgets stand in
@@ -53,8 +63,10 @@ class WebGame:
         objs = [o for o in self.objects(name=name) if o["active"]]
         if not objs:
             raise AssertionError("no active widget %s" % name)
-        x, y = objs[0]["position"][0], objs[0]["position"][1]
-        return x / SCALE, (self.canvas_height() - y) / SCALE
+        x, y = widget_centre(objs[0])
+        c = self.canvas()
+        scale = c["width"] / c["cssWidth"]
+        return c["left"] + x / scale, c["top"] + (c["height"] - y) / scale
 
     def touch_tap(self, name):
         x, y = self.widget_css(name)

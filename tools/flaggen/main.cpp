@@ -112,6 +112,14 @@ Rgb TurkishFlag(float u, float v) {
     return RED;
 }
 
+// A yellow rhombus on green with a blue disc inside.
+Rgb BrazilianFlag(float u, float v) {
+    float x = (u - 0.5f) * WIDTH, y = (v - 0.5f) * HEIGHT;
+    if (x * x + y * y < HEIGHT * HEIGHT * 0.21f * 0.21f) return NAVY;
+    if (std::fabs(x) / (WIDTH * 0.42f) + std::fabs(y) / (HEIGHT * 0.40f) < 1) return GOLD;
+    return GREEN;
+}
+
 struct Flag {
     const char* code;
     Paint paint;
@@ -138,6 +146,8 @@ std::vector<Flag> Flags() {
         {"FI", NordicCross(WHITE, NAVY, NAVY, 0.22f, 0.22f)},
         {"JA", Disc(white, RED, 0.5f, 0.5f, 0.3f)},
         {"ZH", Star(red, GOLD, 0.2f, 0.3f, 0.18f)},
+        {"ZH-HANS", Star(red, GOLD, 0.2f, 0.3f, 0.18f)},
+        {"PT-BR", BrazilianFlag},
         {"VI", Star(red, GOLD, 0.5f, 0.5f, 0.3f)},
         {"KO", KoreanFlag},
         {"TR", TurkishFlag},

@@ -7,6 +7,8 @@ Every frame advances the game by 1/60 s (--fixed-step), so each picture shows th
 however fast the machine draws.
 
   tools/screens [--binary build/release/app/dinoforge] [--out build/screens] [--only NAME]
+  tools/screens --lang JA   the same screens in one language (as a device set to it), into
+                            build/screens/JA/ with its own contact sheet, contact_JA.png
   tools/screens --strips    animation strips instead: the user's dinosaur (a biped and a
                             four-legged body) running, attacking and dying, one row of frames
                             each, strip_<body>_<state>.png
@@ -42,21 +44,22 @@ STRIP_BODIES = {"biped": 0, "quad": 1}
 
 
 class Shooter:
-    def __init__(self, binary, out):
+    def __init__(self, binary, out, lang=None):
         self.binary, self.out = binary, out
+        self.locale = ["--locale", lang.lower()] if lang else []
         self.written = []
 
     def game(self, prefs=None):
         """A fresh game on its own save folder, restarted once when prefs must be in place at start."""
         data = tempfile.mkdtemp(prefix="dino_screens_")
         if prefs:
-            g = Game(self.binary, data_dir=data)
+            g = Game(self.binary, data_dir=data, extra=self.locale)
             g.wait_state("Home")
             for k, v in prefs.items():
                 g.send(cmd="prefs-set", key=k, value=v)
             g.quit()
-        return Game(self.binary, data_dir=data, extra=["--width", str(W), "--height", str(H), "--fixed-step"],
-                    windowed=True)
+        return Game(self.binary, data_dir=data,
+                    extra=["--width", str(W), "--height", str(H), "--fixed-step"] + self.locale, windowed=True)
 
     def shot(self, g, name):
         path = os.path.join(self.out, name + ".png")
@@ -203,6 +206,7 @@ def main():
     ap.add_argument("--out", default=os.path.join(ROOT, "build", "screens"))
     ap.add_argument("--only", default=None, help="only the screens whose group starts with this")
     ap.add_argument("--strips", action="store_true", help="animation strips of the user's dinosaur instead")
+    ap.add_argument("--lang", default=None, help="a language code (JA, PT-BR...): the screens in that language")
     args = ap.parse_args()
     if not os.environ.get("DISPLAY"):
         if not shutil.which("xvfb-run"):
@@ -212,14 +216,16 @@ def main():
     if not os.path.exists(args.binary):
         print("screens: %s not built (scripts/build release)" % args.binary, file=sys.stderr)
         return 2
+    if args.lang:
+        args.out = os.path.join(args.out, args.lang.upper())
     os.makedirs(args.out, exist_ok=True)
-    s = Shooter(args.binary, args.out)
+    s = Shooter(args.binary, args.out, args.lang)
     if args.strips:
         s.strips()
         return 0
     s.all(args.only)
     if not args.only:
-        path = os.path.join(args.out, "contact.png")
+        path = os.path.join(args.out, "contact_%s.png" % args.lang.upper() if args.lang else "contact.png")
         sheet.write(path, s.written)
         print("screens: " + path)
     return 0

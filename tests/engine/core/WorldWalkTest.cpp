@@ -330,7 +330,9 @@ struct CountingSubsystem : Subsystem {
     void OnComponentDestroyed(Component*) override { Ran(destroyed); }
     void Ran(int& counter) {
         ++counter;
-        if (auto fn = std::move(onHook)) fn();
+        std::function<void()> fn = std::move(onHook);
+        onHook = nullptr; // a moved-from function need not be empty
+        if (fn) fn();
     }
 };
 

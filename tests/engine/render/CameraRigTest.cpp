@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/Screen.h"
 #include "engine/core/World.h"
 #include "engine/render/CameraRig.h"
@@ -117,6 +119,49 @@ TEST_F(CameraRigTest, HighestPriorityLiveCameraWinsAndDampingEasesIn) {
     EXPECT_GT(first, 1.f);
     Run(50);
     EXPECT_LT(Distance(camGo->transform()->position(), goal), first * 0.1f);
+}
+
+// The brain sees the virtual cameras of its world that are enabled on active objects, as they
+// come and go; equal priorities go to the one made first.
+TEST_F(CameraRigTest, TheBrainSeesTheEnabledVirtualCamerasOfItsWorld) {
+    auto add = [&](World& w, const char* name, int priority) {
+        auto* v = w.CreateGameObject(name)->AddComponent<VirtualCamera>();
+        v->priority = priority;
+        return v;
+    };
+    VirtualCamera* high = add(world, "High", 30);
+    VirtualCamera* tie = add(world, "Tie", 30);
+    VirtualCamera* mid = add(world, "Mid", 20);
+    World elsewhere;
+    add(elsewhere, "Elsewhere", 99);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        VirtualCamera* expected;
+    };
+    const Step steps[] = {
+        {"the first of two equals", [] {}, high},
+        {"switched off", [&] { high->SetEnabled(false); }, tie},
+        {"object switched off", [&] { tie->gameObject()->SetActive(false); }, mid},
+        {"switched on again, first again",
+         [&] {
+             high->SetEnabled(true);
+             tie->gameObject()->SetActive(true);
+         },
+         high},
+        {"destroyed",
+         [&] {
+             world.Destroy(high->gameObject());
+             world.Destroy(tie);
+         },
+         mid},
+        {"the last one left", [&] { world.DestroyImmediate(mid); }, vcam},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        Run(1);
+        EXPECT_EQ(brain->ActiveVirtualCamera(), s.expected) << s.what;
+    }
 }
 
 TEST_F(CameraRigTest, FramingBacksOffOnlyAsFarAsTheTargetsNeedOnAPortraitScreen) {

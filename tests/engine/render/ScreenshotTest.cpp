@@ -252,6 +252,41 @@ TEST_F(ScreenshotTest, UiQuadsDrawOnTopWithTheirTextureAndClip) {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+TEST_F(ScreenshotTest, AScaledSceneFillsTheFrameUnderAFullSizeUi) {
+    const uint8_t magenta[4] = {255, 0, 255, 255};
+    TextureId tex = renderer->CreateTexture(1, 1, magenta);
+    DrawList2D ui;
+    float x0 = 10, y0 = 10, x1 = 111, y1 = 111;
+    ui.vertices = {{{x0, y0}, {0, 0}, Color::White()},
+                   {{x1, y0}, {1, 0}, Color::White()},
+                   {{x1, y1}, {1, 1}, Color::White()},
+                   {{x0, y1}, {0, 1}, Color::White()}};
+    ui.indices = {0, 1, 2, 0, 2, 3};
+    ui.commands = {DrawCmd2D{tex, 0, 6}};
+    renderer->SetUiSize(W, H);
+    // Smallest first: a fresh frame target holds nothing a later frame could show instead.
+    for (float scale : {0.3f, 0.5f, 1.f}) {
+        renderer->SetSceneScale(scale);
+        std::vector<uint8_t> px;
+        int w, h;
+        ASSERT_TRUE(Frame(px, w, h, &ui));
+        EXPECT_EQ(renderer->sceneWidth(), std::lround(w * scale)) << scale;
+        // The scene covers the whole frame, each thing where it stands at full size.
+        Rgba body = AtWorld(px, w, h, dino->transform()->Find("Body")->position());
+        EXPECT_TRUE(LooksLike(body, DINO)) << scale << ": " << body.r << " " << body.g << " " << body.b;
+        Rgba grass = AtWorld(px, w, h, {-3, 0, 6});
+        EXPECT_TRUE(LooksLike(grass, GROUND)) << scale;
+        Rgba skyCorner = At(px, w, w - 2, 2);
+        EXPECT_GT(skyCorner.b, 0.6f) << scale;
+        // The UI is drawn at the frame's own pixels: its edge stays one pixel sharp.
+        float sx = float(w) / W;
+        int edge = int(x1 * sx), row = int(60 * float(h) / H);
+        EXPECT_TRUE(LooksLike(At(px, w, edge - 2, row), {1, 0, 1, 1})) << scale;
+        EXPECT_FALSE(LooksLike(At(px, w, edge + 2, row), {1, 0, 1, 1})) << scale;
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    }
+}
+
 TEST_F(ScreenshotTest, WindowHandsEventsToTheCallbackAndTracksFocus) {
     auto push = [](Uint8 windowEvent) {
         SDL_Event e{};

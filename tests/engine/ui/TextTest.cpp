@@ -45,15 +45,15 @@ TEST_F(TextTest, GlyphsAreQuadsOverTheAtlasAlignedInTheRect) {
 TEST_F(TextTest, LongTextWrapsAtWordsAndNewlines) {
     Font* f = ui.fonts().Get(false);
     ASSERT_NE(f, nullptr) << "DejaVuSans is part of the setup";
-    auto lines = Text::BreakLines("one two three\nfour", *f, ui.fonts().atlas(), 40, 200);
+    auto lines = Text::BreakLines("one two three\nfour", *f, 40, 200);
     ASSERT_GE(lines.size(), 3u);
     for (auto& l : lines)
         EXPECT_LE(l.width, 200.5f);
     EXPECT_EQ(lines.back().glyphs, DecodeUtf8("four"));
-    auto one = Text::BreakLines("one two three", *f, ui.fonts().atlas(), 40, 0);
+    auto one = Text::BreakLines("one two three", *f, 40, 0);
     EXPECT_EQ(one.size(), 1u);
     // A word longer than the line is cut where it overflows.
-    auto cut = Text::BreakLines("WWWWWWWWWWWW", *f, ui.fonts().atlas(), 40, 100);
+    auto cut = Text::BreakLines("WWWWWWWWWWWW", *f, 40, 100);
     EXPECT_GT(cut.size(), 2u);
 }
 
@@ -67,6 +67,118 @@ TEST_F(TextTest, TextScalesWithTheCanvas) {
     Vec2 small = Extent(ui.drawList(), &lo);
     EXPECT_NEAR(small.x, big.x * 0.5f, 2);
     EXPECT_NEAR(small.y, big.y * 0.5f, 2);
+}
+
+// A text takes the largest size that fits its rectangle on its own lines; below the floor it
+// wraps instead; and when even that cannot fit it stays at the floor and says it overflows.
+TEST_F(TextTest, TextShrinksToItsFloorThenWraps) {
+    Font* f = ui.fonts().Get(false);
+    ASSERT_NE(f, nullptr);
+    struct Case {
+        const char* text;
+        Vec2 box;
+        bool wrap;
+        bool shrinks, wraps, overflows;
+    };
+    const Case cases[] = {
+        {"Play", {400, 100}, true, false, false, false},                   // fits as it is
+        {"Sound effects and music", {700, 100}, true, true, false, false}, // one line, smaller
+        {"A setting that is far too long for one line", {400, 600}, true, false, true, false},
+        {"A setting that is far too long for one line", {400, 60}, true, true, true, true},
+        {"A setting that is far too long for one line", {400, 300}, false, true, false, true},
+        {"Unbreakablewordthatcannotfitanywhere", {300, 300}, true, true, true, true},
+        {"\u8fd9\u662f\u4e00\u6bb5\u5f88\u957f\u7684\u4e2d\u6587\u6587\u5b57\u8bf4\u660e",
+         {300, 300},
+         true,
+         false,
+         true,
+         false}, // Chinese breaks between any two characters
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Text t;
+        t.text = c.text;
+        t.fontSize = 60;
+        t.minFontSize = 40;
+        t.wrap = c.wrap;
+        Text::Fit fit = t.FitTo(*f, c.box.x, c.box.y, 1);
+        EXPECT_EQ(fit.fontSize < 60, c.shrinks) << fit.fontSize;
+        EXPECT_GE(fit.fontSize, 40);
+        EXPECT_EQ(fit.lines.size() > 1, c.wraps);
+        EXPECT_EQ(fit.overflows, c.overflows);
+        if (!c.overflows) {
+            EXPECT_LE(fit.extent.x, c.box.x + 0.5f);
+            EXPECT_LE(fit.extent.y, c.box.y + 0.5f);
+        }
+        if (c.shrinks && !c.wraps) { // the largest size: one unit larger is too wide
+            EXPECT_GT(Text::BreakLines(c.text, *f, int(fit.fontSize) + 1, 0)[0].width, c.box.x);
+        }
+    }
+}
+
+// On screen the fit works in canvas units whatever the window's size, and the drawn glyphs
+// stay inside the rectangle.
+TEST_F(TextTest, AFittedTextIsDrawnInsideItsRectangleAtAnyWindowSize) {
+    RectTransform* rt = MakeRect("Label", {500, 120});
+    auto* t = rt->gameObject()->AddComponent<Text>();
+    t->text = "Effets sonores et musique";
+    t->fontSize = 90;
+    t->alignment = TextAnchor::MiddleCenter;
+    for (Vec2 screen : {Vec2(1248, 2688), Vec2(390, 844), Vec2(360, 640)}) {
+        SCOPED_TRACE(screen.x);
+        ui.SetScreenSize(int(screen.x), int(screen.y));
+        Step();
+        EXPECT_LT(t->fittedFontSize(), 90);
+        EXPECT_FALSE(t->overflows());
+        EXPECT_LE(t->measuredSize().x, 500.5f);
+        UiRect r = rt->ScreenRect();
+        Vec2 lo, size = Extent(ui.drawList(), &lo);
+        float slack = 2 + r.w * 0.02f; // glyph bearings reach a little past the advances
+        EXPECT_GE(lo.x, r.x - slack);
+        EXPECT_LE(lo.x + size.x, r.x + r.w + slack);
+        EXPECT_LE(size.y, r.h + slack);
+    }
+}
+
+// Glyphs the Latin face lacks come from the language's own face, measured on the same em;
+// another language drops it again.
+TEST_F(TextTest, TheLanguagesOwnFaceDrawsWhatTheLatinFaceLacks) {
+    FontLibrary fonts;
+    Font* latin = fonts.Get(true);
+    ASSERT_NE(latin, nullptr);
+    const uint32_t sun = 0x65E5, a = 'a';
+    EXPECT_FALSE(latin->Covers(sun));
+    ASSERT_TRUE(fonts.CanShow("JA")) << "fonts-noto-cjk is part of the setup";
+    EXPECT_TRUE(fonts.CanShow("FR")); // the Latin faces cover it
+    EXPECT_TRUE(FontLibrary::ScriptFaceFiles("FR", false).empty());
+    float latinA = latin->Advance(a, 40);
+    fonts.SetLanguage("JA");
+    EXPECT_TRUE(latin->Covers(sun));
+    EXPECT_NEAR(latin->Advance(sun, 40), 40, 1); // a full-width character is one em
+    EXPECT_EQ(latin->Advance(a, 40), latinA);    // Latin letters stay the Latin face's
+    EXPECT_TRUE(latin->GetGlyph(sun, 40, fonts.atlas()).visible);
+    fonts.SetLanguage("DE");
+    EXPECT_FALSE(latin->Covers(sun));
+}
+
+// A regular cut standing in for bold is drawn thicker, and measured as it is drawn.
+TEST_F(TextTest, AThickenedFaceGrowsItsGlyphsAndAdvances) {
+    auto files = FontLibrary::ScriptFaceFiles("KO", false);
+    ASSERT_FALSE(files.empty());
+    Font plain, thick;
+    ASSERT_TRUE(plain.Load(files[0].file, files[0].index));
+    ASSERT_TRUE(thick.Load(files[0].file, files[0].index));
+    thick.SetEmbolden(true);
+    GlyphAtlas atlas;
+    for (int px : {20, 50, 100}) {
+        SCOPED_TRACE(px);
+        const Glyph g = plain.GetGlyph(0xD55C, px, atlas), t = thick.GetGlyph(0xD55C, px, atlas);
+        float grow = float(Font::EmboldenPixels(float(px)));
+        EXPECT_GE(grow, 1);
+        EXPECT_FLOAT_EQ(t.advance, g.advance + grow);
+        EXPECT_FLOAT_EQ(t.x1 - t.x0, g.x1 - g.x0 + grow);
+        EXPECT_FLOAT_EQ(thick.Advance(0xD55C, float(px)), t.advance);
+    }
 }
 
 TEST(Utf8Test, DecodesAndReplacesMalformedBytes) {
@@ -90,6 +202,7 @@ TEST_F(TextTest, GlyphsStayValidWhenTheAtlasStartsOver) {
     RectTransform* rt = MakeRect("Big", {1248, 2688});
     auto* big = rt->gameObject()->AddComponent<Text>();
     big->fontSize = 300;
+    big->minFontSize = 300; // held at its size
     big->text = "ABCDEFGHIJKLMN";
     Step();
     int generation = ui.fonts().atlas().generation();

@@ -6,6 +6,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "game/bonus/BonusMenu.h"
+#include "game/services/MvTranslatedText.h"
 
 namespace bonustest {
 namespace {
@@ -61,7 +62,9 @@ TEST_F(BonusMenuTest, OffersUpToTwoDistinctAllowedInactiveBonuses) {
         std::set<std::string> keys;
         for (BonusButton* b : offered) {
             keys.insert(b->data()->key);
-            EXPECT_EQ(b->tName->text, b->data()->key);
+            auto* name = b->tName->gameObject()->GetComponent<MvTranslatedText>();
+            ASSERT_NE(name, nullptr);
+            EXPECT_EQ(name->key, "BONUS_" + b->data()->key); // the bonus's name, translated
             EXPECT_EQ(b->iIcon->sprite, b->data()->sprite);
             EXPECT_TRUE(b->bActivate->interactable);
         }

@@ -185,15 +185,19 @@ TEST_F(DataSettingsTest, LanguageButtonSwitchesAndStoresTheLanguage) {
     Step();
     ASSERT_TRUE(settings->bLang->gameObject()->activeSelf());
     auto* label = settings->bLang->gameObject()->GetComponentInChildren<engine::Text>();
-    EXPECT_EQ(label->text, "EN");
+    // The flag and the language's own name; a press goes to the next language.
+    const std::vector<engine::Language>& languages = platform->translation().languages();
+    EXPECT_EQ(label->text, "English");
     engine::GameObject* title = world->Find("MVManager/SettingsPanel/Content/Window/Title");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->GetComponent<engine::Text>()->text, "Settings");
     ASSERT_TRUE(settings->bLang->Click());
-    EXPECT_EQ(platform->translation().currentLanguage(), "FR");
-    EXPECT_EQ(label->text, "FR");
-    EXPECT_EQ(title->GetComponent<engine::Text>()->text, "Réglages");
-    EXPECT_EQ(engine::Prefs::GetString("LANGUAGE1"), "FR");
+    const engine::Language& next = languages[1];
+    EXPECT_EQ(platform->translation().currentLanguage(), next.code);
+    EXPECT_EQ(label->text, next.name);
+    EXPECT_EQ(title->GetComponent<engine::Text>()->text, next.texts.at("SETTINGS"));
+    EXPECT_NE(next.texts.at("SETTINGS"), "Settings");
+    EXPECT_EQ(engine::Prefs::GetString("LANGUAGE1"), next.code);
 }
 
 TEST_F(DataSettingsTest, VersionLabelDoublePressOpensTheDebuggingScreen) {

@@ -320,7 +320,7 @@ def gzip_all(site):
     return total
 
 
-def publish(site, page_dir, inputs, scripts):
+def publish(site, page_dir, inputs, scripts=None):
     """Writes the game's files (inputs: their paths by plain name) into site under their
     content names, then the page naming them, the service worker with the build's list, and
     the gzip copies. site already holds the manifest and icons. Returns (version, gzip KB)."""
@@ -333,7 +333,7 @@ def publish(site, page_dir, inputs, scripts):
             f.write(data)
         files[name] = {"url": url, "bytes": len(data), "gzip": gzip_file(os.path.join(site, url), data)}
     version = build_version(site, page_dir)
-    write_page(site, page_dir, version, files, scripts)
+    write_page(site, page_dir, version, files, scripts or {})
     write_service_worker(page_dir, site, version)
     return version, gzip_all(site) // 1024
 

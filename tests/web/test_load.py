@@ -129,7 +129,7 @@ def publish(site, mark):
     """This build's site again, with a mark in the page and one in the game's code, as a
     later build would differ."""
     page = tempfile.mkdtemp(prefix="dino_page_")
-    for name in ("index.html", "loader.js", "sw.js"):
+    for name in ("index.html", "loader.js", "sw.js") + stage.PAGE_FILES:
         shutil.copy(os.path.join(ROOT, "web", name), page)
     path = os.path.join(page, "index.html")
     with open(path, encoding="utf-8") as f:
@@ -143,10 +143,11 @@ def publish(site, mark):
     os.makedirs(site)
     shutil.copytree(os.path.join(SITE, "icons"), os.path.join(site, "icons"), ignore=shutil.ignore_patterns("*.gz"))
     shutil.copy(os.path.join(SITE, "manifest.webmanifest"), site)
+    scripts = stage.copy_page_files(page, site)
     stage.publish(site, page, {"dinoforge-data.js": os.path.join(BUILD, "stage", "dinoforge-data.js"),
                                "dinoforge.data": os.path.join(BUILD, "stage", "dinoforge.data"),
                                "dinoforge.js": game,
-                               "dinoforge.wasm": os.path.join(BUILD, "app", "web", "dinoforge.wasm")})
+                               "dinoforge.wasm": os.path.join(BUILD, "app", "web", "dinoforge.wasm")}, scripts)
     shutil.rmtree(page)
     return site
 

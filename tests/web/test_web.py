@@ -208,9 +208,10 @@ class Landscape(unittest.TestCase):
             g = WebGame(b, server.url).open()
             g.wait_state("Home")
             self.assertEqual(b.eval("dinoforge.layout"), "fill")
-            # The player picks French in the settings (the browser speaks English).
+            # The player picks French in the settings (the browser speaks English): each press
+            # goes to the next language, French among the first few.
             self.assertTrue(tap_until(g, "bSetting", lambda: active(g, "Lang")))
-            self.assertTrue(tap_until(g, "Lang", lambda: g.prefs().get("LANGUAGE1") == "FR", tries=1))
+            self.assertTrue(tap_until(g, "Lang", lambda: g.prefs().get("LANGUAGE1") == "FR", tries=12))
             self.assertEqual(b.eval("dinoforge.audioState()"), ["running"])
 
             b.set_metrics(width=844, height=390)

@@ -253,6 +253,8 @@ void VirtualCamera::Describe(FieldVisitor& v) {
     v.Field("followOffset", followOffset);
     v.Field("framePadding", framePadding);
     v.Field("alignWithGroup", alignWithGroup);
+    v.Field("aimTowardGroup", aimTowardGroup);
+    v.Field("keepBottom", keepBottom);
     v.Field("fieldOfView", fieldOfView);
     v.Field("priority", priority);
     v.Field("positionDamping", positionDamping);

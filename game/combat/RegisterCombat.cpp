@@ -7,6 +7,7 @@
 #include "game/combat/CombatLayers.h"
 #include "game/combat/EnemyVision.h"
 #include "game/combat/HitFeedback.h"
+#include "game/combat/SideTint.h"
 #include "game/combat/IADino.h"
 #include "game/combat/Player.h"
 #include "game/spells/RegisterSpells.h"
@@ -63,6 +64,7 @@ void RegisterCombatComponents() {
     ComponentRegistry::Register<EnemyVision>();
     ComponentRegistry::Register<AgentController>();
     ComponentRegistry::Register<HitFeedback>();
+    ComponentRegistry::Register<SideTint>();
     AddPlayerMethods();
     AddDinoMethods();
     layers::Setup();

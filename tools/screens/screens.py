@@ -10,8 +10,11 @@ however fast the machine draws.
   tools/screens --strips    animation strips instead: the user's dinosaur (a biped and a
                             four-legged body) running, attacking and dying, one row of frames
                             each, strip_<body>_<state>.png
+  tools/screens --contrast  also measures, on each level shot, how each fighter in view stands
+                            out from its ground (contrast.py) into contrast.json
 """
 import argparse
+import json
 import os
 import shutil
 import subprocess
@@ -24,6 +27,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 from driver import Game  # noqa: E402
 
 sys.path.insert(0, HERE)
+import contrast  # noqa: E402
 import sheet  # noqa: E402
 
 W, H = 540, 1170
@@ -42,9 +46,11 @@ STRIP_BODIES = {"biped": 0, "quad": 1}
 
 
 class Shooter:
-    def __init__(self, binary, out):
+    def __init__(self, binary, out, measure_contrast=False):
         self.binary, self.out = binary, out
         self.written = []
+        self.measure_contrast = measure_contrast
+        self.contrasts = {}
 
     def game(self, prefs=None):
         """A fresh game on its own save folder, restarted once when prefs must be in place at start."""
@@ -151,6 +157,9 @@ class Shooter:
             self.play(g)
             g.step(120)
             self.shot(g, name)
+            if self.measure_contrast:
+                self.contrasts[name] = contrast.measure(g, self.out, name)
+                print("screens: contrast %s %s" % (name, " ".join("%s %.2f" % c for c in self.contrasts[name])))
         finally:
             g.quit()
 
@@ -203,6 +212,7 @@ def main():
     ap.add_argument("--out", default=os.path.join(ROOT, "build", "screens"))
     ap.add_argument("--only", default=None, help="only the screens whose group starts with this")
     ap.add_argument("--strips", action="store_true", help="animation strips of the user's dinosaur instead")
+    ap.add_argument("--contrast", action="store_true", help="measure the fighters' contrast on the level shots")
     args = ap.parse_args()
     if not os.environ.get("DISPLAY"):
         if not shutil.which("xvfb-run"):
@@ -213,11 +223,14 @@ def main():
         print("screens: %s not built (scripts/build release)" % args.binary, file=sys.stderr)
         return 2
     os.makedirs(args.out, exist_ok=True)
-    s = Shooter(args.binary, args.out)
+    s = Shooter(args.binary, args.out, args.contrast)
     if args.strips:
         s.strips()
         return 0
     s.all(args.only)
+    if args.contrast:
+        with open(os.path.join(args.out, "contrast.json"), "w") as f:
+            json.dump(s.contrasts, f, indent=1)
     if not args.only:
         path = os.path.join(args.out, "contact.png")
         sheet.write(path, s.written)

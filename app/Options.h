@@ -9,6 +9,7 @@ struct Options {
     double dt = 1.0 / 60.0;
     bool fixedStep = false; // windowed too: every frame advances the game by dt
     bool noSound = false;   // no sound device: the game's sounds run on their clocks, unheard
+    bool noFeel = false;    // no feedback layer (damage numbers, hit-stop, shake): the same game
     unsigned long long seed = 0;
     bool seedGiven = false;
     std::string dataDir; // the save folder; empty = the platform's per-user folder

@@ -12,6 +12,7 @@
 #include "game/combat/EnemyVision.h"
 #include "game/combat/HitFeedback.h"
 #include "game/combat/Player.h"
+#include "game/feel/Feel.h"
 #include "game/services/GameServices.h"
 #include "game/spells/Spell.h"
 
@@ -112,10 +113,12 @@ void Boss::TakeDamage(float number) {
                          engine::Random::Range(0.8f, 1.2f), "", HIT_SOUND_DELTA);
     links::UpdateLifeBar(_uiBar.get(), _currentHp / _maxHp);
     HitFeedback::ShowOn(gameObject());
+    Feel::Hit({transform()->position() + engine::Vec3(0, FEEL_HEIGHT, 0), number, FeelSide::Enemy});
     if (_currentHp <= 0) Die();
 }
 
 void Boss::Die() {
+    Feel::Ask("boss death", {transform()->position()});
     if (!_deathFeedback.empty())
         if (const engine::Template* t = engine::Resources::LoadTemplate(_deathFeedback.path))
             if (auto* fx = engine::InstantiateTemplate(*t, transform()->position(), engine::Quat(1, 0, 0, 0)))

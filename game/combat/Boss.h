@@ -19,6 +19,8 @@ namespace Morvane {
 class Boss : public MVBehaviour {
 public:
     DINO_COMPONENT(Boss, MVBehaviour)
+    // Where its hit feedback starts, above its feet (metres).
+    static constexpr float FEEL_HEIGHT = 4.5f;
     void Describe(engine::FieldVisitor& v) override;
 
     // The boss faces the user's dinosaur only during this last part of each recovery.

@@ -14,6 +14,7 @@
 #include "game/combat/EnemyVision.h"
 #include "game/combat/HitFeedback.h"
 #include "game/combat/Player.h"
+#include "game/feel/Feel.h"
 #include "game/services/GameServices.h"
 #include "game/spells/Spell.h"
 
@@ -198,10 +199,13 @@ void IADino::TakeDamage(float number) {
                          engine::Random::Range(0.8f, 1.2f), std::to_string(GetInstanceID()), 0.5f);
     links::UpdateLifeBar(_uiBar.get(), _currentHp / _maxHp);
     HitFeedback::ShowOn(gameObject());
+    Feel::Hit({transform()->position() + engine::Vec3(0, FEEL_HEIGHT, 0), number,
+               _isEnemy ? FeelSide::Enemy : FeelSide::Own});
     if (_currentHp <= 0) Die();
 }
 
 void IADino::Die() {
+    Feel::Ask("death", {transform()->position()});
     if (!_deathFeedback.empty())
         if (const engine::Template* t = engine::Resources::LoadTemplate(_deathFeedback.path))
             if (auto* fx = engine::InstantiateTemplate(*t, transform()->position(), engine::Quat(1, 0, 0, 0)))

@@ -7,9 +7,10 @@
 #include "game/combat/CombatLayers.h"
 #include "game/combat/EnemyVision.h"
 #include "game/combat/HitFeedback.h"
-#include "game/combat/SideTint.h"
 #include "game/combat/IADino.h"
 #include "game/combat/Player.h"
+#include "game/combat/SideTint.h"
+#include "game/feel/Feel.h"
 #include "game/spells/RegisterSpells.h"
 
 namespace Morvane {
@@ -65,6 +66,7 @@ void RegisterCombatComponents() {
     ComponentRegistry::Register<AgentController>();
     ComponentRegistry::Register<HitFeedback>();
     ComponentRegistry::Register<SideTint>();
+    ComponentRegistry::Register<Feel>();
     AddPlayerMethods();
     AddDinoMethods();
     layers::Setup();

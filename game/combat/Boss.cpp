@@ -43,6 +43,7 @@ void Boss::Describe(engine::FieldVisitor& v) {
     v.Field("_currentHp", _currentHp);
     v.Field("_deathFeedback", _deathFeedback);
     v.Field("_uiBar", _uiBar);
+    v.Field("nameKey", nameKey);
     v.Field("_pattern", _pattern);
     v.Field("_currentTimerAttack", _currentTimerAttack);
     v.Field("_previousAttack", _previousAttack);

@@ -4,6 +4,7 @@
 // casts its spells in a fixed, repeating pattern. It counts as one enemy of the level, takes
 // damage like the computer dinosaurs and dies with an animation and a death effect. Its
 // attack animations are started by its spells, through `animator`.
+#include <string>
 #include <vector>
 
 #include "engine/core/Fields.h"
@@ -35,6 +36,8 @@ public:
     std::vector<float> _timerAttacks;
     std::vector<engine::AssetPath> _prefabAttacks;
     engine::Ref<engine::Animator> animator;
+    // The translation key of the boss's name, shown over its bar at the top of the screen.
+    std::string nameKey;
 
     void Awake() override;
     void Start() override;

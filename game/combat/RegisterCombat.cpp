@@ -10,6 +10,7 @@
 #include "game/combat/IADino.h"
 #include "game/combat/Player.h"
 #include "game/combat/SideTint.h"
+#include "game/feel/BossBar.h"
 #include "game/feel/Feel.h"
 #include "game/spells/RegisterSpells.h"
 
@@ -67,6 +68,7 @@ void RegisterCombatComponents() {
     ComponentRegistry::Register<HitFeedback>();
     ComponentRegistry::Register<SideTint>();
     ComponentRegistry::Register<Feel>();
+    ComponentRegistry::Register<BossBar>();
     AddPlayerMethods();
     AddDinoMethods();
     layers::Setup();

@@ -23,7 +23,7 @@ void LifeBarUi::Awake() {
     if (engine::Transform* parent = transform()->parent())
         if (engine::Transform* trail = parent->Find("Lost"))
             _trail = trail->gameObject()->GetComponent<engine::MeshRenderer>();
-    _trailAmount = _fillAmount;
+    _lost.Reset(_fillAmount);
     // A copied bar keeps the full geometry of its original, whatever its fill.
     if (_fullWidth < 0) {
         engine::Transform* t = transform();
@@ -40,7 +40,7 @@ engine::Transform* LifeBarUi::pivot() const {
 
 void LifeBarUi::Update() {
     MVBehaviour::Update();
-    if (_trail && _trailAmount != _fillAmount) StepTrail();
+    if (_trail && _lost.amount != _fillAmount) StepTrail();
     // Far from the detail focus a bar is off screen or tiny: it turns on its turns only, and
     // in between neither it nor its hierarchy is touched (whether it is far is looked at
     // again on its turns).
@@ -61,22 +61,14 @@ void LifeBarUi::UpdateUI(float value) {
     // NaN (a fighter without maximum health) reads as empty too.
     const float before = _fillAmount;
     _fillAmount = std::isnan(value) ? 0.f : engine::Clamp01(value);
-    if (_fillAmount < before) _trailHold = TRAIL_HOLD;
+    if (_fillAmount < before) _lost.Blow();
     ApplyFill();
 }
 
-// The trail runs on real time: a hit-stop or a slow-motion look leaves it as the eye sees it.
 void LifeBarUi::StepTrail() {
-    const float dt = engine::Time::unscaledDeltaTime();
-    if (_trailAmount < _fillAmount) {
-        _trailAmount = _fillAmount; // healed: nothing lost to show
-    } else if (_trailHold > 0) {
-        _trailHold -= dt;
-    } else {
-        _trailAmount = std::max(_fillAmount, _trailAmount - TRAIL_SPEED * dt);
-    }
-    Fit(_trail->transform(), _trailAmount);
-    _trail->SetEnabled(_trailAmount > 0 && _fillAmount > 0);
+    _lost.Step(_fillAmount, engine::Time::unscaledDeltaTime());
+    Fit(_trail->transform(), _lost.amount);
+    _trail->SetEnabled(_lost.amount > 0 && _fillAmount > 0);
 }
 
 void LifeBarUi::Fit(engine::Transform* quad, float amount) const {

@@ -10,6 +10,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/render/RenderComponents.h"
+#include "game/feel/LostTrail.h"
 #include "game/frame/MVBehaviour.h"
 
 namespace Morvane {
@@ -31,7 +32,7 @@ public:
     void UpdateUI(float value);
 
     float fillAmount() const { return _fillAmount; }
-    float trailAmount() const { return _trailAmount; }
+    float trailAmount() const { return _lost.amount; }
     engine::MeshRenderer* image() const { return _image.get(); }
     // The object turned toward the camera (the grandparent), or null.
     engine::Transform* pivot() const;
@@ -44,8 +45,7 @@ private:
     engine::Ref<engine::MeshRenderer> _image;
     engine::Ref<engine::MeshRenderer> _trail;
     float _fillAmount = 1;
-    float _trailAmount = 1;
-    float _trailHold = 0;
+    LostTrail _lost{TRAIL_HOLD, TRAIL_SPEED};
     float _fullWidth = -1; // the quad's width when full; read from the template at creation
     float _keptEdge = 0;   // local x of the end the fill keeps
     bool _far = false;     // far from the detail focus when last looked at

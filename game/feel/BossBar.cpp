@@ -39,7 +39,8 @@ Boss* BossBar::FindBoss() {
         label->key = _boss->nameKey;
         label->Refresh();
     }
-    _lost = _fraction = 1;
+    _fraction = 1;
+    _lost.Reset(1);
     return _boss.get();
 }
 
@@ -50,17 +51,11 @@ void BossBar::Update() {
     Show(boss != nullptr);
     if (!boss) return;
     const float now = boss->MaxHp() > 0 ? std::clamp(boss->CurrentHp() / boss->MaxHp(), 0.f, 1.f) : 0.f;
-    if (now < _fraction) _hold = LOST_HOLD;
+    if (now < _fraction) _lost.Blow();
     _fraction = now;
-    const float dt = engine::Time::unscaledDeltaTime();
-    if (_lost < _fraction)
-        _lost = _fraction;
-    else if (_hold > 0)
-        _hold -= dt;
-    else
-        _lost = std::max(_fraction, _lost - LOST_SPEED * dt);
+    _lost.Step(_fraction, engine::Time::unscaledDeltaTime());
     if (fill) fill->fillAmount = _fraction;
-    if (lost) lost->fillAmount = _lost;
+    if (lost) lost->fillAmount = _lost.amount;
 }
 
 } // namespace Morvane

@@ -3,6 +3,7 @@
 // the fill follows the boss's health, a pale part behind it shows the health just lost and
 // runs down after a moment (on real time). Hidden when no live boss is in play.
 #include "engine/core/Ref.h"
+#include "game/feel/LostTrail.h"
 #include "game/frame/MVBehaviour.h"
 
 namespace engine {
@@ -26,7 +27,7 @@ public:
 
     void Update() override;
     bool shown() const;
-    float lostAmount() const { return _lost; }
+    float lostAmount() const { return _lost.amount; }
 
 private:
     Boss* FindBoss();
@@ -37,7 +38,8 @@ private:
     engine::Ref<engine::Image> lost;
     engine::Ref<MvTranslatedText> label;
     engine::Ref<Boss> _boss;
-    float _fraction = 1, _lost = 1, _hold = 0;
+    float _fraction = 1;
+    LostTrail _lost{LOST_HOLD, LOST_SPEED};
     int _sinceLook = LOOK_INTERVAL;
 };
 

@@ -118,7 +118,21 @@ void Boss::TakeDamage(float number) {
     if (_currentHp <= 0) Die();
 }
 
+// A run carries the boss's model ahead of its body: a boss that dies in the middle of one
+// falls where its model is, rather than sliding back to where the run began.
+void Boss::BringBodyToModel() {
+    engine::Transform* model = animator ? animator->transform() : nullptr;
+    if (!model || model == transform()) return;
+    engine::Vec3 ahead = model->position() - transform()->position();
+    ahead.y = 0;
+    if (glm::length(ahead) < 0.01f) return;
+    transform()->SetPosition(transform()->position() + ahead);
+    const engine::Vec3 local = model->localPosition();
+    model->SetLocalPosition({0, local.y, 0});
+}
+
 void Boss::Die() {
+    BringBodyToModel();
     Feel::Ask("boss death", {transform()->position()});
     if (!_deathFeedback.empty())
         if (const engine::Template* t = engine::Resources::LoadTemplate(_deathFeedback.path))

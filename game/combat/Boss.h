@@ -60,6 +60,7 @@ public:
 private:
     void TurnTowardPlayer();
     void Die();
+    void BringBodyToModel();
 
     engine::Ref<engine::Transform> _posStartSpell;
     float _maxHp = 200;

@@ -208,7 +208,10 @@ void IADino::Die() {
     Feel::Ask("death", {transform()->position()});
     if (!_deathFeedback.empty())
         if (const engine::Template* t = engine::Resources::LoadTemplate(_deathFeedback.path))
-            if (auto* fx = engine::InstantiateTemplate(*t, transform()->position(), engine::Quat(1, 0, 0, 0)))
+            // Lifted off the floor, so the undergrowth and the props around never hide it.
+            if (auto* fx = engine::InstantiateTemplate(
+                    *t, transform()->position() + engine::Vec3(0, FEEL_HEIGHT * 0.5f, 0),
+                    engine::Quat(1, 0, 0, 0)))
                 engine::Destroy(fx, DEATH_FEEDBACK_LIFETIME);
     Untrigger(animator(), {"attack1", "attack2", "walk", "run"});
     Trigger(animator(), "dying");

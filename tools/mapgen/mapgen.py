@@ -210,9 +210,10 @@ def decor(index, theme_name, taken):
             continue
         if (x - SPAWN[0]) ** 2 + (z - SPAWN[2]) ** 2 < DECOR_SPAWN_CLEAR ** 2:
             continue
-        out.append(node("Bush%d" % k, template="Props/" + prop_name("Bush", theme_name, k),
-                        position=[round(x, 2), 0, round(z, 2)], rotation=[0, round(rng.uniform(0, 360), 1), 0],
-                        scale=[round(s, 2)] * 3))
+        # Coarse numbers: the arenas travel to the browser, and undergrowth needs no precision.
+        out.append(node("Scrub%d" % k, template="Props/" + prop_name("Bush", theme_name, k),
+                        position=[round(x, 1), 0, round(z, 1)], rotation=[0, int(rng.uniform(0, 360)), 0],
+                        scale=[round(s, 1)] * 3))
     return out
 
 

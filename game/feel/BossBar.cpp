@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/ui/Graphic.h"
 #include "game/combat/Boss.h"
-#include "game/flow/Bridges.h"
 #include "game/flow/Game.h"
 #include "game/services/MvTranslatedText.h"
 
@@ -32,7 +32,11 @@ Boss* BossBar::FindBoss() {
     _boss = nullptr;
     if (++_sinceLook < LOOK_INTERVAL) return nullptr;
     _sinceLook = 0;
-    _boss = static_cast<Boss*>(bridge::FirstActiveOfType("Boss"));
+    for (Boss* b : gameObject()->world()->FindObjectsOfType<Boss>())
+        if (b->isActiveAndEnabled() && b->CurrentHp() > 0) {
+            _boss = b;
+            break;
+        }
     if (!_boss) return nullptr;
     // A new boss: its name, and a full bar to start from.
     if (label && label->key != _boss->nameKey) {

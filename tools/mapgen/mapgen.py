@@ -196,7 +196,7 @@ def exists(content, path):
 # Undergrowth that fills the floor between the props: walk-through bushes only (no collider,
 # so the navigation mesh and every path stay as they are), drawn in the props' merged batches.
 # It has its own seeded sequence, after everything else: the rest of an arena is unchanged.
-DECOR_COUNT = 110
+DECOR_COUNT = 80
 DECOR_SPAWN_CLEAR = 7.0
 
 

@@ -8,10 +8,10 @@ struct Options {
     bool headless = false;
     double dt = 1.0 / 60.0;
     bool fixedStep = false; // windowed too: every frame advances the game by dt
-    bool noSound = false;
+    bool noSound = false;         // no sound device: the game's sounds run on their clocks, unheard
+    bool noFeel = false;          // no feedback layer (damage numbers, hit-stop, shake): the same game
     std::string privacyPage;      // replaces the configured privacy policy address when set
-    bool soundAfterTouch = false; // the device opens on the player's first touch (the browser)   // no sound
-                                  // device: the game's sounds run on their clocks, unheard
+    bool soundAfterTouch = false; // the device opens on the player's first touch (the browser)
     unsigned long long seed = 0;
     bool seedGiven = false;
     std::string dataDir; // the save folder; empty = the platform's per-user folder

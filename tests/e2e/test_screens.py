@@ -92,8 +92,13 @@ class Screens(unittest.TestCase):
         play = self.shot("play")
         self.assertGreater(play.distinct_colours(), 12)
         # The kill counter and the spell buttons are on screen.
+        # The counter's dark panel: well below the ground beside it (whatever the theme's ground).
         x, y = self.widget_centre("KillCounter")
-        self.assertGreater(self.share(play, (x - 60, y - 20, x + 60, y + 20), lambda p: max(p) < 90), 0.3)
+        def median_beside(x0):
+            beside = sorted(max(p) for p in play.region(x0, y - 20, x0 + 70, y + 20))
+            return beside[len(beside) // 2]
+        ground = max(median_beside(x - 200), median_beside(x + 130))  # a prop may stand on one side
+        self.assertGreater(self.share(play, (x - 60, y - 20, x + 60, y + 20), lambda p: max(p) < ground - 60), 0.3)
         x, y = self.widget_centre("bSpell1")
         self.assertGreater(self.share(play, (x - 30, y - 30, x + 30, y + 30), lambda p: max(p) > 120), 0.3)
 

@@ -5,9 +5,11 @@
 #include <functional>
 
 #include "CustomFixture.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Selectable.h"
 #include "game/combat/Player.h"
 #include "game/customisation/DinoPositionInCustom.h"
+#include "game/customisation/StandTurn.h"
 #include "game/flow/Map.h"
 #include "game/flow/Menus.h"
 
@@ -189,6 +191,52 @@ TEST_F(HomeMenuTest, ThePlayButtonFollowsTheLockOfTheChosenParts) {
         EXPECT_TRUE(PlayInteractable()) << c.key;
         Step();
     }
+}
+
+// How far round the stand dinosaur faces from the camera, in degrees (0: straight at it).
+float AngleFromCamera(const engine::Transform* stand) {
+    engine::Vec3 f = stand->forward();
+    return glm::degrees(std::atan2(std::abs(f.x), -f.z)); // the camera looks along +z
+}
+
+TEST_F(HomeMenuTest, TheStandTurnsItsFrontToTheCameraAndTheChosenPartOrADragTurnsIt) {
+    engine::InputSystem input;
+    world->AddSubsystem(&input);
+    BootGame();
+    auto* turn = world->Find("GameScene/MenuManager")->GetComponent<StandTurn>();
+    ASSERT_NE(turn, nullptr);
+    engine::Transform* stand = menu->GetCurrentDino()->transform();
+    struct Step_ {
+        const char* what;
+        std::function<void()> act;
+        float seconds;
+        float minAngle, maxAngle;
+    } steps[] = {
+        {"at rest: a front three-quarter", [] {}, 3, 10, 60},
+        {"at rest, later in the sway", [] {}, 4, 10, 60},
+        {"a new tail turns the tail to the camera", [&] { custom->ChangeTail(1); }, 1.2f, 120, 180},
+        {"a new head turns the face to the camera", [&] { custom->ChangeHead(1); }, 1.2f, 0, 35},
+        {"back at rest after the hold", [] {}, 4, 10, 60},
+    };
+    for (const Step_& s : steps) {
+        s.act();
+        Step(int(s.seconds * 60));
+        const float a = AngleFromCamera(stand);
+        EXPECT_GE(a, s.minAngle) << s.what;
+        EXPECT_LE(a, s.maxAngle) << s.what;
+    }
+    // A drag outside the buttons turns it by hand, and it stays there a moment after.
+    const float before = turn->yaw();
+    engine::Input::InjectPointer(engine::PointerPhase::Began, 624, 1500);
+    Step();
+    engine::Input::InjectPointer(engine::PointerPhase::Moved, 744, 1500);
+    Step();
+    EXPECT_NEAR(turn->yaw(), before - 120 * turn->degreesPerPixel, 1) << "the drag turns the stand";
+    engine::Input::InjectPointer(engine::PointerPhase::Ended, 744, 1500);
+    const float dropped = turn->yaw();
+    Step(30);
+    EXPECT_NEAR(turn->yaw(), dropped, 0.5f) << "held where the finger left it";
+    world->RemoveSubsystem(&input);
 }
 
 } // namespace

@@ -42,10 +42,44 @@ def fresh(src, dst):
 PAGE_FILES = ("messages.js", "page.js", "privacy.html")
 
 
-def copy_page_files(page, site):
-    """Copies the page's files into site; its scripts under their content names, as the game's
-    files are, so a new page never runs with an older build's script kept by the worker.
-    Returns the scripts' names in the site by their plain names."""
+# The page's texts are the game's texts of these keys, in every language of its tables.
+PAGE_TEXT_PREFIX = "WEB_"
+MESSAGES_MARK = "/* staged: WEB_ texts */ {}"
+
+
+def page_texts(content):
+    """The WEB_ texts of content/Localization by language code; a language lacking one that
+    English has is an error naming both."""
+    folder = os.path.join(content, "Localization")
+    tables = {}
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".json"):
+            continue
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            table = json.load(f)
+        tables[table["code"]] = {k: v for k, v in table["texts"].items() if k.startswith(PAGE_TEXT_PREFIX)}
+    if "EN" not in tables:
+        raise ValueError("%s: no EN.json" % folder)
+    for code, texts in tables.items():
+        for key in tables["EN"]:
+            if key not in texts:
+                raise ValueError("%s/%s.json: no text for %s" % (folder, code, key))
+    return tables
+
+
+def with_page_texts(script, content):
+    """messages.js with its table filled from the game's tables."""
+    if MESSAGES_MARK not in script:
+        raise ValueError("messages.js: no %s" % MESSAGES_MARK)
+    # As escapes: the script reads the same whatever charset it is served with.
+    return script.replace(MESSAGES_MARK, json.dumps(page_texts(content), indent=1, sort_keys=True))
+
+
+def copy_page_files(page, site, content):
+    """Copies the page's files into site (messages.js with the game's texts); its scripts
+    under their content names, as the game's files are, so a new page never runs with an
+    older build's script kept by the worker. Returns the scripts' names in the site by their
+    plain names."""
     urls = {}
     for name in PAGE_FILES:
         src = os.path.join(page, name)
@@ -54,6 +88,8 @@ def copy_page_files(page, site):
             continue
         with open(src, "rb") as f:
             data = f.read()
+        if name == "messages.js":
+            data = with_page_texts(data.decode("utf-8"), content).encode("utf-8")
         urls[name] = content_name(name, data)
         with open(os.path.join(site, urls[name]), "wb") as f:
             f.write(data)
@@ -357,7 +393,7 @@ def main():
     os.makedirs(os.path.join(site, "icons"))
     appicon.write_icons(os.path.join(site, "icons"))
     subset_script_fonts(args.content, os.path.join(site, ON_DEMAND), work)
-    scripts = copy_page_files(args.page, site)
+    scripts = copy_page_files(args.page, site, args.content)
     write_manifest(site)
     inputs = {name: os.path.join(work, name) for name in GAME_FILES[:2]}
     inputs.update({name: os.path.join(args.game, name) for name in GAME_FILES[2:]})

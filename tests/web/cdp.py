@@ -113,6 +113,24 @@ class JsonSocket:
             pass
 
 
+def speaking(language):
+    """A script for a new document: the browser's languages are `language` alone."""
+    return ("Object.defineProperty(navigator, 'languages', {get: function () { return ['%s']; }});"
+            "Object.defineProperty(navigator, 'language', {get: function () { return '%s'; }});"
+            % (language, language))
+
+
+def messages_js(site=SITE):
+    """The page's own table of texts (the site's messages.js, staged from the game's tables),
+    by language and key."""
+    names = [n for n in os.listdir(site) if re.fullmatch(r"messages\.[0-9a-f]{16}\.js", n)]
+    if len(names) != 1:
+        raise AssertionError("the site has no single messages.js: %s" % names)
+    with open(os.path.join(site, names[0]), encoding="utf-8") as f:
+        text = f.read()
+    return json.loads(text[text.index("= ") + 2:text.rindex(";")])
+
+
 class Server:
     """web/serve.py on 127.0.0.1 and a free port (cross-origin isolated when asked, for a
     fine clock in the page)."""

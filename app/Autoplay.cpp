@@ -7,7 +7,6 @@
 
 #include "app/GameApp.h"
 #include "app/Platform.h"
-#include "engine/assets/Registry.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
@@ -15,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "game/DriverState.h"
 #include "game/combat/Boss.h"
+#include "game/combat/CombatLinks.h"
 #include "game/combat/IADino.h"
 #include "game/combat/Pickups.h"
 #include "game/combat/Player.h"
@@ -315,19 +315,10 @@ engine::Vec3 Autoplay::Unstick(const BotView& view, const BotMove& move) {
 }
 
 void Autoplay::Steer(const engine::Vec3& worldDir) {
-    // The stick maps to the ground along the camera's right and forward: invert that.
+    // The dinosaur maps the stick to the ground along the game camera's right and forward
+    // (which turn with the player in a boss fight): invert the same mapping.
     engine::Vec3 fwd(0, 0, 1), right(1, 0, 0);
-    for (const char* camType : {"Cam", "Camera"}) {
-        const engine::ComponentType* t = engine::ComponentRegistry::Find(camType);
-        if (!t) continue;
-        for (engine::Component* c : _app.world().FindObjectsOfType<engine::Component>())
-            if (t->isInstance(c)) {
-                fwd = c->transform()->forward();
-                right = c->transform()->right();
-                break;
-            }
-        break;
-    }
+    Morvane::links::CameraAxes(fwd, right);
     fwd.y = right.y = 0;
     if (glm::length(fwd) > 1e-4f) fwd = glm::normalize(fwd);
     if (glm::length(right) > 1e-4f) right = glm::normalize(right);

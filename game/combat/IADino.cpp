@@ -74,7 +74,9 @@ engine::Animator* IADino::animator() const {
 
 void IADino::Awake() {
     MVBehaviour::Awake();
-    _animator = gameObject()->GetComponentInChildren<engine::Animator>();
+    // A level reveals its enemies by switching on their spawn group: the look below is not
+    // active yet while the dinosaur wakes, so it is searched among inactive children too.
+    _animator = gameObject()->GetComponentInChildren<engine::Animator>(true);
     _agent = agents::Find(gameObject());
     currentState = StateIA::WANDER;
     layers::Setup(); // the matrix is the process's: a reset one (tests) is written again

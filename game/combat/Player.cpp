@@ -145,13 +145,32 @@ void Player::SetSpells(std::vector<engine::AssetPath> spells) {
 }
 
 void Player::OnMoveJoystick(engine::Vec2 vector, JoystickAction action) {
+    // The finger's state is kept even during an attack, so the run goes on where the finger
+    // points once the attack is over, and a lift during an attack is not missed.
+    _steerHeld = action == JoystickAction::EXECUTING;
+    if (_steerHeld) _heldSteer = vector;
     if (_currentTimerAttack > 0) return;
     if (action == JoystickAction::ENDED) {
         Untrigger(_animator.get(), {"run"});
         Trigger(_animator.get(), "iddle");
         return;
     }
-    if (action != JoystickAction::EXECUTING) return;
+    if (action == JoystickAction::EXECUTING) Steer(vector);
+}
+
+// A finger resting on the stick sends no moves: its last direction is steered again every
+// frame, until the finger lifts or the stick loses its drag (the game screen hidden).
+void Player::KeepSteering() {
+    if (!_steerHeld) return;
+    const UiJoystick* joystick = _joystick.get();
+    if (!joystick || !joystick->isPan()) {
+        _steerHeld = false;
+        return;
+    }
+    if (_currentTimerAttack <= 0) Steer(_heldSteer);
+}
+
+void Player::Steer(engine::Vec2 vector) {
     const float a = std::clamp(vector.x, -1.f, 1.f);
     const float b = std::clamp(vector.y, -1.f, 1.f);
     engine::Vec3 forward, right;
@@ -209,6 +228,7 @@ void Player::OnDisable() {
 void Player::Update() {
     MVBehaviour::Update();
     engine::DetailFocus::Set(transform()->position(), DETAIL_RADIUS);
+    KeepSteering();
     if (_currentTimerAttack <= 0) return;
     _currentTimerAttack -= engine::Time::deltaTime();
     if (_currentTimerAttack > 0) return;

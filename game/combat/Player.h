@@ -70,6 +70,9 @@ public:
 private:
     void SubscribeJoystick();
     void SetBar();
+    // Aims the agent 3 units ahead in the stick's direction, seen from the game camera.
+    void Steer(engine::Vec2 vector);
+    void KeepSteering();
 
     engine::Ref<UiJoystick> _joystick;
     std::vector<engine::AssetPath> currentSpells;
@@ -86,6 +89,8 @@ private:
     bool _isGiant = false;
     bool _babies = false;
     bool _joystickBound = false;
+    bool _steerHeld = false; // a finger drags the stick; _heldSteer is its last vector
+    engine::Vec2 _heldSteer{0, 0};
 };
 
 } // namespace Morvane

@@ -17,6 +17,10 @@ void CustomPartData::Describe(engine::FieldVisitor& v) {
 
 void CustomPartDatas::Start() {
     Datas<CustomPartData>::Start();
+    RestoreUnlocks();
+}
+
+void CustomPartDatas::RestoreUnlocks() {
     if (PackDatas* packs = PackDatas::Get())
         for (PackData& pack : packs->GetAllDatas())
             pack.UnlockAllParts();

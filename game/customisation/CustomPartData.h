@@ -42,6 +42,9 @@ public:
     // Restores the packs, the grants and the stored unlocks (after every unlock track's
     // creation step has locked its parts).
     void Start() override;
+    // The same restoring, for a screen that needs it before this catalogue's first frame;
+    // running it again changes nothing.
+    void RestoreUnlocks();
     // Applies the stored all-of-a-kind grants to the parts that are not special-pack parts.
     void UpdatePackUnlocks();
 };

@@ -127,12 +127,76 @@ void UICustomisation::OnDisable() {
 void UICustomisation::AssembleFirstDinosaur() {
     if (_assembled) return;
     _assembled = true;
+    RestoreChoices();
     ChangePart(SLOT_BODY, 0);
+}
+
+namespace {
+const char* ChosenKey(int slot) {
+    return slot == UICustomisation::SLOT_HEAD   ? DataManager::CHOSENHEAD
+           : slot == UICustomisation::SLOT_TAIL ? DataManager::CHOSENTAIL
+                                                : DataManager::CHOSENBODY;
+}
+const char* SlotName(int slot) {
+    return slot == UICustomisation::SLOT_HEAD ? "head" : slot == UICustomisation::SLOT_TAIL ? "tail" : "body";
+}
+} // namespace
+
+// The parts chosen in the last run come back while they are still unlocked; any other stored
+// choice leaves the slot on its first part.
+void UICustomisation::RestoreChoices() {
+    DataManager* store = DATAMANAGER.get();
+    if (!store) return;
+    // The home screen may assemble its dinosaur before the catalogue's first frame: what the
+    // store unlocked is applied first, so a stored choice is judged on it.
+    if (CustomPartDatas* parts = CustomPartDatas::Get()) parts->RestoreUnlocks();
+    for (int slot : {SLOT_HEAD, SLOT_BODY, SLOT_TAIL}) {
+        const int key = store->GetChosenPart(ChosenKey(slot));
+        if (key < 0) continue;
+        Slot s = SlotOf(slot);
+        auto it = std::find(s.keys->begin(), s.keys->end(), key);
+        CustomPartData* part = it == s.keys->end() ? nullptr : FindPart(key);
+        const char* problem = !part                 ? "is not one in the catalogue"
+                              : !part->IsUnlocked() ? "is no longer unlocked"
+                                                    : nullptr;
+        if (!problem) {
+            *s.index = int(it - s.keys->begin());
+            continue;
+        }
+        engine::Debug::LogWarning(std::string("UICustomisation: the stored ") + SlotName(slot) + " " +
+                                  std::to_string(key) + " " + problem + "; the first " + SlotName(slot) +
+                                  " is chosen");
+    }
+}
+
+void UICustomisation::RememberChoice(int slot, const CustomPartData& part) {
+    DataManager* store = DATAMANAGER.get();
+    if (!store || !part.IsUnlocked()) return; // a locked part is only being looked at
+    if (store->GetChosenPart(ChosenKey(slot)) != part.Key())
+        store->SetChosenPart(ChosenKey(slot), part.Key());
 }
 
 void UICustomisation::Update() {
     MVBehaviour::Update();
     if (engine::Input::GetKey(engine::KeyCode::T)) everythingUnlocked = true;
+    if (engine::Input::GetKeyDown(engine::KeyCode::T)) UnlockEveryPart();
+}
+
+// The developer shortcut: every part of the catalogue unlocked and stored, as a reward
+// would; the parts on show lose their overlays and Play is offered.
+void UICustomisation::UnlockEveryPart() {
+    CustomPartDatas* parts = CustomPartDatas::Get();
+    if (!parts) return;
+    DataManager* store = DATAMANAGER.get();
+    for (CustomPartData& part : parts->GetAllDatas()) {
+        if (part.IsUnlocked()) continue;
+        part.SetIsUnlocked(true);
+        if (store) store->AddUnlock(part.Key());
+    }
+    engine::Debug::Log("Every part unlocked (T)");
+    for (int slot : {SLOT_HEAD, SLOT_BODY, SLOT_TAIL})
+        if (CustomPartData* part = ChosenPart(slot)) ShowLock(slot, !part->IsUnlocked());
+    custom::EnablePlay(IsPlayable());
 }
 
 void UICustomisation::AddTo(int& index, int value, int listCount) {
@@ -206,6 +270,7 @@ void UICustomisation::ChangePart(int slot, int value) {
     if (!part) return;
     ShowLock(slot, !part->IsUnlocked());
     custom::EnablePlay(IsPlayable());
+    RememberChoice(slot, *part);
     InstantiatePrefab(*part, slot);
 }
 
@@ -319,6 +384,7 @@ void UICustomisation::InstantiateInSlot(int slot, int key) {
     auto it = std::find(s.keys->begin(), s.keys->end(), key);
     if (it != s.keys->end()) *s.index = int(it - s.keys->begin());
     custom::EnablePlay(IsPlayable());
+    RememberChoice(slot, *part);
 }
 
 std::vector<engine::AssetPath> UICustomisation::GiveSpells() const {

@@ -42,6 +42,8 @@ public:
     void UnlockTail();
     void UnlockPartRewarded(int key);
     void UnlockPart(int key);
+    // Unlocks and stores every part of the catalogue (the T key on the home screen).
+    void UnlockEveryPart();
     void InstantiateHead(int key);
     void InstantiateTail(int key);
     bool IsPlayable() const;
@@ -83,6 +85,9 @@ private:
     void FillRow(int row, const std::vector<int>& keys);
     // Puts the first dinosaur together on the stand, once.
     void AssembleFirstDinosaur();
+    void RestoreChoices();
+    // Stores an unlocked part as the slot's choice, for the next run.
+    void RememberChoice(int slot, const CustomPartData& part);
 
     engine::Ref<UIMenuManager> _menuManager;
     std::vector<engine::Ref<engine::Image>> _overview;

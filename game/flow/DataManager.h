@@ -1,6 +1,6 @@
 #pragma once
 // DataManager: the game's progress (level, bosses beaten, unlocked parts, unlock-track
-// offset, the all-of-a-kind flags, name and character). Nothing is cached: every read goes
+// offset, the all-of-a-kind flags, the chosen parts, name and character). Nothing is cached: every read goes
 // to the key-value store and every write goes straight to it.
 #include <string>
 #include <vector>
@@ -22,6 +22,9 @@ public:
     static constexpr const char* ALLHEADS = "ALLHEADS";
     static constexpr const char* ALLBODIES = "ALLBODIES";
     static constexpr const char* ALLTAILS = "ALLTAILS";
+    static constexpr const char* CHOSENHEAD = "CHOSENHEAD";
+    static constexpr const char* CHOSENBODY = "CHOSENBODY";
+    static constexpr const char* CHOSENTAIL = "CHOSENTAIL";
 
     static constexpr int DEFAULT_LEVEL = 1;
     static constexpr int DEFAULT_UNLOCKLEVEL = 0;
@@ -54,6 +57,11 @@ public:
     void SetAllBodiesUnlocked(bool value) { SetBool(ALLBODIES, value); }
     bool AllTailsUnlocked() const { return GetBool(ALLTAILS, DEFAULT_ALLTAILS); }
     void SetAllTailsUnlocked(bool value) { SetBool(ALLTAILS, value); }
+
+    // The part key last chosen on the assembly screen under one of the CHOSEN* keys; -1 when
+    // none is stored.
+    int GetChosenPart(const char* slotKey) const { return GetInt(slotKey, -1); }
+    void SetChosenPart(const char* slotKey, int partKey) { SetInt(slotKey, partKey); }
 
     std::string GetPseudo() const { return GetString(PSEUDO, "Player"); }
     void SetPseudo(const std::string& pseudo) { SetString(PSEUDO, pseudo); }

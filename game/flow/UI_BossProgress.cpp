@@ -54,7 +54,9 @@ void UI_BossProgress::Init() {
 int UI_BossProgress::GetLevel() const {
     DataManager* data = dataManager();
     if (!data || _levelCount < 1) return 0;
-    int p = (data->GetLevel() - data->BossLevel() - 1) % _levelCount;
+    // The level's place in the boss cycle, as the level loader counts it (a boss at the last
+    // point of each cycle); the bosses already won take no part in it.
+    int p = (data->GetLevel() - 1) % _levelCount;
     return p < 0 ? p + _levelCount : p; // a damaged store must not index before the first point
 }
 

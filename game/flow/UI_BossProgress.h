@@ -30,7 +30,7 @@ public:
     void ShowProgress(Game::States state);
     static void SetPointIcon(engine::GameObject* point, const engine::AssetPath& icon);
 
-    // Points already passed in the current cycle.
+    // Points already passed in the current cycle: (level - 1) modulo the point count.
     int GetLevel() const;
     void ShowLevel();
     void ShowWinLevel();

@@ -6,11 +6,11 @@ import tempfile
 
 
 class Game:
-    def __init__(self, binary, data_dir=None, content=None, extra=(), windowed=False):
+    def __init__(self, binary, data_dir=None, content=None, extra=(), windowed=False, seed=7):
         self.data_dir = data_dir or tempfile.mkdtemp(prefix="dino_e2e_")
         ads = [] if "--ads" in extra else ["--ads", "instant"]  # extra may ask for another mode
         args = [binary] + ([] if windowed else ["--headless"]) + [
-            "--driver", "--seed", "7"] + ads + ["--data-dir", self.data_dir]
+            "--driver", "--seed", str(seed)] + ads + ["--data-dir", self.data_dir]
         if content:
             args += ["--content", content]
         args += list(extra)

@@ -1,6 +1,6 @@
 """The desktop keys, through the driver's key events: W A S D and the arrows steer the user's
 dinosaur, Escape presses the back, close or decline button in view, Space and Shift cast the
-two spells."""
+two spells; a finger held still on the joystick keeps the dinosaur running."""
 import math
 import os
 import sys
@@ -63,6 +63,33 @@ class Keys(unittest.TestCase):
         still = self.player_position()
         g.step(30)
         self.assertLess(math.dist(still, self.player_position()), 0.3)
+
+    def test_a_finger_held_still_keeps_the_dinosaur_running_until_it_lifts(self):
+        self.g.quit()
+        self.g = g = Game(BINARY, extra=["--width", "390", "--height", "844"])
+        g.start_playing()
+        g.step(30)
+        where = self.player_position
+        x, y = 195, 300
+        self.assertTrue(g.send(cmd="touch", phase="down", x=x, y=y)["ok"])
+        g.step(1)
+        for _ in range(7):
+            x += 10
+            g.send(cmd="touch", phase="move", x=x, y=y)
+            g.step(1)
+        start = where()
+        track = []
+        for _ in range(6):
+            g.step(20)
+            track.append(math.dist(start, where()))
+        # Each fifth of a second under a still finger covers ground again (25 m/s at most).
+        steps = [b - a for a, b in zip([0] + track, track)]
+        self.assertTrue(all(s > 1.0 for s in steps), ("the dinosaur stopped under the finger", steps))
+        g.send(cmd="touch", phase="up", x=x, y=y)
+        g.step(40)
+        still = where()
+        g.step(30)
+        self.assertLess(math.dist(still, where()), 0.3, "the dinosaur ran on after the finger lifted")
 
     def test_escape_declines_the_offer_closes_the_settings_and_leaves_the_game(self):
         g = self.g

@@ -86,6 +86,35 @@ class Progress(unittest.TestCase):
         finally:
             g.quit()
 
+    def test_the_chosen_dinosaur_comes_back_after_a_restart(self):
+        def chosen(game):
+            panel = game.objects(component="UICustomisation")[0]["id"]
+            r = game.send(cmd="call", id=panel, component="UICustomisation", method="GetChosen")["result"]
+            return panel, {slot: r[slot]["key"] for slot in ("head", "body", "tail")}
+
+        g = Game(BINARY)
+        try:
+            g.wait_state("Home")
+            g.step(5)
+            panel, first = chosen(g)
+            for method, arg in (("InstantiateHead", 2003), ("InstantiateTail", 3003), ("ChangeBody", 1)):
+                g.send(cmd="call", id=panel, component="UICustomisation", method=method, args=[arg])
+            g.step(2)
+            _, picked = chosen(g)
+            self.assertEqual((picked["head"], picked["tail"]), (2003, 3003))
+            self.assertNotEqual(picked["body"], first["body"])
+            # At level 3 a bonus offer covers the home screen as the game starts.
+            g.send(cmd="prefs-set", key="LEVEL1", value=3)
+        finally:
+            g.quit()
+        again = Game(BINARY, data_dir=g.data_dir)
+        try:
+            again.wait_state("Home")
+            again.step(5)
+            self.assertEqual(chosen(again)[1], picked)
+        finally:
+            again.quit()
+
 
 class BadData(unittest.TestCase):
     def test_a_corrupt_save_file_is_set_aside_and_the_game_runs(self):
@@ -130,6 +159,24 @@ class Bot(unittest.TestCase):
             self.assertIn(g["result"], ("win", "lose"))
         errors = [l for l in p.stderr.splitlines() if l.startswith("error:")]
         self.assertEqual(errors, [])
+
+    def test_the_bot_beats_every_boss(self):
+        # The boss camera turns with the fight: the bot must steer by the camera the dinosaur
+        # steers by. A lost boss level is replayed, so a few games end on its win.
+        for level, bosses, arena in ((5, 0, "Boss0"), (10, 1, "Boss1"), (15, 2, "Boss2")):
+            with self.subTest(arena=arena):
+                g = Game(BINARY)
+                g.wait_state("Home")
+                g.send(cmd="prefs-set", key="LEVEL1", value=level)
+                g.send(cmd="prefs-set", key="BOSSLEVEL1", value=bosses)
+                g.quit()
+                p = subprocess.run([BINARY, "--headless", "--autoplay", "3", "--seed", "11", "--ads", "instant",
+                                    "--data-dir", g.data_dir], capture_output=True, text=True, timeout=900)
+                self.assertEqual(p.returncode, 0, p.stderr[-3000:])
+                games = [json.loads(l) for l in p.stdout.splitlines() if l.startswith("{")]
+                self.assertEqual(games[0]["map"], arena, games)
+                fights = [x["result"] for x in games if x["map"] == arena]
+                self.assertIn("win", fights, games)
 
 
 if __name__ == "__main__":

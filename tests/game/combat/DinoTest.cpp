@@ -1,5 +1,8 @@
 // Computer dinosaurs from their real templates: attack patterns and recovery times, the
 // multipliers they hand their spells, damage over time, kill counting and the sight volume.
+#include <algorithm>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "CombatFixture.h"
@@ -83,6 +86,48 @@ TEST_F(DinoTest, PatternZeroOneOneUsesBothRecoveryTimesInOrder) {
     }
     for (size_t i = 0; i < 4; ++i)
         EXPECT_NEAR((casts[i + 1].frame - casts[i].frame) * DT, gaps[i], 2.5f * DT) << "gap " << i;
+}
+
+// A level keeps its enemies in a spawn group that is revealed when play starts: each enemy
+// wakes inside a hierarchy being switched on. Wandering, chasing and striking must show on
+// the look's animator for every enemy kind.
+TEST_F(DinoTest, EveryEnemyKindAnimatesItsWalkRunAndAttacks) {
+    for (const std::string& path : engine::Resources::ListFolder("Dinos", {".json"})) {
+        if (path.find("Dinos/Enemy") != 0) continue;
+        SCOPED_TRACE(path);
+        engine::GameObject* group = world->CreateGameObject("ToSpawn");
+        group->SetActive(false);
+        engine::GameObject* go = engine::InstantiateTemplate(path, group->transform());
+        ASSERT_NE(go, nullptr);
+        group->SetActive(true);
+        auto* dino = go->GetComponent<EnemyDino>();
+        ASSERT_NE(dino, nullptr);
+        ASSERT_NE(dino->animator(), nullptr) << "no animator found at wake";
+        auto states = [&](int frames) {
+            std::set<std::string> seen;
+            for (int f = 0; f < frames; ++f) {
+                Frames(1);
+                seen.insert(dino->animator()->currentStateName());
+            }
+            return seen;
+        };
+        EXPECT_TRUE(states(10).count("walk")) << "wandering";
+
+        engine::GameObject* foe = Dummy({0, 0, 30});
+        dino->_target = foe;
+        dino->currentState = IADino::StateIA::ATTACK;
+        EXPECT_TRUE(states(10).count("run")) << "chasing";
+
+        foe->transform()->SetPosition(go->transform()->position() + engine::Vec3(0, 0, 2));
+        std::set<std::string> striking = states(60 * 12);
+        EXPECT_TRUE(striking.count("attack1")) << "striking";
+        const nlohmann::json pattern = Read(*dino, "_pattern");
+        const bool second = std::any_of(pattern.begin(), pattern.end(), [](const auto& p) { return p != 0; });
+        EXPECT_EQ(striking.count("attack2") > 0, second) << "striking, pattern " << pattern.dump();
+        engine::Destroy(group);
+        engine::Destroy(foe);
+        Frames(1);
+    }
 }
 
 TEST_F(DinoTest, SpellsGetTheSideAndMultiplierOfTheirCaster) {

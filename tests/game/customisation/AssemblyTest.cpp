@@ -76,10 +76,21 @@ TEST_F(AssemblyTest, SteppingPassesOverHiddenPartsAndWrapsAround) {
     EXPECT_TRUE(engine::Debug::Contains("Not displayable : 2001"));
 }
 
-TEST_F(AssemblyTest, HoldingTheTKeyStopsThePassingOver) {
+// The developer shortcut: T unlocks every part for good, so a locked part on show loses its
+// overlay and Play can be pressed; stepping then passes over nothing.
+TEST_F(AssemblyTest, TheTKeyUnlocksEveryPartAndStoresIt) {
     engine::InputSystem input;
     world->AddSubsystem(&input);
     SetHeads({2000}, {});
+    custom->InstantiateHead(2001);
+    custom->ChangeHead(0);
+    ASSERT_TRUE(HeadLockShown());
+    ASSERT_FALSE(custom->IsPlayable());
+    std::vector<int> locked;
+    for (const std::vector<int>* keys : {&custom->keysHead(), &custom->keysBody(), &custom->keysTail()})
+        for (int key : *keys)
+            if (!Part(key)->IsUnlocked()) locked.push_back(key);
+    ASSERT_FALSE(locked.empty());
     Step();
     EXPECT_FALSE(custom->everythingUnlocked);
     engine::Input::InjectKey(engine::KeyCode::T, true);
@@ -88,8 +99,16 @@ TEST_F(AssemblyTest, HoldingTheTKeyStopsThePassingOver) {
     Step();
     world->RemoveSubsystem(&input);
     EXPECT_TRUE(custom->everythingUnlocked) << "never cleared once set";
+    EXPECT_FALSE(HeadLockShown());
+    EXPECT_TRUE(custom->IsPlayable());
+    for (const std::vector<int>* keys : {&custom->keysHead(), &custom->keysBody(), &custom->keysTail()})
+        for (int key : *keys)
+            EXPECT_TRUE(Part(key)->IsUnlocked()) << key;
+    const std::vector<int> stored = data->GetUnlocks();
+    for (int key : locked)
+        EXPECT_TRUE(std::find(stored.begin(), stored.end(), key) != stored.end()) << key << " not stored";
     custom->ChangeHead(1);
-    EXPECT_EQ(ChosenHead(), 2001);
+    EXPECT_EQ(ChosenHead(), 2002);
 }
 
 TEST_F(AssemblyTest, UnlockingTheChosenPartLiftsTheOverlay) {
@@ -104,6 +123,56 @@ TEST_F(AssemblyTest, UnlockingTheChosenPartLiftsTheOverlay) {
     EXPECT_EQ(data->GetUnlocks().back(), 2004);
     custom->UnlockPart(424242); // names no part: nothing happens
     EXPECT_EQ(ChosenHead(), 2004);
+}
+
+// The chosen head, body and tail come back on the next launch while they are unlocked.
+TEST_F(AssemblyTest, TheChosenPartsComeBackAfterARestart) {
+    custom->ChangeBody(1);
+    const int body = custom->ChosenPart(UICustomisation::SLOT_BODY)->Key();
+    ASSERT_NE(body, 1000);
+    custom->InstantiateHead(2003);
+    custom->InstantiateTail(3003);
+    // A locked part on show is only being looked at: the last unlocked head stays the choice.
+    custom->ChangeHead(1);
+    ASSERT_FALSE(custom->ChosenPart(UICustomisation::SLOT_HEAD)->IsUnlocked());
+    Restart();
+    EXPECT_EQ(custom->ChosenPart(UICustomisation::SLOT_BODY)->Key(), body);
+    EXPECT_EQ(ChosenHead(), 2003);
+    EXPECT_EQ(custom->ChosenPart(UICustomisation::SLOT_TAIL)->Key(), 3003);
+    ASSERT_NE(StandBody(), nullptr);
+    EXPECT_EQ(StandBody()->gameObject()->name, "Body" + std::to_string(body));
+    ASSERT_NE(custom->currentHeadObject(), nullptr);
+    EXPECT_EQ(custom->currentHeadObject()->transform()->parent(),
+              PivotOf(StandBody(), Pivot::TypePivot::HEAD));
+    EXPECT_TRUE(custom->IsPlayable());
+    EXPECT_EQ(Errors(), "");
+}
+
+// A stored choice that is unknown or locked leaves its slot on the first part, says
+// so, and is replaced by that part.
+TEST_F(AssemblyTest, AStoredChoiceThatCannotBeWornFallsBackToTheFirstPart) {
+    struct Case {
+        const char* slotKey;
+        int slot, stored, first;
+        const char* message;
+    };
+    const Case cases[] = {
+        {DataManager::CHOSENHEAD, UICustomisation::SLOT_HEAD, 2004, 2000,
+         "the stored head 2004 is no longer unlocked"},
+        {DataManager::CHOSENTAIL, UICustomisation::SLOT_TAIL, 424242, 3000,
+         "the stored tail 424242 is not one in the catalogue"},
+        {DataManager::CHOSENBODY, UICustomisation::SLOT_BODY, 2003, 1000,
+         "the stored body 2003 is not one in the catalogue"},
+    };
+    for (const Case& c : cases) {
+        data->SetChosenPart(c.slotKey, c.stored);
+        engine::Debug::ClearCapture();
+        Restart();
+        EXPECT_EQ(custom->ChosenPart(c.slot)->Key(), c.first) << c.message;
+        EXPECT_TRUE(engine::Debug::Contains(c.message)) << c.message;
+        EXPECT_EQ(data->GetChosenPart(c.slotKey), c.first) << c.message;
+        EXPECT_TRUE(custom->IsPlayable()) << c.message;
+    }
 }
 
 TEST_F(AssemblyTest, ABodyChangeKeepsTheChosenHeadAndTail) {

@@ -10,6 +10,8 @@ namespace {
 
 class BossProgressTest : public UnlockFixture {
 protected:
+    static constexpr const char* BOSS_MAP = "Maps/Boss0";
+
     void BuildTrack(int level, int bosses,
                     json track = {{"name", "BossProgress"}, {"template", "UI/BossProgress"}}) {
         engine::Prefs::SetInt("LEVEL1", level);
@@ -19,7 +21,8 @@ protected:
                       json::array({
                           {{"name", "DataManager"}, {"components", json::array({{{"type", "DataManager"}}})}},
                           {{"name", "ResourcesManager"},
-                           {"components", json::array({{{"type", "ResourcesManager"}}})}},
+                           {"components", json::array({{{"type", "ResourcesManager"},
+                                                        {"bossMaps", json::array({BOSS_MAP})}}})}},
                           {{"name", "Canvas"},
                            {"components", json::array({{{"type", "RectTransform"}}, {{"type", "Canvas"}}})},
                            {"children", json::array({track})}},
@@ -54,11 +57,14 @@ TEST_F(BossProgressTest, AStrangePointCountIsNamedAndHeld) {
     EXPECT_NE(Errors().find("_levelCount"), std::string::npos) << Errors();
 }
 
-TEST_F(BossProgressTest, ThePositionSubtractsTheBossesWon) {
+// The position is the level's place in the boss cycle, whatever the bosses won: the boss
+// point comes exactly at the levels where the level loader picks a boss map.
+TEST_F(BossProgressTest, ThePositionIsTheLevelsPlaceInTheLoadersBossCycle) {
     struct Case {
         int level, bosses, position;
     };
-    const Case cases[] = {{1, 0, 0}, {4, 0, 3}, {5, 0, 4}, {6, 1, 4}, {7, 1, 0}, {12, 2, 4}};
+    const Case cases[] = {{1, 0, 0},  {4, 0, 3},  {5, 0, 4},  {6, 1, 0},  {7, 1, 1},  {9, 1, 3},
+                          {10, 1, 4}, {11, 2, 0}, {12, 2, 1}, {15, 2, 4}, {16, 3, 0}, {0, 0, 4}};
     for (const Case& c : cases) {
         TearDown();
         SetUp();
@@ -69,6 +75,10 @@ TEST_F(BossProgressTest, ThePositionSubtractsTheBossesWon) {
         for (int i = 0; i < 5; ++i)
             EXPECT_FLOAT_EQ(Segment(i), i < std::min(c.position, 4) ? 1.f : 0.f) << c.level << " " << i;
         EXPECT_EQ(UI_BossProgress::PointIcon(boss->points().back().get()), boss->iconBoss());
+        if (c.level < 1) continue; // a damaged store: no map is due
+        const engine::Template* bossMap = engine::Resources::LoadTemplate(BOSS_MAP);
+        EXPECT_EQ(MVBehaviour::RESOURCESMANAGER->PeekMap() == bossMap, c.position == 4)
+            << "level " << c.level;
     }
 }
 
@@ -109,9 +119,6 @@ TEST_F(BossProgressTest, AWinAtTheBossKeepsTheBossIcon) {
     // A new cycle after the boss clears every point but the boss.
     engine::Prefs::SetInt("LEVEL1", 6);
     engine::Prefs::SetInt("BOSSLEVEL1", 1);
-    boss->ShowProgress(Game::States::Home);
-    EXPECT_EQ(boss->GetLevel(), 4);
-    engine::Prefs::SetInt("LEVEL1", 7);
     boss->ShowProgress(Game::States::Home);
     EXPECT_EQ(FilledPoints(), 0);
     EXPECT_FLOAT_EQ(Segment(4), 0.f);

@@ -2,6 +2,7 @@
 // The screens of the game states. AMenu is the base the state machine shows and hides;
 // MenuHome (assembly and bonuses), MenuGame (kill counter, spell buttons, back),
 // MenuLose (retry) and MenuWin (next) each lead back home through an interstitial request.
+#include <string>
 #include <vector>
 
 #include "engine/ui/Graphic.h"
@@ -38,7 +39,8 @@ public:
     engine::Ref<engine::GameObject> noConnection;
 
     void DisplayCustom(bool value);
-    void EnablePlay(bool value);
+    // Off, Play shows reasonKey's text (why it is off) in place of its own.
+    void EnablePlay(bool value, const std::string& reasonKey = {});
     // Shows the no-connection notice while offline, hides it otherwise.
     void CheckConnection();
 
@@ -57,6 +59,14 @@ public:
     engine::Ref<engine::Image> spellIcon1;
     engine::Ref<engine::Image> spellIcon2;
     engine::Ref<engine::Button> bExplosion;
+    // The back button opens the pause panel; game time stands still while it is up.
+    engine::Ref<engine::GameObject> pausePanel;
+    engine::Ref<engine::Button> bResume;
+    engine::Ref<engine::Button> bQuit;
+
+    void Pause();
+    void Resume();
+    bool paused() const { return _paused; }
 
     void UpdateUIKills(int killNumber, int maxEnemy);
     void SetSprites(const std::vector<engine::GameObject*>& spells);
@@ -65,10 +75,13 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
 
 private:
     engine::Ref<engine::Text> _textKills;
+    bool _paused = false;
+    float _timeScaleBeforePause = 1;
 };
 
 class MenuLose : public AMenu {

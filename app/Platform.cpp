@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "engine/anim/Animator.h"
@@ -65,6 +66,29 @@ std::string DefaultSaveDir() {
     SDL_free(p);
     return dir.empty() ? std::string("./save") : dir;
 }
+
+#ifdef __EMSCRIPTEN__
+// The page fetches a language's own face (staged in fonts/) into the folder the font library
+// reads, which makes the language showable. Until then the game stays in the language it shows.
+// clang-format off
+EM_JS(void, FetchScriptFacesJs, (const char* codePtr, const char* dirPtr), {
+    var code = UTF8ToString(codePtr);
+    var dir = UTF8ToString(dirPtr);
+    var name = code + '-Regular.otf';
+    fetch('fonts/' + name).then(function (r) {
+        if (!r.ok) throw new Error(name + ': ' + r.status);
+        return r.arrayBuffer();
+    }).then(function (data) {
+        FS.mkdirTree(dir);
+        FS.writeFile(dir + '/' + name, new Uint8Array(data));
+    }).catch(function (e) { console.warn('the glyphs of ' + code + ' did not arrive: ' + e); });
+});
+// clang-format on
+
+void FetchScriptFaces(const std::string& code) {
+    FetchScriptFacesJs(code.c_str(), engine::FontLibrary::CJK_DIR);
+}
+#endif
 
 // The device's languages, most preferred first ("ja-JP", "en-US"); `given` (a comma-separated
 // list) stands in for them when not empty.
@@ -164,7 +188,14 @@ void Platform::StartLanguage() {
     engine::TranslationService& translation = _impl->services->translation();
     engine::FontLibrary& fonts = _impl->ui->fonts();
     // A language is shown once its glyphs are there; the faces follow the language.
-    translation.canShow = [&fonts](const std::string& code) { return fonts.CanShow(code); };
+    translation.canShow = [&fonts](const std::string& code) {
+        if (fonts.CanShow(code)) return true;
+#ifdef __EMSCRIPTEN__
+        static std::set<std::string> asked;
+        if (asked.insert(code).second) FetchScriptFaces(code);
+#endif
+        return false;
+    };
     translation.onLanguageChanged.AddListener([&fonts](const std::string& code) { fonts.SetLanguage(code); });
     fonts.SetLanguage(translation.currentLanguage());
     // The first launch speaks the device's language; a choice made in the settings is stored

@@ -139,6 +139,35 @@ def subset_fonts(out, text_roots, work):
                         "--layout-features=kern", "--no-hinting", "--desubroutinize"], check=True)
 
 
+# Chinese, Japanese and Korean glyphs stay out of the packed data: each language's own face,
+# cut to the characters of its texts, is a file of the site that the page fetches when the
+# language is chosen or detected (the game shows English until it is there).
+CJK_FONTS = {"JA": 0, "KO": 1, "ZH-HANS": 2}  # face of Debian's Noto Sans CJK collection
+CJK_DIR = "/usr/share/fonts/opentype/noto"
+ON_DEMAND = "fonts"  # the site folder of these files
+
+
+def subset_script_fonts(content, out, work):
+    os.makedirs(out, exist_ok=True)
+    for code, index in CJK_FONTS.items():
+        table = os.path.join(content, "Localization", code + ".json")
+        with open(table, encoding="utf-8") as f:
+            texts = json.load(f)
+        chars = set(texts["name"]) | set("".join(texts["texts"].values())) | set("0123456789")
+        text_file = os.path.join(work, "glyphs-%s.txt" % code)
+        with open(text_file, "w", encoding="utf-8") as f:
+            f.write("".join(sorted(chars)))
+        # The regular cut only (the game thickens it for bold texts); each face of the
+        # collection maps its language's own forms, so no layout tables are needed.
+        src = os.path.join(CJK_DIR, "NotoSansCJK-Regular.ttc")
+        dst = os.path.join(out, "%s-Regular.otf" % code)
+        if fresh(src, dst) and fresh(table, dst):
+            continue
+        subprocess.run(["pyftsubset", src, "--font-number=%d" % index, "--text-file=" + text_file,
+                        "--output-file=" + dst, "--no-hinting", "--desubroutinize", "--layout-features="],
+                       check=True)
+
+
 def pack(args, work, site):
     cmd = [sys.executable, args.packager, os.path.join(site, "dinoforge.data"),
            "--js-output=" + os.path.join(site, "dinoforge-data.js")]
@@ -164,6 +193,8 @@ def site_files(site):
         for name in files:
             if name.endswith(".gz") or name == "sw.js":
                 continue
+            if os.path.relpath(folder, site).split(os.sep)[0] == ON_DEMAND:
+                continue  # kept by the service worker when first fetched
             out.append(os.path.relpath(os.path.join(folder, name), site).replace(os.sep, "/"))
     return sorted(out)
 
@@ -221,10 +252,14 @@ def main():
         shutil.copy2(os.path.join(args.game, name), site)
     shutil.copy2(os.path.join(args.page, "index.html"), site)
     appicon.write_icons(os.path.join(site, "icons"))
+    subset_script_fonts(args.content, os.path.join(site, ON_DEMAND), work)
     write_manifest(site)
     version = write_service_worker(args.page, site)
     total = gzip_all(site)
-    print("web: site %s (version %s), %d KB gzip" % (site, version, total // 1024))
+    on_demand = sum(os.path.getsize(os.path.join(site, ON_DEMAND, n))
+                    for n in os.listdir(os.path.join(site, ON_DEMAND)) if n.endswith(".gz"))
+    print("web: site %s (version %s), %d KB gzip at first load, %d KB more fetched on demand"
+          % (site, version, (total - on_demand) // 1024, on_demand // 1024))
 
 
 if __name__ == "__main__":

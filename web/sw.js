@@ -30,6 +30,11 @@ self.addEventListener('fetch', (event) => {
         .then((hit) => hit || caches.match('./index.html', { ignoreSearch: true }))));
     return;
   }
+  // Files fetched on demand (a language's glyphs, under fonts/) are kept once fetched.
+  const keep = (cache) => (response) => {
+    if (response.ok && url.pathname.includes('/fonts/')) cache.put(request, response.clone());
+    return response;
+  };
   event.respondWith(caches.open(CACHE).then((cache) =>
-    cache.match(request, { ignoreSearch: true }).then((hit) => hit || fetch(request))));
+    cache.match(request, { ignoreSearch: true }).then((hit) => hit || fetch(request).then(keep(cache)))));
 });

@@ -151,23 +151,43 @@ std::string TranslationService::Translate(const std::string& key,
     return Format(Translate(key), args);
 }
 
+namespace {
+// The number in "{n}" at `open` (and where it closes), or -1 when none stands there.
+long PlaceAt(const std::string& pattern, size_t open, size_t* close) {
+    if (pattern[open] != '{') return -1;
+    size_t end = pattern.find('}', open);
+    if (end == std::string::npos || end == open + 1 || end - open > 3) return -1;
+    long n = 0;
+    for (size_t i = open + 1; i < end; ++i) {
+        if (pattern[i] < '0' || pattern[i] > '9') return -1;
+        n = n * 10 + (pattern[i] - '0');
+    }
+    *close = end;
+    return n;
+}
+} // namespace
+
 std::string TranslationService::Format(const std::string& pattern, const std::vector<std::string>& args) {
     std::string out;
     size_t i = 0;
     while (i < pattern.size()) {
-        size_t close = pattern[i] == '{' ? pattern.find('}', i) : std::string::npos;
-        if (close != std::string::npos && close > i + 1 && close - i <= 3 &&
-            std::all_of(pattern.begin() + long(i) + 1, pattern.begin() + long(close), ::isdigit)) {
-            size_t n = std::stoul(pattern.substr(i + 1, close - i - 1));
-            if (n < args.size()) {
-                out += args[n];
-                i = close + 1;
-                continue;
-            }
+        size_t close = 0;
+        long n = PlaceAt(pattern, i, &close);
+        if (n >= 0 && size_t(n) < args.size()) {
+            out += args[size_t(n)];
+            i = close + 1;
+            continue;
         }
         out += pattern[i++];
     }
     return out;
+}
+
+size_t TranslationService::ValuesAsked(const std::string& pattern) {
+    size_t asked = 0, close = 0;
+    for (size_t i = 0; i < pattern.size(); ++i)
+        if (long n = PlaceAt(pattern, i, &close); n >= 0) asked = std::max(asked, size_t(n) + 1);
+    return asked;
 }
 
 } // namespace engine

@@ -59,6 +59,8 @@ public:
     std::string Translate(const std::string& key, const std::vector<std::string>& args) const;
     // Puts args[i] where the pattern says "{i}"; a place without a value stays as written.
     static std::string Format(const std::string& pattern, const std::vector<std::string>& args);
+    // How many values a pattern asks for: its highest "{n}" plus one.
+    static size_t ValuesAsked(const std::string& pattern);
     bool HasText(const std::string& key) const;
 
     Event<const std::string&> onLanguageChanged;

@@ -105,6 +105,23 @@ float Font::Kerning(uint32_t a, uint32_t b, float px) const {
     return float(it->second) * Scale(px);
 }
 
+namespace {
+// Each pixel takes the strongest coverage of the `grow` pixels to its left: strokes thicken to
+// the right by that much.
+std::vector<uint8_t> Thicken(const std::vector<uint8_t>& cov, int w, int h, int grow) {
+    int out = w + grow;
+    std::vector<uint8_t> thick(size_t(out) * size_t(h), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < out; ++x) {
+            uint8_t m = 0;
+            for (int k = std::max(0, x - grow); k <= std::min(w - 1, x); ++k)
+                m = std::max(m, cov[size_t(y) * size_t(w) + size_t(k)]);
+            thick[size_t(y) * size_t(out) + size_t(x)] = m;
+        }
+    return thick;
+}
+} // namespace
+
 bool Font::Has(uint32_t cp) const {
     if (!_impl) return false;
     auto it = _has.find(cp);
@@ -125,7 +142,7 @@ float Font::Advance(uint32_t cp, float px) const {
         stbtt_GetCodepointHMetrics(&_impl->info, int(cp), &adv, &lsb);
         it = _advances.emplace(cp, adv).first;
     }
-    return float(it->second) * Scale(px);
+    return float(it->second) * Scale(px) + (_embolden ? float(EmboldenPixels(px)) : 0.f);
 }
 
 const Glyph& Font::GetGlyph(uint32_t cp, int px, GlyphAtlas& atlas) {
@@ -142,7 +159,8 @@ const Glyph& Font::GetGlyph(uint32_t cp, int px, GlyphAtlas& atlas) {
     float s = Scale(float(px));
     int adv = 0, lsb = 0;
     stbtt_GetCodepointHMetrics(&_impl->info, int(cp), &adv, &lsb);
-    g.advance = adv * s;
+    int grow = _embolden ? EmboldenPixels(float(px)) : 0;
+    g.advance = adv * s + float(grow);
     int x0, y0, x1, y1;
     stbtt_GetCodepointBitmapBox(&_impl->info, int(cp), s, s, &x0, &y0, &x1, &y1);
     int w = x1 - x0, h = y1 - y0;
@@ -152,6 +170,11 @@ const Glyph& Font::GetGlyph(uint32_t cp, int px, GlyphAtlas& atlas) {
     if (w > 0 && h > 0) {
         std::vector<uint8_t> cov(size_t(w) * size_t(h));
         stbtt_MakeCodepointBitmap(&_impl->info, cov.data(), w, h, w, s, s, int(cp));
+        if (grow > 0) {
+            cov = Thicken(cov, w, h, grow);
+            w += grow;
+            x1 += grow;
+        }
         int ax, ay;
         if (!atlas.Insert(w, h, cov.data(), w, ax, ay)) {
             Debug::LogWarning("[UI] glyph atlas full: starting it over");
@@ -224,9 +247,13 @@ void FontLibrary::SetLanguage(const std::string& code) {
         _script[i].reset();
         if (!ScriptFaceFiles(code, i == 1).empty()) {
             auto face = std::make_unique<Font>();
-            // A bold cut that is missing falls back to the regular one.
-            if (LoadScriptFace(code, i == 1, *face) || LoadScriptFace(code, false, *face))
+            // A bold cut that is missing: the regular one, thickened.
+            if (LoadScriptFace(code, i == 1, *face)) {
                 _script[i] = std::move(face);
+            } else if (i == 1 && LoadScriptFace(code, false, *face)) {
+                face->SetEmbolden(true);
+                _script[i] = std::move(face);
+            }
         }
         if (Font* latin = Get(i == 1)) latin->SetFallback(_script[i].get());
     }

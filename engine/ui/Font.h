@@ -2,6 +2,7 @@
 // Fonts (stb_truetype) and the glyph atlas every text shares. Glyphs are rasterised at the
 // pixel size they are drawn at and packed in rows into one RGBA texture (white, coverage in
 // alpha). When the atlas is full it starts over; texts drawn after that re-add their glyphs.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -51,10 +52,16 @@ public:
     bool Load(const std::string& file, int index = 0);
     // Whether the face has a glyph for the codepoint; Covers: it or its fallback.
     bool Has(uint32_t codepoint) const;
-    bool Covers(uint32_t codepoint) const { return Has(codepoint) || (_fallback && _fallback->Has(codepoint)); }
+    bool Covers(uint32_t codepoint) const {
+        return Has(codepoint) || (_fallback && _fallback->Has(codepoint));
+    }
     // Where this face has no glyph, `fallback`'s glyph is used (its metrics scaled to the
     // same em), so one text can mix scripts. Not owned; null = none.
     void SetFallback(Font* fallback) { _fallback = fallback; }
+    // Draws every glyph thicker (a regular cut standing in for a missing bold one).
+    void SetEmbolden(bool on) { _embolden = on; }
+    // The pixels a thickened glyph grows by at a size.
+    static int EmboldenPixels(float px) { return std::max(1, int(px * 0.04f + 0.5f)); }
     bool loaded() const { return _loaded; }
     const std::string& file() const { return _file; }
 
@@ -81,6 +88,7 @@ private:
     mutable std::unordered_map<uint32_t, int> _advances; // font units
     int _generation = -1;
     Font* _fallback = nullptr;
+    bool _embolden = false;
     mutable std::unordered_map<uint32_t, bool> _has;
     // The face that draws a codepoint: this one, or the fallback when only it has the glyph.
     const Font& FaceFor(uint32_t codepoint) const;

@@ -113,8 +113,10 @@ Text::Fit Text::FitTo(Font& font, float w, float h, float ppu) const {
     // The largest size in [lo, hi] whose layout fits (sizes that fit are taken to form a
     // range from the floor up).
     auto largest = [&](int lo, int hi, bool wrapped, Fit* out) {
-        Fit best = layout(hi, wrapped);
-        if (!best.overflows) return *out = std::move(best), true;
+        if (Fit best = layout(hi, wrapped); !best.overflows) {
+            *out = std::move(best);
+            return true;
+        }
         Fit low = layout(lo, wrapped);
         if (low.overflows) return false;
         while (hi - lo > 1) {
@@ -127,11 +129,13 @@ Text::Fit Text::FitTo(Font& font, float w, float h, float ppu) const {
                 low = std::move(f);
             }
         }
-        return *out = std::move(low), true;
+        *out = std::move(low);
+        return true;
     };
     int floor = std::max(1, FloorSize()), top = std::max(floor, fontSize);
     Fit fit;
-    if (!largest(floor, top, false, &fit) && !(wrap && largest(floor, top, true, &fit))) fit = layout(floor, wrap);
+    if (!largest(floor, top, false, &fit) && !(wrap && largest(floor, top, true, &fit)))
+        fit = layout(floor, wrap);
     for (const Line& l : fit.lines)
         for (uint32_t cp : l.glyphs)
             fit.missingGlyphs += cp != ' ' && !font.Covers(cp);

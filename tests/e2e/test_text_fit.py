@@ -2,6 +2,7 @@
 (screens_walk) laid out for screens of 390x844 and of 360x640, once per language, as a device set to
 that language starts it. On each screen every shown text must lie inside its rectangle, at or above
 its floor size (and no floor below a readable size), with a glyph for every character."""
+import json
 import os
 import shutil
 import sys
@@ -72,6 +73,48 @@ class TextFit(unittest.TestCase):
                 with self.subTest(lang=lang, size=size):
                     problems += self.walk(lang, size)
         self.assertEqual(problems, [], "\n" + "\n".join(problems))
+
+
+class LanguageAtStart(unittest.TestCase):
+    """The first launch speaks the device's language (English when the game has none of the
+    device's); a language chosen in the settings is stored and wins over the device's."""
+
+    def play_label(self, data, locale):
+        g = Game(BINARY, data_dir=data, extra=["--locale", locale])
+        try:
+            g.wait_state("Home")
+            g.step(5)
+            return g, [o["text"]["text"] for o in g.objects(name="Label")
+                       if o["active"] and o.get("text") and o["path"].endswith("bPlay/Label")][0]
+        except Exception:
+            g.quit()
+            raise
+
+    def test_device_language_then_the_stored_choice(self):
+        data = tempfile.mkdtemp(prefix="dino_lang_")
+        self.addCleanup(shutil.rmtree, data, True)
+        for locale, expected in (("de-AT,en", "SPIELEN"), ("nl-NL,sv", "PLAY"), ("ja-JP", "\u30d7\u30ec\u30a4")):
+            g, label = self.play_label(data, locale)
+            g.quit()
+            self.assertEqual(label, expected, locale)
+        g = Game(BINARY, data_dir=data)
+        prefs = g.send(cmd="prefs")["prefs"]
+        g.quit()
+        self.assertNotIn("LANGUAGE1", prefs, "the device's language is not stored as a choice")
+        # The player presses the language button: the choice is stored and wins from then on.
+        g, _ = self.play_label(data, "de-DE")
+        g.tap("bSetting")
+        g.step(10)
+        g.tap("Lang")
+        g.step(5)
+        chosen = g.send(cmd="prefs")["prefs"]["LANGUAGE1"]
+        g.quit()
+        self.assertNotEqual(chosen, "DE")
+        with open(os.path.join(CONTENT, "Localization", chosen + ".json"), encoding="utf-8") as f:
+            play = json.load(f)["texts"]["PLAY"]
+        g, label = self.play_label(data, "de-DE")
+        g.quit()
+        self.assertEqual(label, play)
 
 
 if __name__ == "__main__":

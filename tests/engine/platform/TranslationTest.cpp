@@ -23,13 +23,6 @@ protected:
     TranslationService t;
 };
 
-size_t ValuesAsked(const std::string& pattern) {
-    size_t n = 0;
-    for (size_t i = 0; i < 10; ++i)
-        if (pattern.find("{" + std::to_string(i) + "}") != std::string::npos) n = i + 1;
-    return n;
-}
-
 // The twelve languages are complete: each has every English key and no other, each pattern
 // asks for the values English gives it, and each has its flag, named by its code, among the
 // opponents' flags.
@@ -56,7 +49,8 @@ TEST_F(Translation, GameLanguagesAreCompleteWithEnglishFirst) {
                 continue;
             }
             EXPECT_FALSE(it->second.empty()) << key;
-            EXPECT_EQ(ValuesAsked(it->second), ValuesAsked(text)) << key;
+            EXPECT_EQ(TranslationService::ValuesAsked(it->second), TranslationService::ValuesAsked(text))
+                << key;
         }
         for (auto& [key, text] : l.texts)
             EXPECT_TRUE(en->texts.contains(key)) << key << " is not an English key";
@@ -137,11 +131,18 @@ TEST(TranslationFormat, PutsValuesWhereThePatternSays) {
         {"Reward in {0} s", {}, "Reward in {0} s"},
         {"{2} left", {"a"}, "{2} left"},
         {"{x} {} {-1} {", {"a"}, "{x} {} {-1} {"},
+        {"{\u00e9} {\u4e00}", {"a"}, "{\u00e9} {\u4e00}"},
         {"\u30ec\u30d9\u30eb {0}", {"3"}, "\u30ec\u30d9\u30eb 3"},
         {"{0}", {"{0}"}, "{0}"}, // a value is not read again as a pattern
     };
     for (const Case& c : cases)
         EXPECT_EQ(TranslationService::Format(c.pattern, c.args), c.expected) << c.pattern;
+    for (auto [pattern, asked] : {std::pair<const char*, size_t>{"LEVEL", 0},
+                                  {"{0} of {1}", 2},
+                                  {"{1}", 2},
+                                  {"{x} {}", 0},
+                                  {"{12}", 13}})
+        EXPECT_EQ(TranslationService::ValuesAsked(pattern), asked) << pattern;
 }
 
 } // namespace

@@ -140,6 +140,47 @@ TEST_F(TextTest, AFittedTextIsDrawnInsideItsRectangleAtAnyWindowSize) {
     }
 }
 
+// Glyphs the Latin face lacks come from the language's own face, measured on the same em;
+// another language drops it again.
+TEST_F(TextTest, TheLanguagesOwnFaceDrawsWhatTheLatinFaceLacks) {
+    FontLibrary fonts;
+    Font* latin = fonts.Get(true);
+    ASSERT_NE(latin, nullptr);
+    const uint32_t sun = 0x65E5, a = 'a';
+    EXPECT_FALSE(latin->Covers(sun));
+    ASSERT_TRUE(fonts.CanShow("JA")) << "fonts-noto-cjk is part of the setup";
+    EXPECT_TRUE(fonts.CanShow("FR")); // the Latin faces cover it
+    EXPECT_TRUE(FontLibrary::ScriptFaceFiles("FR", false).empty());
+    float latinA = latin->Advance(a, 40);
+    fonts.SetLanguage("JA");
+    EXPECT_TRUE(latin->Covers(sun));
+    EXPECT_NEAR(latin->Advance(sun, 40), 40, 1); // a full-width character is one em
+    EXPECT_EQ(latin->Advance(a, 40), latinA);    // Latin letters stay the Latin face's
+    EXPECT_TRUE(latin->GetGlyph(sun, 40, fonts.atlas()).visible);
+    fonts.SetLanguage("DE");
+    EXPECT_FALSE(latin->Covers(sun));
+}
+
+// A regular cut standing in for bold is drawn thicker, and measured as it is drawn.
+TEST_F(TextTest, AThickenedFaceGrowsItsGlyphsAndAdvances) {
+    auto files = FontLibrary::ScriptFaceFiles("KO", false);
+    ASSERT_FALSE(files.empty());
+    Font plain, thick;
+    ASSERT_TRUE(plain.Load(files[0].file, files[0].index));
+    ASSERT_TRUE(thick.Load(files[0].file, files[0].index));
+    thick.SetEmbolden(true);
+    GlyphAtlas atlas;
+    for (int px : {20, 50, 100}) {
+        SCOPED_TRACE(px);
+        const Glyph g = plain.GetGlyph(0xD55C, px, atlas), t = thick.GetGlyph(0xD55C, px, atlas);
+        float grow = float(Font::EmboldenPixels(float(px)));
+        EXPECT_GE(grow, 1);
+        EXPECT_FLOAT_EQ(t.advance, g.advance + grow);
+        EXPECT_FLOAT_EQ(t.x1 - t.x0, g.x1 - g.x0 + grow);
+        EXPECT_FLOAT_EQ(thick.Advance(0xD55C, float(px)), t.advance);
+    }
+}
+
 TEST(Utf8Test, DecodesAndReplacesMalformedBytes) {
     EXPECT_EQ(DecodeUtf8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"),
               (std::vector<uint32_t>{'a', 0xE9, 0x20AC, 0x1F600}));

@@ -6,12 +6,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/TranslationService.h"
 #include "engine/ui/Font.h"
 
 namespace fs = std::filesystem;
@@ -34,16 +34,6 @@ bool HasWords(const std::string& text) {
     for (uint32_t cp : engine::DecodeUtf8(text))
         if (IsLetter(cp)) return true;
     return false;
-}
-
-// The highest "{n}" of a pattern plus one.
-size_t ValuesAsked(const std::string& pattern) {
-    static const std::regex place(R"(\{(\d+)\})");
-    size_t n = 0;
-    for (auto it = std::sregex_iterator(pattern.begin(), pattern.end(), place); it != std::sregex_iterator();
-         ++it)
-        n = std::max(n, size_t(std::stoul((*it)[1])) + 1);
-    return n;
 }
 
 struct Finding {
@@ -72,7 +62,7 @@ void Walk(const nlohmann::json& node, const std::string& file, const nlohmann::j
                 continue;
             }
             size_t given = c.contains("args") ? c["args"].size() : 0;
-            if (ValuesAsked(english[key].get<std::string>()) > given)
+            if (engine::TranslationService::ValuesAsked(english[key].get<std::string>()) > given)
                 out.push_back({where, "key \"" + key + "\" needs more args than the " +
                                           std::to_string(given) + " given"});
         }

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 
 #include "VisualsFixture.h"
@@ -157,6 +156,17 @@ TEST_F(MultiplayerInfoTest, RandomFlagsCoverTheListAndNoneGivesEmpty) {
     EXPECT_TRUE(Info({})->GetRandomFlag().empty());
 }
 
+// Two capital letters, and for some a region or script after a dash ("PT-BR", "ZH-HANS").
+bool IsLanguageCode(const std::string& s) {
+    auto caps = [&](size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i)
+            if (s[i] < 'A' || s[i] > 'Z') return false;
+        return true;
+    };
+    if (s.size() == 2) return caps(0, 2);
+    return s.size() >= 5 && s.size() <= 7 && s[2] == '-' && caps(0, 2) && caps(3, s.size());
+}
+
 TEST_F(MultiplayerInfoTest, SceneTemplateFlagsAreDrawnAndNamedByLanguage) {
     engine::GameObject* go = engine::InstantiateTemplate("Opponents/MultiplayerInfo");
     ASSERT_NE(go, nullptr);
@@ -169,7 +179,7 @@ TEST_F(MultiplayerInfoTest, SceneTemplateFlagsAreDrawnAndNamedByLanguage) {
             << flag.path << " is not drawn";
         std::string name = MultiplayerInfo::FlagName(flag);
         // A language code: two letters, and a region or script for some ("PT-BR", "ZH-HANS").
-        EXPECT_TRUE(std::regex_match(name, std::regex("[A-Z]{2}(-[A-Z]{2,4})?"))) << flag.path;
+        EXPECT_TRUE(IsLanguageCode(name)) << flag.path;
         EXPECT_TRUE(names.insert(name).second) << name << " twice";
     }
     EXPECT_EQ(info->GetFlagFor("EN").path, "Flags/EN");

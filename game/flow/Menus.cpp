@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/flow/Bridges.h"
+#include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 #include "game/services/GameServices.h"
 #include "game/services/MvTranslatedText.h"
@@ -36,11 +37,23 @@ void MenuHome::Describe(engine::FieldVisitor& v) {
     v.Field("customMenu", customMenu);
     v.Field("bonusMenu", bonusMenu);
     v.Field("noConnection", noConnection);
+    v.Field("levelLabel", levelLabel);
+}
+
+void MenuHome::Display() {
+    AMenu::Display();
+    ShowLevel();
+}
+
+void MenuHome::ShowLevel() {
+    if (DataManager* data = dataManager(); data && levelLabel)
+        MvTranslatedText::Show(levelLabel.get(), "LEVEL", {std::to_string(data->GetLevel())});
 }
 
 void MenuHome::Start() {
     AMenu::Start();
     if (bSetting) bSetting->onClick.AddListener(this, [] { bridge::ShowSettingsPanel(); });
+    ShowLevel();
 }
 
 void MenuHome::LateUpdate() {

@@ -37,6 +37,8 @@ public:
     engine::Ref<AMenu> bonusMenu;
     // The notice shown while the device has no network access.
     engine::Ref<engine::GameObject> noConnection;
+    // "LEVEL 3" under the title.
+    engine::Ref<engine::Text> levelLabel;
 
     void DisplayCustom(bool value);
     // Off, Play shows reasonKey's text (why it is off) in place of its own.
@@ -44,8 +46,10 @@ public:
     // Shows the no-connection notice while offline, hides it otherwise.
     void CheckConnection();
 
+    void Display() override;
     void Start() override;
     void LateUpdate() override;
+    void ShowLevel();
 };
 
 class MenuGame : public AMenu {

@@ -259,6 +259,43 @@ bool Meteor(float x, float y) {
     return InCircle(x, y, cx, cy, R * (1 - t) + 2.5f * t);
 }
 
+// A five-pointed star, point up, `outer` pixels to its tips (y down).
+bool Star(float x, float y, float outer) {
+    constexpr float PI = 3.14159265f;
+    float px[10], py[10];
+    for (int i = 0; i < 10; ++i) {
+        float r = i % 2 ? outer * 0.45f : outer, a = -PI / 2 + float(i) * PI / 5;
+        px[i] = r * std::cos(a);
+        py[i] = r * std::sin(a);
+    }
+    bool in = false;
+    for (int i = 0, j = 9; i < 10; j = i++)
+        if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i])
+            in = !in;
+    return in;
+}
+
+// The win screen's stars: a gold one with a dark rim for each star earned, a dim slot else.
+void DrawStarIcon(Image& img, bool full) {
+    Rgb rim = full ? Rgb{0.45f, 0.25f, 0.02f} : Rgb{0.07f, 0.09f, 0.14f};
+    constexpr int N = 4;
+    for (int y = 0; y < SIZE; ++y)
+        for (int x = 0; x < SIZE; ++x) {
+            int outerHits = 0, innerHits = 0;
+            for (int sy = 0; sy < N; ++sy)
+                for (int sx = 0; sx < N; ++sx) {
+                    float px = x + (sx + 0.5f) / N - SIZE / 2.f, py = y + (sy + 0.5f) / N - SIZE / 2.f + 3;
+                    outerHits += Star(px, py, 60);
+                    innerHits += Star(px, py, 51);
+                }
+            float t = float(y) / SIZE;
+            Rgb fill = full ? Rgb{1.f, 0.93f - 0.25f * t, 0.35f - 0.25f * t} : Rgb{0.20f, 0.24f, 0.33f};
+            img.Blend(x, y + 4, {0, 0, 0}, outerHits / float(N * N) * 0.35f);
+            img.Blend(x, y, rim, outerHits / float(N * N));
+            img.Blend(x, y, fill, innerHits / float(N * N));
+        }
+}
+
 // The drawn glyph of an icon, or none when its glyph comes from the font: symbols the font
 // lacks or draws too thin beside the others.
 Shape DrawnGlyphFor(const std::string& path) {
@@ -283,6 +320,14 @@ Shape DrawnGlyphFor(const std::string& path) {
     }
 }
 
+void Save(const Image& img, const fs::path& out) {
+    std::vector<unsigned char> rgba(img.px.size());
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = (unsigned char)std::lround(std::clamp(img.px[i], 0.f, 1.f) * 255);
+    fs::create_directories(out.parent_path());
+    stbi_write_png(out.string().c_str(), SIZE, SIZE, 4, rgba.data(), SIZE * 4);
+}
+
 void Generate(const std::string& path, const fs::path& out, const stbtt_fontinfo* font) {
     uint32_t h = Hash(path);
     float hue = float(h % 360);
@@ -295,16 +340,18 @@ void Generate(const std::string& path, const fs::path& out, const stbtt_fontinfo
     // Spells and screen buttons are round badges, bonuses and packs rounded squares (cards).
     int shape = (path.find("/UI/") != std::string::npos || path.find("Spell") != std::string::npos) ? 1 : 0;
     Image img;
+    std::string last = path.substr(path.rfind('/') + 1);
+    if (last == "StarFull" || last == "StarEmpty") {
+        DrawStarIcon(img, last == "StarFull");
+        Save(img, out);
+        return;
+    }
     DrawBadge(img, shape, Hsv(hue, 0.55f, 0.98f), Hsv(hue, 0.8f, 0.7f), Hsv(hue, 0.6f, 0.35f));
     if (Shape drawn = DrawnGlyphFor(path))
         DrawShape(img, drawn);
     else if (font)
         DrawGlyph(img, *font, GlyphFor(path), part ? 64.f : 42.f);
-    std::vector<unsigned char> rgba(img.px.size());
-    for (size_t i = 0; i < rgba.size(); ++i)
-        rgba[i] = (unsigned char)std::lround(std::clamp(img.px[i], 0.f, 1.f) * 255);
-    fs::create_directories(out.parent_path());
-    stbi_write_png(out.string().c_str(), SIZE, SIZE, 4, rgba.data(), SIZE * 4);
+    Save(img, out);
 }
 
 std::set<std::string> ReferencedIcons(const fs::path& content) {
@@ -349,7 +396,8 @@ int main(int argc, char** argv) {
     int count = 0;
     for (const std::string& name : ReferencedIcons(argv[1])) {
         if (DrawnFromModels(name)) continue;
-        if (!DrawnGlyphFor(name) && GlyphFor(name) < 0x80) {
+        bool star = name.find("/UI/Star") != std::string::npos;
+        if (!star && !DrawnGlyphFor(name) && GlyphFor(name) < 0x80) {
             // A letter badge among symbol badges: the icon needs a symbol rule here.
             std::fprintf(stderr, "icongen: %s has no symbol (it would show the letter '%c')\n", name.c_str(),
                          char(GlyphFor(name)));

@@ -42,14 +42,14 @@ def text_problems(objects, where):
 
 
 class TextFit(unittest.TestCase):
-    def game(self, lang, size):
+    def game(self, lang, size, level=3):
         data = tempfile.mkdtemp(prefix="dino_texts_")
         self.addCleanup(shutil.rmtree, data, True)
         locale = ["--locale", lang.lower()]
         # A player on level 3 is offered a bonus on the home screen.
         g = Game(BINARY, data_dir=data, extra=locale)
         g.wait_state("Home")
-        g.send(cmd="prefs-set", key="LEVEL1", value=3)
+        g.send(cmd="prefs-set", key="LEVEL1", value=level)
         g.quit()
         g = Game(BINARY, data_dir=data,
                  extra=locale + ["--ads", "real", "--width", str(size[0]), "--height", str(size[1])])
@@ -66,12 +66,35 @@ class TextFit(unittest.TestCase):
         walk(g, lambda screen: self.check(g, where + screen, problems))
         return problems
 
+    def win_at(self, lang, size, level):
+        """The win screen's other forms: a part half unlocked (level 2: unlock now, next) and a
+        doubly locked one (level 5: claim with an advertisement, then no thanks)."""
+        g = self.game(lang, size, level)
+        where = "%s %dx%d win at level %d" % (lang, size[0], size[1], level)
+        problems = []
+        g.wait_state("Home")
+        g.step(30)
+        if self.shown(g, "bNoThanks"):
+            g.tap("bNoThanks")
+            g.step(40)
+        g.tap("bPlay")
+        g.wait_state("Playing", max_frames=600)
+        g.step(30)
+        g.kill_all_enemies()
+        g.wait_state("Win", max_frames=2000)
+        for _ in range(6):
+            g.step(60)
+            self.check(g, where, problems)
+        return problems
+
     def test_every_text_fits_in_every_language(self):
         problems = []
         for lang in languages():
             for size in SIZES:
                 with self.subTest(lang=lang, size=size):
                     problems += self.walk(lang, size)
+                    for level in (2, 5):
+                        problems += self.win_at(lang, size, level)
         self.assertEqual(problems, [], "\n" + "\n".join(problems))
 
 

@@ -59,6 +59,9 @@ class TextFit(unittest.TestCase):
     def check(self, g, where, problems):
         problems += text_problems(g.objects(component="Text"), where)
 
+    def shown(self, g, name):
+        return any(o["active"] for o in g.objects(name=name))
+
     def walk(self, lang, size):
         g = self.game(lang, size)
         where = "%s %dx%d " % (lang, size[0], size[1])

@@ -463,10 +463,10 @@ void Generate(const std::string& path, const fs::path& out, const stbtt_fontinfo
     // Colours that go with the effect: earth for the slam, fire, poison, the leech's blood.
     static const std::pair<const char*, float> hues[] = {
         {"/Spell1", 28}, {"/Spell8", 14}, {"/Spell15", 100}, {"/Spell19", 345}, {"/Fire", 18}};
-    for (const auto& [suffix, h] : hues)
+    for (const auto& [suffix, effectHue] : hues)
         if (path.size() >= std::strlen(suffix) &&
             path.compare(path.size() - std::strlen(suffix), std::string::npos, suffix) == 0)
-            hue = h;
+            hue = effectHue;
     // Spells and screen buttons are round badges, bonuses and packs rounded squares (cards).
     int shape = (path.find("/UI/") != std::string::npos || path.find("Spell") != std::string::npos) ? 1 : 0;
     Image img;

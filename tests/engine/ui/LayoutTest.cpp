@@ -246,8 +246,8 @@ INSTANTIATE_TEST_SUITE_P(Phones, SafeAreaLayout,
                                            SafeCase{"notch and home bar", {141, 0, 102, 0}, 1170, 2532},
                                            SafeCase{"turned, notch on the left", {0, 0, 63, 141}, 2532, 1170},
                                            SafeCase{"all four", {10, 20, 30, 40}, 1248, 2688}),
-                         [](const auto& info) {
-                             std::string n = info.param.what;
+                         [](const ::testing::TestParamInfo<SafeCase>& param) {
+                             std::string n = param.param.what;
                              for (char& ch : n)
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return n;

@@ -15,6 +15,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/DriverState.h"
 
@@ -58,6 +59,8 @@ Json Describe(engine::GameObject* go) {
     if (auto* rt = go->GetComponent<engine::RectTransform>()) {
         engine::UiRect r = rt->ScreenRect();
         out["rect"] = Json::array({r.x, r.y, r.w, r.h});
+        // A control also says whether a press on it would do anything now.
+        if (auto* sel = go->GetComponent<engine::Selectable>()) out["interactable"] = sel->IsInteractable();
         // A text also gives how it was fitted: its size and its floor in canvas units, its
         // drawn extent in pixels (as the rectangle) and whether it is larger than the rectangle.
         if (auto* t = go->GetComponent<engine::Text>(); t && !t->text.empty()) {

@@ -27,7 +27,12 @@ struct Options {
     int frames = 0; // with --screenshot: frames before the picture; else a frame limit
     int width = 540, height = 1170;
     bool sizeGiven = false; // --width or --height given: headless runs lay out for that screen too
+    // The parts of the screen a notch or home bar covers, in screen points: top, right, bottom, left.
+    float safeArea[4] = {0, 0, 0, 0};
 };
+
+// "TOP,RIGHT,BOTTOM,LEFT" (points, none negative) into out; false on anything else.
+bool ParseSafeArea(const std::string& text, float out[4]);
 
 // Parses argv; returns false (after printing help or an error) when the game should not run.
 bool ParseOptions(int argc, char** argv, Options& out, int& exitCode);

@@ -26,6 +26,8 @@ import appicon  # noqa: E402
 
 FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 FONTS = ("DejaVuSans.ttf", "DejaVuSans-Bold.ttf")
+# The rounded face of titles and buttons, staged beside the others (where the game looks for it).
+DISPLAY_FONT = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"
 # Content the build reads and the game does not (the model generator's descriptions).
 BUILD_ONLY_CONTENT = ("Models",)
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
@@ -196,8 +198,8 @@ def subset_fonts(out, text_roots, work):
     if old != text:
         with open(text_file, "w", encoding="utf-8") as f:
             f.write(text)
-    for font in FONTS:
-        src, dst = os.path.join(FONT_DIR, font), os.path.join(out, font)
+    for src in [os.path.join(FONT_DIR, f) for f in FONTS] + [DISPLAY_FONT]:
+        dst = os.path.join(out, os.path.basename(src))
         if fresh(src, dst) and fresh(text_file, dst):
             continue
         subprocess.run(["pyftsubset", src, "--text-file=" + text_file, "--output-file=" + dst,

@@ -12,6 +12,7 @@
 #include "game/customisation/StandTurn.h"
 #include "game/flow/Map.h"
 #include "game/flow/Menus.h"
+#include "game/services/MvTranslatedText.h"
 
 namespace customtest {
 namespace {
@@ -237,6 +238,37 @@ TEST_F(HomeMenuTest, TheStandTurnsItsFrontToTheCameraAndTheChosenPartOrADragTurn
     Step(30);
     EXPECT_NEAR(turn->yaw(), dropped, 0.5f) << "held where the finger left it";
     world->RemoveSubsystem(&input);
+}
+
+// The lock banners share one place: only the part just chosen shows its banner, and when it
+// is put back the other locked part's banner returns. Play, off, says which part is locked.
+TEST_F(HomeMenuTest, OneLockBannerAtATimeAndPlaySaysWhichPartIsLocked) {
+    BootGame();
+    auto shown = [&](int slot) { return custom->uiUnlock(slot)->activeSelf(); };
+    auto playText = [&] {
+        auto* label = game->menuHome->bPlay->gameObject()->GetComponentInChildren<engine::Text>(true);
+        return label->gameObject()->GetComponent<MvTranslatedText>()->key;
+    };
+    EXPECT_EQ(playText(), "PLAY");
+    const int head = UICustomisation::SLOT_HEAD, tail = UICustomisation::SLOT_TAIL;
+    while (custom->ChosenPart(head)->Key() != 2004)
+        custom->ChangeHead(1);
+    EXPECT_TRUE(shown(head));
+    EXPECT_EQ(playText(), "HEAD_LOCKED");
+    while (custom->ChosenPart(tail)->Key() != 3002)
+        custom->ChangeTail(1);
+    EXPECT_TRUE(shown(tail));
+    EXPECT_FALSE(shown(head));
+    EXPECT_EQ(playText(), "HEAD_LOCKED"); // the first locked part, head before tail
+    while (custom->ChosenPart(tail)->IsUnlocked() == false)
+        custom->ChangeTail(-1);
+    EXPECT_FALSE(shown(tail));
+    EXPECT_TRUE(shown(head)); // back up for the head still locked
+    while (custom->ChosenPart(head)->IsUnlocked() == false)
+        custom->ChangeHead(-1);
+    EXPECT_FALSE(shown(head));
+    EXPECT_TRUE(PlayInteractable());
+    EXPECT_EQ(playText(), "PLAY");
 }
 
 } // namespace

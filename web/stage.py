@@ -177,6 +177,32 @@ def smaller_png(name):
     return name, write
 
 
+def paletted_png(name):
+    """Icons and flags as 8-bit palette PNGs (pngquant): flat generated art that a palette
+    keeps to the eye at half the bytes or less. A picture the palette cannot keep within the
+    quality bound stays as smaller_png writes it."""
+    if not name.endswith(".png"):
+        return name, None
+    _, lossless = smaller_png(name)
+
+    def write(src, dst):
+        run = subprocess.run(["pngquant", "--quality", "80-100", "--speed", "1", "--strip", "--force",
+                              "--output", dst, src], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        if run.returncode == 0 and os.path.getsize(dst) < os.path.getsize(src):
+            return
+        if run.returncode not in (0, 98, 99):  # 98, 99: no smaller file within the quality bound
+            raise RuntimeError("pngquant %s: %s" % (src, run.stderr.decode(errors="replace").strip()))
+        lossless(src, dst)
+
+    return name, write
+
+
+def staged_form(folder):
+    if folder == "Sounds":
+        return to_ogg
+    return paletted_png if folder in ("Icons", "Flags") else smaller_png
+
+
 def used_text(roots):
     """Every character the game can draw: printable ASCII and Latin-1 for typed names, and
     whatever the content and the game's sources spell."""
@@ -386,7 +412,7 @@ def main():
     sync_tree(args.content, os.path.join(work, "content"), skip=BUILD_ONLY_CONTENT)
     for folder in GENERATED:
         sync_tree(os.path.join(args.generated, folder), os.path.join(work, "generated", folder),
-                  to_ogg if folder == "Sounds" else smaller_png)
+                  staged_form(folder))
     subset_fonts(os.path.join(work, "fonts"), [args.content, os.path.join(args.page, "..", "game"),
                                                os.path.join(args.page, "..", "engine", "ui")], work)
     pack(args, work)

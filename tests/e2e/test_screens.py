@@ -163,9 +163,11 @@ class Screens(unittest.TestCase):
         self.assertLess(self.share(img, box, lambda p: near(p, (90, 98, 112), 12)), 0.2, name + " is a grey square")
 
     # Widgets of the assembly screen that must each keep their own place.
-    ASSEMBLY_WIDGETS = ("OverviewHead", "OverviewTail", "LockHead", "LockBody", "LockTail", "BossProgress",
+    ASSEMBLY_WIDGETS = ("OverviewHead", "OverviewTail", "BossProgress",
                         "bSetting", "bPrevHead", "bNextHead", "CaptionHead", "bPrevBody", "bNextBody",
                         "bPrevTail", "bNextTail", "Stats", "bPlay")
+    # The lock banners share one place: the banner of the part chosen last shows.
+    LOCK_BANNERS = ("LockHead", "LockBody", "LockTail")
 
     def test_assembly_widgets_do_not_overlap_with_every_part_locked(self):
         for size in ((W, H), (390, 844)):
@@ -179,6 +181,10 @@ class Screens(unittest.TestCase):
                         live = [o for o in g.objects(name=name) if o["active"] and "rect" in o]
                         self.assertTrue(live, "no active " + name)
                         rects[name] = live[0]["rect"]
+                    banners = {name: o["rect"] for name in self.LOCK_BANNERS for o in g.objects(name=name)
+                               if o["active"] and "rect" in o}
+                    self.assertTrue(banners, "no lock banner shows with every part locked")
+                    rects.update(banners)
                     names = sorted(rects)
                     for i, a in enumerate(names):
                         for b in names[i + 1:]:
@@ -191,7 +197,7 @@ class Screens(unittest.TestCase):
 
     @staticmethod
     def lock_every_slot(g):
-        """Steps every slot onto a part not unlocked yet, so all three lock banners show."""
+        """Steps every slot onto a part not unlocked yet, so a lock banner shows."""
         g.wait_state("Home")
         g.step(10)
         for c in g.objects(component="UICustomisation"):

@@ -264,13 +264,24 @@ class Browser:
         return out
 
     def reload(self, timeout=60):
+        # A mark on the old document tells it from the new one: until the reload has replaced
+        # it, the old page still answers that it booted.
+        self.eval("window.dinoforgeBeforeReload = true")
         self.send("Page.reload", ignoreCache=False)
+        wait_until(self.eval_during_navigation, "!window.dinoforgeBeforeReload", timeout)
         self.wait_booted(timeout)
+
+    def eval_during_navigation(self, expression):
+        """eval, where a document being replaced answers nothing rather than an error."""
+        try:
+            return self.eval(expression)
+        except RuntimeError:
+            return None
 
     def wait_booted(self, timeout=60):
         time.sleep(0.2)
         self.wait_for("!!(window.dinoforge && (dinoforge.booted || dinoforge.bootFailed))", timeout)
-        if self.eval("!!dinoforge.bootFailed"):
+        if self.eval("!!(window.dinoforge && dinoforge.bootFailed)"):
             raise RuntimeError("the game did not boot: " + self.console())
 
     def console(self):

@@ -15,6 +15,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/flow/Cam.h"
+#include "game/frame/MVManager.h"
+#include "game/services/VibrationManager.h"
 
 namespace Morvane {
 
@@ -96,6 +98,23 @@ void Feel::Ask(std::string_view cue, const Blow& blow) {
         return;
     }
     f->Play(*c, blow);
+    f->Buzz(*c, blow);
+}
+
+// The phone answers the blows a player feels in the hand: a hit taken (harder for a heavy
+// one), a kill, a boss's fall. Blows dealt to the computer's side stay silent: in a crowd
+// they would buzz without a pause.
+void Feel::Buzz(const Cue& cue, const Blow& blow) {
+    MVManager* hub = mvManager();
+    VibrationManager* vib = hub ? hub->GetVibrationManager() : nullptr;
+    if (!vib) return;
+    const std::string_view name = cue.name;
+    if (name == "boss death")
+        vib->HeavyImpact(0.5f, "feel-boss");
+    else if (name == "death")
+        vib->MediumImpact(0.1f, "feel-kill");
+    else if (blow.side == FeelSide::Own)
+        vib->SmartImpact(name == "heavy hit" ? 1.f : 0.f, 0.2f, "feel-hurt");
 }
 
 void Feel::Hit(const Blow& blow) {

@@ -83,6 +83,7 @@ private:
         engine::Color color;
     };
     void Play(const Cue& cue, const Blow& blow);
+    void Buzz(const Cue& cue, const Blow& blow);
     void ShowNumber(const Blow& blow);
     Number& FreeNumber();
     void StepNumbers(float dt);

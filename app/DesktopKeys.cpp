@@ -16,7 +16,7 @@ namespace {
 // The buttons Escape presses, topmost dialogs first: the advertisement's close, the consent
 // dialog's decline, the settings panel's close, the bonus offer's and the unlock's declines,
 // and the in-game screen's back.
-const char* const BACK_BUTTONS[] = {"AdClose", "Decline", "Close", "bNoThanks", "bLose", "bBack"};
+const char* const BACK_BUTTONS[] = {"AdClose", "Decline", "Close", "bNoThanks", "bLose", "bResume", "bBack"};
 
 bool Held(KeyCode a, KeyCode b) {
     return Input::GetKey(a) || Input::GetKey(b);

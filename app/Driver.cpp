@@ -8,9 +8,14 @@
 #include "engine/assets/Registry.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/Renderer.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/DriverState.h"
 
@@ -54,6 +59,8 @@ Json Describe(engine::GameObject* go) {
     if (auto* rt = go->GetComponent<engine::RectTransform>()) {
         engine::UiRect r = rt->ScreenRect();
         out["rect"] = Json::array({r.x, r.y, r.w, r.h});
+        // A control also says whether a press on it would do anything now.
+        if (auto* sel = go->GetComponent<engine::Selectable>()) out["interactable"] = sel->IsInteractable();
         // A text also gives how it was fitted: its size and its floor in canvas units, its
         // drawn extent in pixels (as the rectangle) and whether it is larger than the rectangle.
         if (auto* t = go->GetComponent<engine::Text>(); t && !t->text.empty()) {
@@ -66,6 +73,12 @@ Json Describe(engine::GameObject* go) {
                                {"overflows", t->overflows()},
                                {"missingGlyphs", t->missingGlyphs()}};
         }
+    } else if (engine::Camera* cam = engine::Renderer::ScreenCamera(*go->world())) {
+        // A world object gives where the game camera shows it: [x, y, depth], pixels from the
+        // top-left (as screenshots and touches count them), depth along the camera's view.
+        const engine::Vec3 p = cam->WorldToScreenPoint(
+            go->transform()->position(), float(engine::Screen::width()), float(engine::Screen::height()));
+        out["screen"] = Json::array({p.x, p.y, p.z});
     }
     return out;
 }
@@ -133,6 +146,9 @@ Json Driver::Dispatch(const Json& cmd) {
     if (name == "prefs-set") return PrefsSet(cmd);
     if (name == "log") return Log();
     if (name == "screenshot") return Screenshot(cmd);
+    if (name == "time-scale") return TimeScale(cmd);
+    if (name == "active") return SetActive(cmd);
+    if (name == "place") return Place(cmd);
     if (name == "quit") {
         _app.RequestQuit();
         return Ok();
@@ -170,6 +186,38 @@ Json Driver::Objects(const Json& cmd) {
         return Fail("\"objects\" needs a \"component\" or a \"name\"");
     }
     return Json{{"ok", true}, {"objects", list}};
+}
+
+Json Driver::TimeScale(const Json& cmd) {
+    std::optional<float> v = cmd.contains("value") ? engine::JsonNumber<float>(cmd["value"]) : std::nullopt;
+    if (!v || !(*v >= 0) || *v > 100) return Fail("\"time-scale\" needs a \"value\" from 0 to 100");
+    engine::Time::SetTimeScale(*v);
+    return Ok();
+}
+
+Json Driver::SetActive(const Json& cmd) {
+    std::optional<int> id = cmd.contains("id") ? engine::JsonNumber<int>(cmd["id"]) : std::nullopt;
+    engine::GameObject* go = id ? ObjectById(_app.world(), *id) : nullptr;
+    if (!go) return Fail("\"active\" needs the \"id\" of an object");
+    if (!cmd.contains("value") || !cmd["value"].is_boolean())
+        return Fail("\"active\" needs \"value\": true or false");
+    go->SetActive(cmd["value"].get<bool>());
+    return Ok();
+}
+
+Json Driver::Place(const Json& cmd) {
+    std::optional<int> id = cmd.contains("id") ? engine::JsonNumber<int>(cmd["id"]) : std::nullopt;
+    engine::GameObject* go = id ? ObjectById(_app.world(), *id) : nullptr;
+    if (!go) return Fail("\"place\" needs the \"id\" of an object");
+    const Json& at = cmd.contains("position") ? cmd["position"] : Json();
+    if (!at.is_array() || at.size() != 3 || !at[0].is_number() || !at[1].is_number() || !at[2].is_number())
+        return Fail("\"place\" needs \"position\": [x, y, z]");
+    const engine::Vec3 p(at[0].get<float>(), at[1].get<float>(), at[2].get<float>());
+    // An agent is moved on its navigation mesh, as a teleport in the game would.
+    if (auto* agent = go->GetComponent<engine::NavMeshAgent>(); agent && agent->enabled() && agent->Warp(p))
+        return Ok();
+    go->transform()->SetPosition(p);
+    return Ok();
 }
 
 Json Driver::GetField(const Json& cmd) {

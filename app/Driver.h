@@ -30,6 +30,9 @@ private:
     nlohmann::json Dispatch(const nlohmann::json& cmd);
     nlohmann::json Step(const nlohmann::json& cmd);
     nlohmann::json Objects(const nlohmann::json& cmd);
+    nlohmann::json TimeScale(const nlohmann::json& cmd);
+    nlohmann::json SetActive(const nlohmann::json& cmd);
+    nlohmann::json Place(const nlohmann::json& cmd);
     nlohmann::json GetField(const nlohmann::json& cmd);
     nlohmann::json SetField(const nlohmann::json& cmd);
     nlohmann::json Call(const nlohmann::json& cmd);

@@ -1,4 +1,5 @@
 #include "app/GameApp.h"
+#include "game/feel/Feel.h"
 
 #include <chrono>
 #include <cstdio>
@@ -47,6 +48,7 @@ bool GameApp::Boot() {
         engine::Debug::LogError(error);
         return false;
     }
+    Morvane::Feel::SetEnabled(!_options.noFeel);
     Morvane::MVConfig::Load();
     if (!_options.ads.empty()) Morvane::MVConfig::Current().adsMode = _options.ads;
     if (!_options.privacyPage.empty()) Morvane::MVConfig::Current().privacyPolicyUrl = _options.privacyPage;

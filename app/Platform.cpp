@@ -33,6 +33,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RegisterUi.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTextures.h"
@@ -107,6 +108,29 @@ std::vector<std::string> PreferredLocales(const std::string& given) {
         SDL_free(locales);
     }
     return out;
+}
+
+// The covered screen edges, given in points, to the UI in pixels. The browser's page measures
+// env(safe-area-inset-*) into dinoforge.safeArea (CSS pixels), read each frame as it changes on
+// turning the phone; elsewhere the command line's --safe-area holds.
+void ApplySafeArea(const float points[4], const engine::Window* window) {
+    float perPoint = 1;
+    if (window) {
+        int ww = 0, wh = 0;
+        window->WindowSize(ww, wh);
+        if (ww > 0) perPoint = float(engine::Screen::width()) / float(ww);
+    }
+    float p[4] = {points[0], points[1], points[2], points[3]};
+#ifdef __EMSCRIPTEN__
+    for (int i = 0; i < 4; ++i)
+        p[i] = float(EM_ASM_DOUBLE(
+            {
+                var a = window.dinoforge && window.dinoforge.safeArea;
+                return a && a.length == 4 ? Number(a[$0]) || 0 : 0;
+            },
+            i));
+#endif
+    engine::SafeArea::SetInsets({p[0] * perPoint, p[1] * perPoint, p[2] * perPoint, p[3] * perPoint});
 }
 
 } // namespace
@@ -222,6 +246,7 @@ bool Platform::Start(engine::World& world, std::string* error) {
             engine::Screen::SetSize(engine::Screen::REFERENCE_WIDTH, engine::Screen::REFERENCE_HEIGHT);
         _impl->renderer->SetViewport(engine::Screen::width(), engine::Screen::height());
     }
+    ApplySafeArea(_options.safeArea, _impl->window.get());
     _impl->textures = std::make_unique<RendererTextures>(*_impl->renderer);
     _impl->ui = std::make_unique<engine::UiSystem>(_impl->textures.get());
     _impl->ui->SetScreenSize(engine::Screen::width(), engine::Screen::height());
@@ -283,6 +308,7 @@ bool Platform::PumpEvents() {
         _impl->renderer->SetViewport(w, h);
         _impl->ui->SetScreenSize(w, h);
     }
+    ApplySafeArea(_options.safeArea, _impl->window.get());
     return open;
 }
 

@@ -3,18 +3,10 @@
 // in this build's cache for the service worker (whose install then finds them there, so a
 // first visit moves each byte once), and shows the steps of the game's start after that.
 //
-// The texts are the page's own: the game's translation table comes with the data. A page
-// that knows the player's language sets window.dinoforgeLoadingTexts (same keys) before this.
+// Its texts are the page's own (web/messages.js, loaded before this), in the page's language:
+// the game's translation table comes with the data.
 (function () {
-  var TEXTS = {
-    downloading: 'Downloading {done} of {total} MB',
-    starting: 'Starting the game',
-    failed: 'The download stopped. Check the connection, then reload the page.'
-  };
-  // Plain ES5 up to start(): a browser too old for the game still gets the page's message.
-  var texts = {};
-  var given = window.dinoforgeLoadingTexts || {};
-  for (var key in TEXTS) texts[key] = given[key] || TEXTS[key];
+  var page = window.dinoforgePage;
   var build = JSON.parse(document.getElementById('dinoforge-build').textContent);
   var files = build.files;
   var names = Object.keys(files);
@@ -28,7 +20,7 @@
   };
   var progress = { phase: 'download', bytes: 0, total: totalGzip, percent: 0, steps: 0, stepsDone: 0 };
 
-  function mb(bytes) { return (bytes / 1048576).toFixed(1); }
+  function mb(bytes) { return page.number(bytes / 1048576, 1); }
   function show(fraction, text, percent) {
     view.fill.style.width = (100 * Math.min(1, fraction)).toFixed(1) + '%';
     view.text.textContent = text;
@@ -41,8 +33,8 @@
     }, 0));
     progress.percent = Math.floor(100 * progress.bytes / totalGzip);
     if (progress.phase !== 'download') return;
-    show(progress.bytes / totalGzip, texts.downloading.replace('{done}', mb(progress.bytes))
-      .replace('{total}', mb(totalGzip)), progress.percent + ' %');
+    show(progress.bytes / totalGzip, page.text('WEB_DOWNLOADING', [mb(progress.bytes), mb(totalGzip)]),
+      page.percent(progress.percent));
   }
 
   var cacheName = 'dinoforge ' + new URL('./', location.href).href + ' ' + build.version;
@@ -126,7 +118,7 @@
       // Unpacking adds a step a file: the bar never goes back. The game's boot, after the
       // last step, is the bar's last fifth.
       shown = Math.max(shown, BEFORE_BOOT * progress.stepsDone / progress.steps);
-      show(shown, texts.starting, '');
+      show(shown, page.text('WEB_STARTING'), '');
       if (finishing) finish();
     }
     function finish() {
@@ -140,14 +132,14 @@
       Module.addRunDependency('dinoforge-paint');
       if (previous === 1 && !paintDone) finish(); // nothing else to wait for
     });
-    show(0, texts.starting, '');
+    show(0, page.text('WEB_STARTING'), '');
   }
 
   function failed(e) {
     console.error('the game could not be downloaded: ' + e);
     progress.phase = 'failed';
     view.fill.parentNode.style.visibility = 'hidden';
-    view.text.textContent = texts.failed;
+    view.text.textContent = page.text('WEB_DOWNLOAD_FAILED');
     view.percent.textContent = '';
   }
 

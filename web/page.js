@@ -27,19 +27,50 @@
 
   function game() { return window.dinoforge || {}; }
 
-  // A text by the game's key.
-  function text(key) {
-    if (game().booted && window.Module && Module.cwrap) {
-      var t = Module.cwrap('dinoforge_text', 'string', ['string'])(key);
-      if (t) return t;
-    }
+  // The page's language, picked as the game picks its first one: the page's ?lang= or else
+  // the browser's languages, each as a code of the table ("de-AT" is DE, "pt" is PT-BR,
+  // every Chinese is ZH-HANS), else English.
+  function language() {
     var table = window.DINOFORGE_MESSAGES || {};
+    var asked = /[?&]lang=([^&#]*)/.exec(location.search);
     var langs = navigator.languages && navigator.languages.length ? navigator.languages : [navigator.language || 'en'];
+    langs = (asked ? decodeURIComponent(asked[1]).split(',') : []).concat(Array.prototype.slice.call(langs));
+    var codes = Object.keys(table);
+    function primary(tag) { return tag.split('-')[0]; }
     for (var i = 0; i < langs.length; i++) {
-      var code = String(langs[i]).slice(0, 2).toUpperCase();
-      if (table[code] && table[code][key]) return table[code][key];
+      var tag = String(langs[i]).split('.')[0].replace(/_/g, '-').toUpperCase();
+      if (!tag) continue;
+      if (table[tag]) return tag;
+      for (var c = 0; c < codes.length; c++) if (primary(codes[c]) === primary(tag)) return codes[c];
     }
-    return (table.EN && table.EN[key]) || key;
+    return 'EN';
+  }
+
+  // A text by the game's key; "{0}", "{1}"... take the given values.
+  function text(key, args) {
+    var t = null;
+    if (game().booted && window.Module && Module.cwrap) t = Module.cwrap('dinoforge_text', 'string', ['string'])(key);
+    if (!t) {
+      var table = window.DINOFORGE_MESSAGES || {};
+      t = (table[language()] || {})[key] || (table.EN && table.EN[key]) || key;
+    }
+    return t.replace(/\{(\d+)\}/g, function (place, n) { return args && n < args.length ? args[n] : place; });
+  }
+
+  // A number as the page's language writes it: with `digits` decimals ("1.2", "1,2"), or a
+  // whole percent ("42%", "42 %", "%42").
+  function number(value, digits) {
+    return formatted(value, { minimumFractionDigits: digits, maximumFractionDigits: digits }, value.toFixed(digits));
+  }
+  function percent(value) {
+    return formatted(value / 100, { style: 'percent', maximumFractionDigits: 0 }, Math.round(value) + '%');
+  }
+  function formatted(value, options, plain) {
+    try {
+      return new Intl.NumberFormat(language().toLowerCase(), options).format(value);
+    } catch (e) {
+      return plain;
+    }
   }
 
   // What the page says instead of the game: the key's text where the status line is.
@@ -64,6 +95,8 @@
     }
   }
 
+  // The page's texts are in its language (which also picks a Japanese or a Chinese face).
+  document.documentElement.lang = language().toLowerCase();
   var style = document.createElement('style');
   style.textContent = STYLE;
   document.head.appendChild(style);
@@ -146,7 +179,10 @@
   if (document.body) ready(); else document.addEventListener('DOMContentLoaded', ready);
 
   window.dinoforgePage = {
+    language: language,
     text: text,
+    number: number,
+    percent: percent,
     fail: fail,
     hasWebGL2: hasWebGL2,
     openUrl: openUrl,

@@ -26,6 +26,8 @@ import appicon  # noqa: E402
 
 FONT_DIR = "/usr/share/fonts/truetype/dejavu"
 FONTS = ("DejaVuSans.ttf", "DejaVuSans-Bold.ttf")
+# The rounded face of titles and buttons, staged beside the others (where the game looks for it).
+DISPLAY_FONT = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf"
 # Content the build reads and the game does not (the model generator's descriptions).
 BUILD_ONLY_CONTENT = ("Models",)
 PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
@@ -42,10 +44,44 @@ def fresh(src, dst):
 PAGE_FILES = ("messages.js", "page.js", "privacy.html")
 
 
-def copy_page_files(page, site):
-    """Copies the page's files into site; its scripts under their content names, as the game's
-    files are, so a new page never runs with an older build's script kept by the worker.
-    Returns the scripts' names in the site by their plain names."""
+# The page's texts are the game's texts of these keys, in every language of its tables.
+PAGE_TEXT_PREFIX = "WEB_"
+MESSAGES_MARK = "/* staged: WEB_ texts */ {}"
+
+
+def page_texts(content):
+    """The WEB_ texts of content/Localization by language code; a language lacking one that
+    English has is an error naming both."""
+    folder = os.path.join(content, "Localization")
+    tables = {}
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".json"):
+            continue
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            table = json.load(f)
+        tables[table["code"]] = {k: v for k, v in table["texts"].items() if k.startswith(PAGE_TEXT_PREFIX)}
+    if "EN" not in tables:
+        raise ValueError("%s: no EN.json" % folder)
+    for code, texts in tables.items():
+        for key in tables["EN"]:
+            if key not in texts:
+                raise ValueError("%s/%s.json: no text for %s" % (folder, code, key))
+    return tables
+
+
+def with_page_texts(script, content):
+    """messages.js with its table filled from the game's tables."""
+    if MESSAGES_MARK not in script:
+        raise ValueError("messages.js: no %s" % MESSAGES_MARK)
+    # As escapes: the script reads the same whatever charset it is served with.
+    return script.replace(MESSAGES_MARK, json.dumps(page_texts(content), indent=1, sort_keys=True))
+
+
+def copy_page_files(page, site, content):
+    """Copies the page's files into site (messages.js with the game's texts); its scripts
+    under their content names, as the game's files are, so a new page never runs with an
+    older build's script kept by the worker. Returns the scripts' names in the site by their
+    plain names."""
     urls = {}
     for name in PAGE_FILES:
         src = os.path.join(page, name)
@@ -54,6 +90,8 @@ def copy_page_files(page, site):
             continue
         with open(src, "rb") as f:
             data = f.read()
+        if name == "messages.js":
+            data = with_page_texts(data.decode("utf-8"), content).encode("utf-8")
         urls[name] = content_name(name, data)
         with open(os.path.join(site, urls[name]), "wb") as f:
             f.write(data)
@@ -139,6 +177,32 @@ def smaller_png(name):
     return name, write
 
 
+def paletted_png(name):
+    """Icons and flags as 8-bit palette PNGs (pngquant): flat generated art that a palette
+    keeps to the eye at half the bytes or less. A picture the palette cannot keep within the
+    quality bound stays as smaller_png writes it."""
+    if not name.endswith(".png"):
+        return name, None
+    _, lossless = smaller_png(name)
+
+    def write(src, dst):
+        run = subprocess.run(["pngquant", "--quality", "80-100", "--speed", "1", "--strip", "--force",
+                              "--output", dst, src], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        if run.returncode == 0 and os.path.getsize(dst) < os.path.getsize(src):
+            return
+        if run.returncode not in (0, 98, 99):  # 98, 99: no smaller file within the quality bound
+            raise RuntimeError("pngquant %s: %s" % (src, run.stderr.decode(errors="replace").strip()))
+        lossless(src, dst)
+
+    return name, write
+
+
+def staged_form(folder):
+    if folder == "Sounds":
+        return to_ogg
+    return paletted_png if folder in ("Icons", "Flags") else smaller_png
+
+
 def used_text(roots):
     """Every character the game can draw: printable ASCII and Latin-1 for typed names, and
     whatever the content and the game's sources spell."""
@@ -160,8 +224,8 @@ def subset_fonts(out, text_roots, work):
     if old != text:
         with open(text_file, "w", encoding="utf-8") as f:
             f.write(text)
-    for font in FONTS:
-        src, dst = os.path.join(FONT_DIR, font), os.path.join(out, font)
+    for src in [os.path.join(FONT_DIR, f) for f in FONTS] + [DISPLAY_FONT]:
+        dst = os.path.join(out, os.path.basename(src))
         if fresh(src, dst) and fresh(text_file, dst):
             continue
         subprocess.run(["pyftsubset", src, "--text-file=" + text_file, "--output-file=" + dst,
@@ -348,7 +412,7 @@ def main():
     sync_tree(args.content, os.path.join(work, "content"), skip=BUILD_ONLY_CONTENT)
     for folder in GENERATED:
         sync_tree(os.path.join(args.generated, folder), os.path.join(work, "generated", folder),
-                  to_ogg if folder == "Sounds" else smaller_png)
+                  staged_form(folder))
     subset_fonts(os.path.join(work, "fonts"), [args.content, os.path.join(args.page, "..", "game"),
                                                os.path.join(args.page, "..", "engine", "ui")], work)
     pack(args, work)
@@ -357,7 +421,7 @@ def main():
     os.makedirs(os.path.join(site, "icons"))
     appicon.write_icons(os.path.join(site, "icons"))
     subset_script_fonts(args.content, os.path.join(site, ON_DEMAND), work)
-    scripts = copy_page_files(args.page, site)
+    scripts = copy_page_files(args.page, site, args.content)
     write_manifest(site)
     inputs = {name: os.path.join(work, name) for name in GAME_FILES[:2]}
     inputs.update({name: os.path.join(args.game, name) for name in GAME_FILES[2:]})

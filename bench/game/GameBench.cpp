@@ -8,6 +8,8 @@
 //   dino_game_bench startup        -> {"startup_ms": ...}
 //   dino_game_bench plan N FRAMES [batches] -> {"render_plan_us_per_frame": ..., "draw_calls": ...,
 //                                  "triangles": ...}; `batches` lists the frame's batches on stderr
+//   dino_game_bench render N FRAMES -> {"game_render_ms_per_frame": ...}: whole windowed frames of
+//                                  the game scene (a display is needed: run it under xvfb-run)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -192,6 +194,28 @@ int Switch(int rounds, int winScreenMs) {
     return 0;
 }
 
+// Whole frames of the real game scene in a phone-sized window (simulation, drawing and the
+// buffer swap), every frame one fixed step of game time.
+int Render(int n, int frames) {
+    app::Options o = BenchOptions();
+    o.headless = false;
+    o.fixedStep = true;
+    o.noSound = true;
+    app::GameApp game(o);
+    app::scenario::Crowd crowd;
+    if (!StartCrowd(game, n, crowd)) return 1;
+    std::vector<double> ms;
+    ms.reserve(size_t(frames));
+    for (int i = 0; i < frames; ++i) {
+        auto a = Clock::now();
+        MeasuredFrame(game);
+        ms.push_back(Ms(a, Clock::now()));
+    }
+    Json out{{"dinos", crowd.dinos}, {"game_render_ms_per_frame", Median(ms)}, {"p95", Percentile(ms, 0.95)}};
+    std::printf("%s\n", out.dump().c_str());
+    return 0;
+}
+
 int Startup() {
     auto a = Clock::now();
     app::GameApp game(BenchOptions());
@@ -210,6 +234,8 @@ int main(int argc, char** argv) {
     if (mode == "sim") return Sim(argc > 2 ? std::atoi(argv[2]) : 100, argc > 3 ? std::atoi(argv[3]) : 300);
     if (mode == "switch") return Switch(argc > 2 ? std::atoi(argv[2]) : 5, argc > 3 ? std::atoi(argv[3]) : 0);
     if (mode == "startup") return Startup();
+    if (mode == "render")
+        return Render(argc > 2 ? std::atoi(argv[2]) : 50, argc > 3 ? std::atoi(argv[3]) : 240);
     if (mode == "plan")
         return Plan(argc > 2 ? std::atoi(argv[2]) : 50, argc > 3 ? std::atoi(argv[3]) : 600,
                     argc > 4 && std::string(argv[4]) == "batches");

@@ -145,6 +145,18 @@ bool Animator::TryTransitions() {
     return false;
 }
 
+namespace {
+bool g_poseHold = false;
+} // namespace
+
+void Animator::SetPoseHold(bool held) {
+    g_poseHold = held;
+}
+
+bool Animator::poseHold() {
+    return g_poseHold;
+}
+
 void Animator::Step(float dt) {
     // A running controller's path is compared on turns only (two strings on the heap per
     // animator per frame were a measurable part of a crowded frame); one not loaded yet, every
@@ -159,6 +171,7 @@ void Animator::Step(float dt) {
     _fadeTime += advance;
     FireEvents(from, _time, _justEntered);
     _justEntered = false;
+    if (g_poseHold) return;
     if (State() == &s && PoseDue()) ApplyPose(); // an event may have switched state
 }
 

@@ -53,6 +53,10 @@ public:
 
     // Advances by `dt` seconds of game time: transitions, events, then the pose.
     void Step(float dt);
+    // While held, every animator keeps showing its last pose although its time, transitions
+    // and events go on: a freeze of the picture (a hit-stop) that leaves the game as it is.
+    static void SetPoseHold(bool held);
+    static bool poseHold();
 
     void Awake() override;
     void LateUpdate() override;

@@ -81,8 +81,12 @@ Vec3 VirtualCamera::AlignedOffset(const TargetGroup& group, const Vec3& centre) 
     return {_alignedDir.x * flat, followOffset.y, _alignedDir.z * flat};
 }
 
-Vec3 VirtualCamera::FramingOffset(const TargetGroup& group, const Vec3& centre) const {
-    Vec3 offset = AlignedOffset(group, centre);
+Vec3 VirtualCamera::AimPoint(const TargetGroup& group, const Vec3& target) const {
+    return target + (group.Center() - target) * aimTowardGroup;
+}
+
+Vec3 VirtualCamera::FramingOffset(const TargetGroup& group, const Vec3& centre, const Vec3& alignFrom) const {
+    Vec3 offset = AlignedOffset(group, alignFrom);
     float len = glm::length(offset);
     if (len < 1e-4f) return offset;
     // The camera looks along -offset at the centre. Each target, a sphere of its radius plus
@@ -96,6 +100,8 @@ Vec3 VirtualCamera::FramingOffset(const TargetGroup& group, const Vec3& centre) 
     float halfV = glm::radians(glm::clamp(fieldOfView, 5.f, 170.f)) * 0.5f;
     float aspect = float(Screen::width()) / float(std::max(Screen::height(), 1));
     float halfH = std::atan(std::tan(halfV) * aspect);
+    // Below the aim the view ends where the kept band at the bottom begins.
+    float halfBelow = std::atan(std::tan(halfV) * (1 - 2 * glm::clamp(keepBottom, 0.f, 0.45f)));
     float need = len;
     for (const GroupTarget& m : group.targets) {
         if (!m.target || m.weight <= 0) continue;
@@ -103,7 +109,9 @@ Vec3 VirtualCamera::FramingOffset(const TargetGroup& group, const Vec3& centre) 
         float r = m.radius + framePadding;
         float depth = glm::dot(rel, forward);
         need = std::max(need, std::abs(glm::dot(rel, right)) / std::tan(halfH) + r / std::sin(halfH) - depth);
-        need = std::max(need, std::abs(glm::dot(rel, up)) / std::tan(halfV) + r / std::sin(halfV) - depth);
+        float height = glm::dot(rel, up);
+        float halfUpDown = height < 0 ? halfBelow : halfV;
+        need = std::max(need, std::abs(height) / std::tan(halfUpDown) + r / std::sin(halfUpDown) - depth);
     }
     return back * need;
 }
@@ -116,8 +124,12 @@ void VirtualCamera::DesiredPose(Vec3& position, Quat& rotation) const {
     if (f) {
         position = f->position() + followOffset;
         if (auto* group = f->gameObject()->GetComponent<TargetGroup>(); group && !group->IsEmpty()) {
-            Vec3 centre = l ? TargetPoint(l) : group->Center();
-            position = centre + FramingOffset(*group, centre);
+            Vec3 target = l ? TargetPoint(l) : group->Center();
+            Vec3 centre = l ? AimPoint(*group, target) : target;
+            position = centre + FramingOffset(*group, centre, target);
+            Vec3 dir = centre - position;
+            if (glm::length(dir) > 1e-4f) rotation = LookRotation(glm::normalize(dir), VEC3_UP);
+            return;
         }
     }
     Vec3 aim;

@@ -60,6 +60,13 @@ public:
     // camera stands beyond the group's centre as seen from the look-at point (a boss fight:
     // the player's dinosaur near, the boss far, both along the screen's long side).
     bool alignWithGroup = false;
+    // Framing a group with a look-at target: the camera aims this far from the look-at target
+    // toward the group's centre (0 the target itself, 1 the centre, more goes past it toward
+    // the near targets), which raises the near targets on the screen.
+    float aimTowardGroup = 0;
+    // Framing a group: the fraction of the screen's height at the bottom that every target
+    // (with its padding) stays above, for controls that sit there.
+    float keepBottom = 0;
     float fieldOfView = 60;
     int priority = 10;
     // Seconds to close most of the gap to the wanted pose (0 snaps).
@@ -68,8 +75,14 @@ public:
 
     void SetFollow(Transform* t) { follow = t; }
     void SetLookAt(Transform* t) { lookAt = t; }
-    // Where the camera sits relative to `centre` (the point it looks at) to frame the group.
-    Vec3 FramingOffset(const TargetGroup& group, const Vec3& centre) const;
+    // Where the camera sits relative to `centre` (the point it looks at) to frame the group;
+    // the offset is turned as seen from `alignFrom` (the look-at target), or from `centre`.
+    Vec3 FramingOffset(const TargetGroup& group, const Vec3& centre) const {
+        return FramingOffset(group, centre, centre);
+    }
+    Vec3 FramingOffset(const TargetGroup& group, const Vec3& centre, const Vec3& alignFrom) const;
+    // The point the camera looks at when it follows a group and looks at `target`.
+    Vec3 AimPoint(const TargetGroup& group, const Vec3& target) const;
     // The pose this camera wants this frame (before damping).
     void DesiredPose(Vec3& position, Quat& rotation) const;
     // Moves this object toward its wanted pose (snapping on its first step after enabling).

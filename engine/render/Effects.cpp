@@ -85,8 +85,20 @@ void ParticleSystem::Awake() {
     if (playOnAwake) Play();
 }
 
+namespace {
+float g_presentationScale = 1;
+} // namespace
+
+void ParticleSystem::SetPresentationScale(float scale) {
+    g_presentationScale = std::max(0.f, scale);
+}
+
+float ParticleSystem::presentationScale() {
+    return g_presentationScale;
+}
+
 void ParticleSystem::Update() {
-    Simulate(Time::deltaTime());
+    Simulate(Time::deltaTime() * g_presentationScale);
 }
 
 // Bursts and rate emission due in the cycle interval [from, to) ([from, to] on the first step,

@@ -67,8 +67,13 @@ public:
     Color ColorAt(const Particle& p) const;
     float SizeAt(const Particle& p) const;
 
-    // Advances the simulation (the world calls it through Update with game time).
+    // Advances the simulation (the world calls it through Update with game time, times the
+    // presentation scale).
     void Simulate(float dt);
+    // Slows (below 1) or stops (0) every particle effect, for a hit-stop or a slow-motion
+    // look; effects are pictures only, so the game is not touched.
+    static void SetPresentationScale(float scale);
+    static float presentationScale();
     void Awake() override;
     void Update() override;
     void OnEnable() override { RenderRegistry::Enlist(this); }

@@ -310,7 +310,9 @@ struct GlRenderer::Impl {
         glUseProgram(outline.id);
         glUniformMatrix4fv(outline.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform2f(outline.pixel, 2.f / float(std::max(width, 1)), 2.f / float(std::max(height, 1)));
-        glUniform1f(outline.width, std::max(1.f, float(height) / 560.f));
+        // The rim keeps its size on the glass: a phone's shorter side spans about the same
+        // physical width on every phone, so its pixel count tells the screen's density.
+        glUniform1f(outline.width, std::max(1.5f, float(std::min(width, height)) / 160.f));
         SetVec3(outline.cameraPos, view.cameraPosition);
         SetColor3(outline.fogColor, view.fog.color);
         glUniform2f(outline.fogRange, view.fog.start, view.fog.end);

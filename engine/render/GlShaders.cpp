@@ -121,6 +121,8 @@ void main() {
         lit = mix(lit, c.rgb * 1.6, (1.0 - tex.a) * uOpaque); // glowing cracks
     }
     vec3 rgb = mix(lit, c.rgb, uUnlit);
+    // An opaque surface's alpha above 1 is a white flash added over it (a fighter just hit).
+    rgb += vec3(clamp(c.a - 1.0, 0.0, 1.0) * uOpaque);
     float fog = smoothstep(uFogRange.x, uFogRange.y, length(vWorld - uCameraPos));
     float alpha = mix(c.a, 1.0, uOpaque);
     if (uAdditive > 0.5) {

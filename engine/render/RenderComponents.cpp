@@ -135,7 +135,8 @@ void Camera::Describe(FieldVisitor& v) {
 // made in); GL looks along -Z, so the view flips Z after undoing the camera pose.
 Mat4 Camera::ViewMatrix() const {
     Transform* t = transform();
-    Mat4 pose = glm::translate(Mat4(1), t->position()) * glm::mat4_cast(t->rotation());
+    Mat4 pose =
+        glm::translate(Mat4(1), t->position() + t->rotation() * shake) * glm::mat4_cast(t->rotation());
     return glm::scale(Mat4(1), Vec3(1, 1, -1)) * glm::inverse(pose);
 }
 
@@ -253,6 +254,8 @@ void VirtualCamera::Describe(FieldVisitor& v) {
     v.Field("followOffset", followOffset);
     v.Field("framePadding", framePadding);
     v.Field("alignWithGroup", alignWithGroup);
+    v.Field("aimTowardGroup", aimTowardGroup);
+    v.Field("keepBottom", keepBottom);
     v.Field("fieldOfView", fieldOfView);
     v.Field("priority", priority);
     v.Field("positionDamping", positionDamping);

@@ -19,7 +19,8 @@ class Tween;
 enum class OutlineMode { Auto, On, Off };
 
 // A toon-lit (optionally textured) surface. `color` multiplies the mesh's vertex colours; an
-// alpha below 1 draws the mesh blended, after the opaque ones.
+// alpha below 1 draws the mesh blended, after the opaque ones, and an alpha above 1 adds that
+// much white over an opaque mesh (a flash).
 struct Material {
     Color color = Color::White();
     AssetPath texture; // image or texture recipe resource path, optional
@@ -158,6 +159,9 @@ public:
     // Higher draws later (on top); the screen shows the highest-depth camera that does not
     // render into a texture.
     float depth = 0;
+    // A shake: an offset along the camera's own axes (metres) that the picture is drawn from,
+    // while the transform (which gameplay reads) stays where it is.
+    Vec3 shake{0};
 
     Mat4 ViewMatrix() const;
     Mat4 ProjectionMatrix(float aspect) const;

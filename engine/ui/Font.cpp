@@ -130,7 +130,7 @@ bool Font::Has(uint32_t cp) const {
 }
 
 const Font& Font::FaceFor(uint32_t cp) const {
-    return _fallback && !Has(cp) && _fallback->Has(cp) ? *_fallback : *this;
+    return _fallback && !Has(cp) && _fallback->Covers(cp) ? *_fallback : *this;
 }
 
 float Font::Advance(uint32_t cp, float px) const {
@@ -204,6 +204,25 @@ Font* FontLibrary::Get(bool bold) {
         _fonts[i].Load(bold ? BOLD_FILE : REGULAR_FILE);
     }
     return _fonts[i].loaded() ? &_fonts[i] : nullptr;
+}
+
+Font* FontLibrary::GetDisplay() {
+    Font* bold = Get(true);
+    if (!_displayTried) {
+        _displayTried = true;
+        // The browser build keeps its faces together, beside the bold one.
+        std::string beside =
+            std::string(BOLD_FILE).substr(0, std::string(BOLD_FILE).rfind('/')) + "/Comfortaa-Bold.ttf";
+        for (const std::string& file : {std::string(DISPLAY_FILE), beside})
+            if (std::ifstream(file, std::ios::binary) && _display.Load(file)) break;
+        if (!_display.loaded())
+            Debug::LogWarning(std::string("[UI] no display face at ") + DISPLAY_FILE +
+                              "; titles use the bold face");
+    }
+    if (!_display.loaded()) return bold;
+    _display.SetFallback(bold);
+    _display.SetEmbolden(true); // the face's bold is light for a game's buttons
+    return &_display;
 }
 
 namespace {

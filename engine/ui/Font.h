@@ -53,7 +53,7 @@ public:
     // Whether the face has a glyph for the codepoint; Covers: it or its fallback.
     bool Has(uint32_t codepoint) const;
     bool Covers(uint32_t codepoint) const {
-        return Has(codepoint) || (_fallback && _fallback->Has(codepoint));
+        return Has(codepoint) || (_fallback && _fallback->Covers(codepoint));
     }
     // Where this face has no glyph, `fallback`'s glyph is used (its metrics scaled to the
     // same em), so one text can mix scripts. Not owned; null = none.
@@ -102,8 +102,12 @@ public:
     static constexpr const char* REGULAR_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
     static constexpr const char* BOLD_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
     static constexpr const char* CJK_DIR = "/usr/share/fonts/opentype/noto";
+    // The rounded face of titles and buttons; where it lacks a glyph the bold face draws it.
+    static constexpr const char* DISPLAY_FILE = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
     // The face, or null when its file cannot be read (reported once).
     Font* Get(bool bold);
+    // The display face (the bold one when its file is missing).
+    Font* GetDisplay();
     GlyphAtlas& atlas() { return _atlas; }
 
     // Sets the faces for a language code ("JA", "ZH-HANS"...).
@@ -123,6 +127,8 @@ private:
     bool LoadScriptFace(const std::string& code, bool bold, Font& into) const;
     Font _fonts[2];
     bool _tried[2] = {false, false};
+    Font _display;
+    bool _displayTried = false;
     std::string _scriptLanguage;
     std::unique_ptr<Font> _script[2];
     GlyphAtlas _atlas;

@@ -7,6 +7,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -29,6 +30,7 @@ void RegisterUiComponents() {
     ComponentRegistry::Register<LayoutGroup>();
     ComponentRegistry::Register<HorizontalLayoutGroup>();
     ComponentRegistry::Register<VerticalLayoutGroup>();
+    ComponentRegistry::Register<SafeArea>();
     // The driver presses buttons and moves sliders and scroll views by name.
     ComponentRegistry::AddMethod<Button>("Click", [](Button& b, const Json&) { return Json(b.Click()); });
     ComponentRegistry::AddMethod<Slider>("SetValue", [](Slider& s, const Json& a) {

@@ -46,6 +46,8 @@ void Selectable::Describe(FieldVisitor& v) {
     v.Field("normalColor", normalColor);
     v.Field("pressedColor", pressedColor);
     v.Field("disabledColor", disabledColor);
+    v.Field("pressScale", pressScale);
+    v.Bound("pressScale", pressScale, 0.5f, 1.5f);
 }
 
 void Selectable::Awake() {
@@ -77,6 +79,28 @@ void Selectable::ApplyLook() {
     Graphic* g = targetGraphic.get();
     if (!g) return;
     g->SetTint(!IsInteractable() ? disabledColor : pressed() ? pressedColor : normalColor);
+}
+
+void Selectable::AnimatePress(float dt) {
+    if (pressScale == 1 && _press == 1) return;
+    constexpr float STIFFNESS = 900, DAMPING = 22;
+    float target = pressed() && IsInteractable() ? pressScale : 1;
+    float before = _press;
+    // Small steps keep the spring stable on a slow frame.
+    for (float left = std::min(dt, 0.1f); left > 0; left -= 1.f / 240) {
+        float h = std::min(left, 1.f / 240);
+        _pressSpeed += (STIFFNESS * (target - _press) - DAMPING * _pressSpeed) * h;
+        _press += _pressSpeed * h;
+    }
+    if (std::abs(_press - 1) < 1e-3f && std::abs(_pressSpeed) < 1e-2f && target == 1) {
+        _press = 1;
+        _pressSpeed = 0;
+    }
+    if (before == _press || before <= 0) return;
+    Transform* t = transform();
+    Vec3 s = t->localScale();
+    float k = _press / before;
+    t->SetLocalScale(Vec3(s.x * k, s.y * k, s.z));
 }
 
 void Button::Describe(FieldVisitor& v) {

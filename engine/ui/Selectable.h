@@ -54,17 +54,23 @@ public:
 
     // Colour look for the current state, applied to the target graphic.
     void ApplyLook();
+    // Pressed, the widget sinks to `pressScale` of its size; let go, it springs back past its
+    // size and settles (real time, so a paused game's buttons move too). 1 = stays still.
+    float pressScale = 1;
+    void AnimatePress(float dt);
     void SetGroupInteractable(bool on) { _groupInteractable = on; }
 
 private:
     int _pressCount = 0;
     bool _pointerOver = false;
     bool _groupInteractable = true;
+    float _press = 1, _pressSpeed = 0; // the spring's scale factor and its rate
 };
 
 class Button final : public Selectable {
 public:
     DINO_COMPONENT(Button, Selectable)
+    Button() { pressScale = 0.9f; }
     void Describe(FieldVisitor& v) override;
 
     Event<> onClick;

@@ -41,6 +41,12 @@ void Text::Describe(FieldVisitor& v) {
     v.Bound("fontSize", fontSize, 1, MAX_FONT_SIZE);
     v.Field("alignment", alignment, EnumNames{ANCHOR_NAMES});
     v.Field("bold", bold);
+    v.Field("display", display);
+    v.Field("outlineColor", outlineColor);
+    v.Field("outlineWidth", outlineWidth);
+    v.Bound("outlineWidth", outlineWidth, 0.f, 100.f);
+    v.Field("shadowColor", shadowColor);
+    v.Field("shadowOffset", shadowOffset);
     v.Field("lineSpacing", lineSpacing);
     v.Field("wrap", wrap);
     v.Field("minFontSize", minFontSize);
@@ -151,9 +157,13 @@ const Text::Fit& Text::FitFor(Font& font, float w, float h, float ppu) {
     return _fit;
 }
 
+Font* Text::FaceOf(UiContext& ctx) const {
+    return display ? ctx.fonts.GetDisplay() : ctx.fonts.Get(bold);
+}
+
 void Text::Populate(UiMeshBuilder& mesh, UiContext& ctx, const UiClip& clip, float alpha) {
     RectTransform* rt = rectTransform();
-    Font* font = ctx.fonts.Get(bold);
+    Font* font = FaceOf(ctx);
     if (text.empty()) _fit = Fit{};
     if (!rt || !font || text.empty()) return;
     GlyphAtlas& atlas = ctx.fonts.atlas();
@@ -169,24 +179,42 @@ void Text::Populate(UiMeshBuilder& mesh, UiContext& ctx, const UiClip& clip, flo
     float total = fit.extent.y * s;
     int col = int(alignment) % 3, row = int(alignment) / 3;
     float top = row == 0 ? r.y + r.h : row == 1 ? r.y + r.h * 0.5f + total / s * 0.5f : r.y + total / s;
+    // Every glyph once more quads, moved by `offset` (canvas units) and in colour `c`.
+    auto pass = [&](Vec2 offset, Color c) {
+        for (size_t li = 0; li < lines.size(); ++li) {
+            const Line& line = lines[li];
+            float x = (col == 0   ? r.x
+                       : col == 1 ? r.x + (r.w - line.width / s) * 0.5f
+                                  : r.x + r.w - line.width / s) +
+                      offset.x;
+            float baseline = top - (ascent + lineH * float(li)) / s + offset.y;
+            float pen = 0;
+            for (size_t i = 0; i < line.glyphs.size(); ++i) {
+                if (i) pen += font->Kerning(line.glyphs[i - 1], line.glyphs[i], float(px));
+                const Glyph& g = font->GetGlyph(line.glyphs[i], px, atlas);
+                if (g.visible)
+                    mesh.Quad({x + (pen + g.x0) / s, baseline - g.y1 / s},
+                              {x + (pen + g.x1) / s, baseline - g.y0 / s}, {g.u0, 1 - g.v1}, {g.u1, 1 - g.v0},
+                              c);
+                pen += g.advance;
+            }
+        }
+    };
     mesh.Begin(m, atlas.Upload(ctx.textures.provider()), clip, alpha);
     Color c = DrawColor();
-    for (size_t li = 0; li < lines.size(); ++li) {
-        const Line& line = lines[li];
-        float x = col == 0   ? r.x
-                  : col == 1 ? r.x + (r.w - line.width / s) * 0.5f
-                             : r.x + r.w - line.width / s;
-        float baseline = top - (ascent + lineH * float(li)) / s;
-        float pen = 0;
-        for (size_t i = 0; i < line.glyphs.size(); ++i) {
-            if (i) pen += font->Kerning(line.glyphs[i - 1], line.glyphs[i], float(px));
-            const Glyph& g = font->GetGlyph(line.glyphs[i], px, atlas);
-            if (g.visible)
-                mesh.Quad({x + (pen + g.x0) / s, baseline - g.y1 / s},
-                          {x + (pen + g.x1) / s, baseline - g.y0 / s}, {g.u0, 1 - g.v1}, {g.u1, 1 - g.v0}, c);
-            pen += g.advance;
+    // The outline and shadow shrink with the text when it is fitted smaller.
+    float k = fontSize > 0 ? fit.fontSize / float(fontSize) : 1;
+    auto faded = [&](Color x) { return Color{x.r, x.g, x.b, x.a * c.a}; };
+    if (shadowColor.a > 0) pass(shadowOffset * k, faded(shadowColor));
+    if (outlineColor.a > 0 && outlineWidth > 0) {
+        // Eight copies around the glyph's place make the outline.
+        float w = outlineWidth * k;
+        for (int i = 0; i < 8; ++i) {
+            float a = float(i) * 0.785398f;
+            pass(Vec2(std::cos(a), std::sin(a)) * w, faded(outlineColor));
         }
     }
+    pass(Vec2(0), c);
 }
 
 } // namespace engine

@@ -41,6 +41,14 @@ public:
     static constexpr int MAX_FONT_SIZE = 1000;
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool bold = false;
+    // Drawn in the rounded display face of titles and buttons (bold where it has no glyph).
+    bool display = false;
+    // An outline around each glyph and a drop shadow under the text, in canvas units; a
+    // colour of alpha 0 (the default) draws none.
+    Color outlineColor{0, 0, 0, 0};
+    float outlineWidth = 6;
+    Color shadowColor{0, 0, 0, 0};
+    Vec2 shadowOffset{0, -8};
     float lineSpacing = 1;
     // Wrap words at the rectangle's width once shrinking to the floor is not enough.
     bool wrap = true;
@@ -90,6 +98,7 @@ private:
         bool operator==(const FitKey&) const = default;
     };
     const Fit& FitFor(Font& font, float w, float h, float pixelsPerUnit);
+    Font* FaceOf(UiContext& ctx) const;
     FitKey _fitKey;
     Fit _fit;
 };

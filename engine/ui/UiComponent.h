@@ -16,7 +16,8 @@ enum class UiKind : uint8_t {
     Graphic,
     Selectable,
     ScrollRect,
-    LayoutGroup
+    LayoutGroup,
+    SafeArea
 };
 
 class UiComponent : public Component {

@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SafeArea.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 
@@ -23,11 +24,12 @@ template <class T> T* EnabledOn(GameObject* go) {
 
 // The frame's pass (with a sink) skips inactive objects; passes on demand lay out
 // everything, as a hidden screen's rectangles can be asked for too.
-void LayoutNode(Transform* t, const UiRect& parentRect, bool interactable, UiLayoutSink* sink) {
+void LayoutNode(Transform* t, const UiRect& parentRect, float scale, bool interactable, UiLayoutSink* sink) {
     GameObject* go = t->gameObject();
     if (sink && !go->activeInHierarchy()) return;
     RectTransform* rt = nullptr;
     LayoutGroup* group = nullptr;
+    const SafeArea* safe = nullptr;
     Selectable* selectables[4];
     int selectableCount = 0;
     for (auto& cp : go->components()) {
@@ -42,6 +44,9 @@ void LayoutNode(Transform* t, const UiRect& parentRect, bool interactable, UiLay
             break;
         case UiKind::LayoutGroup:
             if (c->enabled()) group = static_cast<LayoutGroup*>(c);
+            break;
+        case UiKind::SafeArea:
+            if (c->enabled()) safe = static_cast<SafeArea*>(c);
             break;
         case UiKind::ScrollRect:
             if (sink && sink->scrolls) sink->scrolls->push_back(RefBase{c->SlotIndex(), c->SlotGeneration()});
@@ -63,12 +68,12 @@ void LayoutNode(Transform* t, const UiRect& parentRect, bool interactable, UiLay
     if (group && rt) group->FitSize(*rt);
     UiRect rect = parentRect;
     if (rt) {
-        rt->LayoutIn(parentRect);
+        rt->LayoutIn(safe ? safe->Adjust(parentRect, scale) : parentRect);
         rect = rt->rect();
     }
     if (group && rt) group->ArrangeChildren(*rt);
     for (Transform* child : t->children())
-        LayoutNode(child, rect, interactable, sink);
+        LayoutNode(child, rect, scale, interactable, sink);
 }
 
 // The canvas's own rectangle (and, for an overlay, its placement over the screen).
@@ -112,7 +117,7 @@ void LayoutCanvasTree(Canvas& c, Vec2 screen, UiLayoutSink* sink) {
     if (!c.worldSpace())
         if (auto* g = EnabledOn<CanvasGroup>(c.gameObject())) interactable = g->interactable;
     for (Transform* child : c.transform()->children())
-        LayoutNode(child, rt->rect(), interactable, sink);
+        LayoutNode(child, rt->rect(), c.worldSpace() ? 0.f : c.scaleFactor(), interactable, sink);
 }
 
 void LayoutSubtree(RectTransform* rt) {
@@ -128,12 +133,14 @@ void LayoutSubtree(RectTransform* rt) {
     for (Transform* t = rt->transform()->parent(); t && t != root->transform(); t = t->parent())
         chain.push_back(t);
     UiRect r = LayoutCanvasRoot(*root, ScreenSize())->rect();
+    float scale = root->worldSpace() ? 0.f : root->scaleFactor();
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
         if (auto* x = (*it)->gameObject()->GetComponent<RectTransform>()) {
-            x->LayoutIn(r);
+            auto* safe = (*it)->gameObject()->GetComponent<SafeArea>();
+            x->LayoutIn(safe && safe->enabled() ? safe->Adjust(r, scale) : r);
             r = x->rect();
         }
-    LayoutNode(rt->transform(), r, true, nullptr);
+    LayoutNode(rt->transform(), r, scale, true, nullptr);
 }
 
 void EnsureLaidOut(RectTransform* rt) {

@@ -105,6 +105,8 @@ void UiSystem::Layout() {
 }
 
 void UiSystem::Update(float dt) {
+    for (RefBase& r : _selectables)
+        if (auto* sel = static_cast<Selectable*>(r.GetObject())) sel->AnimatePress(dt);
     Layout();
     std::vector<RefBase> scrolls = _scrolls;
     for (RefBase& r : scrolls)

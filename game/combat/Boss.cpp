@@ -12,6 +12,7 @@
 #include "game/combat/EnemyVision.h"
 #include "game/combat/HitFeedback.h"
 #include "game/combat/Player.h"
+#include "game/feel/Feel.h"
 #include "game/services/GameServices.h"
 #include "game/spells/Spell.h"
 
@@ -42,6 +43,7 @@ void Boss::Describe(engine::FieldVisitor& v) {
     v.Field("_currentHp", _currentHp);
     v.Field("_deathFeedback", _deathFeedback);
     v.Field("_uiBar", _uiBar);
+    v.Field("nameKey", nameKey);
     v.Field("_pattern", _pattern);
     v.Field("_currentTimerAttack", _currentTimerAttack);
     v.Field("_previousAttack", _previousAttack);
@@ -112,10 +114,26 @@ void Boss::TakeDamage(float number) {
                          engine::Random::Range(0.8f, 1.2f), "", HIT_SOUND_DELTA);
     links::UpdateLifeBar(_uiBar.get(), _currentHp / _maxHp);
     HitFeedback::ShowOn(gameObject());
+    Feel::Hit({transform()->position() + engine::Vec3(0, FEEL_HEIGHT, 0), number, FeelSide::Enemy});
     if (_currentHp <= 0) Die();
 }
 
+// A run carries the boss's model ahead of its body: a boss that dies in the middle of one
+// falls where its model is, rather than sliding back to where the run began.
+void Boss::BringBodyToModel() {
+    engine::Transform* model = animator ? animator->transform() : nullptr;
+    if (!model || model == transform()) return;
+    engine::Vec3 ahead = model->position() - transform()->position();
+    ahead.y = 0;
+    if (glm::length(ahead) < 0.01f) return;
+    transform()->SetPosition(transform()->position() + ahead);
+    const engine::Vec3 local = model->localPosition();
+    model->SetLocalPosition({0, local.y, 0});
+}
+
 void Boss::Die() {
+    BringBodyToModel();
+    Feel::Ask("boss death", {transform()->position()});
     if (!_deathFeedback.empty())
         if (const engine::Template* t = engine::Resources::LoadTemplate(_deathFeedback.path))
             if (auto* fx = engine::InstantiateTemplate(*t, transform()->position(), engine::Quat(1, 0, 0, 0)))

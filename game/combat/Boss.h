@@ -4,6 +4,7 @@
 // casts its spells in a fixed, repeating pattern. It counts as one enemy of the level, takes
 // damage like the computer dinosaurs and dies with an animation and a death effect. Its
 // attack animations are started by its spells, through `animator`.
+#include <string>
 #include <vector>
 
 #include "engine/core/Fields.h"
@@ -19,6 +20,8 @@ namespace Morvane {
 class Boss : public MVBehaviour {
 public:
     DINO_COMPONENT(Boss, MVBehaviour)
+    // Where its hit feedback starts, above its feet (metres).
+    static constexpr float FEEL_HEIGHT = 4.5f;
     void Describe(engine::FieldVisitor& v) override;
 
     // The boss faces the user's dinosaur only during this last part of each recovery.
@@ -33,6 +36,8 @@ public:
     std::vector<float> _timerAttacks;
     std::vector<engine::AssetPath> _prefabAttacks;
     engine::Ref<engine::Animator> animator;
+    // The translation key of the boss's name, shown over its bar at the top of the screen.
+    std::string nameKey;
 
     void Awake() override;
     void Start() override;
@@ -55,6 +60,7 @@ public:
 private:
     void TurnTowardPlayer();
     void Die();
+    void BringBodyToModel();
 
     engine::Ref<engine::Transform> _posStartSpell;
     float _maxHp = 200;

@@ -8,7 +8,7 @@ namespace Morvane {
 
 void HitFeedback::Describe(engine::FieldVisitor& v) {
     MVBehaviour::Describe(v);
-    v.Field("flashColor", flashColor);
+    v.Field("flashWhite", flashWhite);
     v.Field("burst", burst);
     v.Field("burstHeight", burstHeight);
     v.Field("exclude", exclude);
@@ -30,7 +30,7 @@ void HitFeedback::Show() {
         for (auto* r : gameObject()->GetComponentsInChildren<engine::MeshRenderer>()) {
             if (skip && r->transform()->IsChildOf(skip)) continue;
             _tints.push_back({r, r->color()});
-            r->SetColor(flashColor);
+            if (r->color().a >= 1) r->SetColor(Flashed(r->color())); // blended meshes stay as they are
         }
     }
     const float now = engine::Time::time();

@@ -1,7 +1,7 @@
 #pragma once
-// HitFeedback: what a fighter shows when it is hit: its meshes flash for a moment and a small
-// burst of particles pops at its chest. Fighters add it to themselves; hits that come every
-// physics step (a burning area) show at most one burst per BURST_INTERVAL.
+// HitFeedback: what a fighter shows when it is hit: its meshes flash white for a moment (a
+// white added over their colours) and a small burst of particles pops at its chest. Fighters add it to
+// themselves; hits that come every physics step (a burning area) show at most one burst per BURST_INTERVAL.
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -22,13 +22,16 @@ public:
     static constexpr float FLASH_TIME = 0.12f;
     static constexpr float BURST_INTERVAL = 0.15f;
 
-    engine::Color flashColor{1.f, 0.35f, 0.3f, 1.f};
+    // The share of white added over the meshes while the flash lasts.
+    float flashWhite = 0.75f;
     engine::AssetPath burst{"Effects/HitBurst"};
     float burstHeight = 1.5f;
     // A part of the fighter that never flashes (its life bar).
     engine::Ref<engine::GameObject> exclude;
 
     void Show();
+    // A mesh's colour while it flashes.
+    engine::Color Flashed(const engine::Color& c) const { return {c.r, c.g, c.b, c.a + flashWhite}; }
     bool IsFlashing() const { return _flashing; }
 
     // The feedback of a fighter's object, added on first use.

@@ -14,6 +14,7 @@
 #include "game/combat/EnemyVision.h"
 #include "game/combat/HitFeedback.h"
 #include "game/combat/Player.h"
+#include "game/feel/Feel.h"
 #include "game/services/GameServices.h"
 #include "game/spells/Spell.h"
 
@@ -200,13 +201,19 @@ void IADino::TakeDamage(float number) {
                          engine::Random::Range(0.8f, 1.2f), std::to_string(GetInstanceID()), 0.5f);
     links::UpdateLifeBar(_uiBar.get(), _currentHp / _maxHp);
     HitFeedback::ShowOn(gameObject());
+    Feel::Hit({transform()->position() + engine::Vec3(0, FEEL_HEIGHT, 0), number,
+               _isEnemy ? FeelSide::Enemy : FeelSide::Own});
     if (_currentHp <= 0) Die();
 }
 
 void IADino::Die() {
+    Feel::Ask("death", {transform()->position()});
     if (!_deathFeedback.empty())
         if (const engine::Template* t = engine::Resources::LoadTemplate(_deathFeedback.path))
-            if (auto* fx = engine::InstantiateTemplate(*t, transform()->position(), engine::Quat(1, 0, 0, 0)))
+            // Lifted off the floor, so the undergrowth and the props around never hide it.
+            if (auto* fx = engine::InstantiateTemplate(
+                    *t, transform()->position() + engine::Vec3(0, FEEL_HEIGHT * 0.5f, 0),
+                    engine::Quat(1, 0, 0, 0)))
                 engine::Destroy(fx, DEATH_FEEDBACK_LIFETIME);
     Untrigger(animator(), {"attack1", "attack2", "walk", "run"});
     Trigger(animator(), "dying");

@@ -20,6 +20,8 @@ namespace Morvane {
 
 class IADino : public MVBehaviour {
 public:
+    // Where its hit feedback starts, above its feet (metres).
+    static constexpr float FEEL_HEIGHT = 2.2f;
     DINO_ABSTRACT_COMPONENT(IADino, MVBehaviour)
     enum class StateIA { WANDER = 0, ATTACK = 1, NONE = 2 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/DetailFocus.h"
+#include "engine/core/Time.h"
 #include "engine/render/RenderComponents.h"
 #include "game/flow/Cam.h"
 
@@ -19,6 +20,10 @@ void LifeBarUi::Describe(engine::FieldVisitor& v) {
 void LifeBarUi::Awake() {
     MVBehaviour::Awake();
     _image = gameObject()->GetComponent<engine::MeshRenderer>();
+    if (engine::Transform* parent = transform()->parent())
+        if (engine::Transform* trail = parent->Find("Lost"))
+            _trail = trail->gameObject()->GetComponent<engine::MeshRenderer>();
+    _lost.Reset(_fillAmount);
     // A copied bar keeps the full geometry of its original, whatever its fill.
     if (_fullWidth < 0) {
         engine::Transform* t = transform();
@@ -35,6 +40,7 @@ engine::Transform* LifeBarUi::pivot() const {
 
 void LifeBarUi::Update() {
     MVBehaviour::Update();
+    if (_trail && _lost.amount != _fillAmount) StepTrail();
     // Far from the detail focus a bar is off screen or tiny: it turns on its turns only, and
     // in between neither it nor its hierarchy is touched (whether it is far is looked at
     // again on its turns).
@@ -53,21 +59,37 @@ void LifeBarUi::Update() {
 
 void LifeBarUi::UpdateUI(float value) {
     // NaN (a fighter without maximum health) reads as empty too.
+    const float before = _fillAmount;
     _fillAmount = std::isnan(value) ? 0.f : engine::Clamp01(value);
+    if (_fillAmount < before) _lost.Blow();
     ApplyFill();
 }
 
-void LifeBarUi::ApplyFill() {
-    engine::Transform* t = transform();
-    const float width = _fullWidth * _fillAmount;
-    engine::Vec3 scale = t->localScale();
-    engine::Vec3 pos = t->localPosition();
+void LifeBarUi::StepTrail() {
+    _lost.Step(_fillAmount, engine::Time::unscaledDeltaTime());
+    Fit(_trail->transform(), _lost.amount);
+    _trail->SetEnabled(_lost.amount > 0 && _fillAmount > 0);
+}
+
+void LifeBarUi::Fit(engine::Transform* quad, float amount) const {
+    const float width = _fullWidth * amount;
+    engine::Vec3 scale = quad->localScale();
+    engine::Vec3 pos = quad->localPosition();
     scale.x = width;
     pos.x = _keptEdge - width * 0.5f;
-    t->SetLocalScale(scale);
-    t->SetLocalPosition(pos);
-    // A zero-width quad is left undrawn rather than drawn degenerate.
-    if (engine::MeshRenderer* r = _image.get()) r->SetEnabled(_fillAmount > 0);
+    quad->SetLocalScale(scale);
+    quad->SetLocalPosition(pos);
+}
+
+void LifeBarUi::ApplyFill() {
+    Fit(transform(), _fillAmount);
+    // A zero-width quad is left undrawn rather than drawn degenerate; an empty bar's frame
+    // and trail go with it.
+    const bool shown = _fillAmount > 0;
+    if (engine::MeshRenderer* r = _image.get()) r->SetEnabled(shown);
+    if (engine::Transform* frame = transform()->parent())
+        if (auto* back = frame->gameObject()->GetComponent<engine::MeshRenderer>()) back->SetEnabled(shown);
+    if (_trail && !shown) _trail->SetEnabled(false);
 }
 
 } // namespace Morvane

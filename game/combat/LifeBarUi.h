@@ -4,10 +4,13 @@
 // the pivot object that it turns toward the game camera each frame:
 //   LifeBar (pivot, faces the camera) / Frame / Fill (LifeBarUi + MeshRenderer quad)
 // A pivot facing the camera shows its local +x end on the screen's left, so the fill keeps
-// that end and gives up the other.
+// that end and gives up the other. A sibling quad named "Lost" shows the health just lost:
+// it holds a moment after a hit, then runs down to the fill. An empty bar is not drawn at all
+// (its frame included): a dead fighter shows none.
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
 #include "engine/render/RenderComponents.h"
+#include "game/feel/LostTrail.h"
 #include "game/frame/MVBehaviour.h"
 
 namespace Morvane {
@@ -18,6 +21,9 @@ public:
     void Describe(engine::FieldVisitor& v) override;
     // Far from the detail focus a bar turns to the camera once in this many frames.
     static constexpr int FAR_TURN_INTERVAL = 4;
+    // Real seconds the trail holds after a hit, and the share of the bar it runs per second.
+    static constexpr float TRAIL_HOLD = 0.35f;
+    static constexpr float TRAIL_SPEED = 0.9f;
 
     void Awake() override;
     void Update() override;
@@ -26,15 +32,20 @@ public:
     void UpdateUI(float value);
 
     float fillAmount() const { return _fillAmount; }
+    float trailAmount() const { return _lost.amount; }
     engine::MeshRenderer* image() const { return _image.get(); }
     // The object turned toward the camera (the grandparent), or null.
     engine::Transform* pivot() const;
 
 private:
     void ApplyFill();
+    void StepTrail();
+    void Fit(engine::Transform* quad, float amount) const;
 
     engine::Ref<engine::MeshRenderer> _image;
+    engine::Ref<engine::MeshRenderer> _trail;
     float _fillAmount = 1;
+    LostTrail _lost{TRAIL_HOLD, TRAIL_SPEED};
     float _fullWidth = -1; // the quad's width when full; read from the template at creation
     float _keptEdge = 0;   // local x of the end the fill keeps
     bool _far = false;     // far from the detail focus when last looked at

@@ -18,6 +18,7 @@
 #include "game/combat/CombatLinks.h"
 #include "game/combat/HitFeedback.h"
 #include "game/combat/IADino.h"
+#include "game/feel/Feel.h"
 #include "game/services/GameServices.h"
 #include "game/spells/Spell.h"
 #include "game/widgets/UiJoystick.h"
@@ -246,6 +247,7 @@ void Player::TakeDamage(float number) {
                              engine::Random::Range(0.8f, 1.2f), std::to_string(GetInstanceID()), 0.5f);
         _currentHp -= number;
         HitFeedback::ShowOn(gameObject());
+        Feel::Hit({transform()->position() + engine::Vec3(0, FEEL_HEIGHT, 0), number, FeelSide::Own});
     }
     SetBar();
     if (_currentHp > 0) return;

@@ -22,6 +22,8 @@ class BonusController;
 class Player : public MVBehaviour {
 public:
     DINO_COMPONENT(Player, MVBehaviour)
+    // Where its hit feedback starts, above its feet (metres).
+    static constexpr float FEEL_HEIGHT = 2.6f;
     void Describe(engine::FieldVisitor& v) override;
 
     // Matches the joystick's phases (BEGAN, EXECUTING, ENDED).

@@ -9,6 +9,9 @@
 #include "game/combat/HitFeedback.h"
 #include "game/combat/IADino.h"
 #include "game/combat/Player.h"
+#include "game/combat/SideTint.h"
+#include "game/feel/BossBar.h"
+#include "game/feel/Feel.h"
 #include "game/spells/RegisterSpells.h"
 
 namespace Morvane {
@@ -63,6 +66,9 @@ void RegisterCombatComponents() {
     ComponentRegistry::Register<EnemyVision>();
     ComponentRegistry::Register<AgentController>();
     ComponentRegistry::Register<HitFeedback>();
+    ComponentRegistry::Register<SideTint>();
+    ComponentRegistry::Register<Feel>();
+    ComponentRegistry::Register<BossBar>();
     AddPlayerMethods();
     AddDinoMethods();
     layers::Setup();

@@ -31,9 +31,9 @@ void SetSpritesFromObjects(MenuGame* menu, const std::vector<engine::AssetPath>&
 
 } // namespace
 
-void EnablePlay(bool value) {
+void EnablePlay(bool value, const std::string& reasonKey) {
     Game* game = MVBehaviour::GAME.get();
-    if (game && game->menuHome) game->menuHome->EnablePlay(value);
+    if (game && game->menuHome) game->menuHome->EnablePlay(value, reasonKey);
 }
 
 void SetSpellSprites(const std::vector<engine::AssetPath>& spells) {

@@ -3,6 +3,7 @@
 // screen and the spell icons of the game screen (the rewarded placements are in
 // game/services/GameServices.h). Each one checks that its partner is there and otherwise
 // does nothing, so the screens run on a bare test scene too.
+#include <string>
 #include <vector>
 
 #include "engine/core/Fields.h"
@@ -10,7 +11,8 @@
 namespace Morvane::custom {
 
 // The home screen's play button accepts presses.
-void EnablePlay(bool value);
+// Play on or off; when off, reasonKey names the text shown on it instead of PLAY.
+void EnablePlay(bool value, const std::string& reasonKey = {});
 // The game screen shows the icons of these spell templates.
 void SetSpellSprites(const std::vector<engine::AssetPath>& spells);
 

@@ -35,6 +35,7 @@ void MenuWinUnlock::Describe(engine::FieldVisitor& v) {
     v.Field("_rawImg", _rawImg);
     v.Field("_mask", _mask);
     v.Field("_percentTxt", _percentTxt);
+    v.Field("_barFill", _barFill);
     v.Field("_isSprite", _isSprite);
     v.Field("_doubleLock", _doubleLock);
 }
@@ -136,6 +137,13 @@ float MenuWinUnlock::Fill() const {
 
 void MenuWinUnlock::SetFill(float value) {
     if (engine::Image* img = FillImage()) img->fillAmount = value;
+    if (_barFill) _barFill->fillAmount = value;
+}
+
+// While the bar fills, a tick for every tenth it passes, each a little higher.
+void MenuWinUnlock::TickFill(float from, float to) {
+    int a = int(std::floor(from * 10.f + 1e-4f)), b = int(std::floor(to * 10.f + 1e-4f));
+    if (b > a && b <= 10) services::PlayEffect("SelectChange", 0.6f, 1.f + 0.05f * float(b));
 }
 
 void MenuWinUnlock::SetUI(const engine::AssetPath& sprite, float percent, bool doubleLock) {
@@ -175,12 +183,20 @@ void MenuWinUnlock::UpdateUI(float percent, bool alreadyClaim) {
     bool claim = percent >= 1.f;
     engine::tween::Kill(this);
     engine::tween::Float(
-        this, [this] { return Fill(); }, percent, TIME_TO_UPDATE, [this](float f) { SetFill(f); })
+        this, [this] { return Fill(); }, percent, TIME_TO_UPDATE,
+        [this](float f) {
+            TickFill(Fill(), f);
+            SetFill(f);
+        })
         .SetDelay(FILL_DELAY)
         .OnComplete([this, percent, claim, alreadyClaim] {
             SetFill(percent);
             SetActiveButtons(claim, alreadyClaim);
-            if (claim) services::PlayEffect("Unlock", 1.f, 1.f, "", 0.03f);
+            if (!claim) return;
+            services::PlayEffect("Unlock", 1.f, 1.f, "", 0.03f);
+            // The new part pops out of its frame.
+            if (engine::Image* img = FillImage(); img && img->transform()->parent())
+                engine::tween::PunchScale(img->transform()->parent(), engine::Vec3(0.3f, 0.3f, 0), 0.6f);
         });
 }
 

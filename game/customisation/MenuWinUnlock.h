@@ -39,6 +39,8 @@ public:
     engine::Ref<engine::RawImage> _rawImg;
     engine::Ref<engine::Image> _mask;
     engine::Ref<engine::Text> _percentTxt;
+    // The bar under the picture that fills with it.
+    engine::Ref<engine::Image> _barFill;
 
     // Replaces the base's start step: every button of the screen is wired here.
     void Start() override;
@@ -61,6 +63,7 @@ public:
     // The fill amount of the picture in use (0 to 1).
     float Fill() const;
     void SetFill(float value);
+    void TickFill(float from, float to);
     bool isSprite() const { return _isSprite; }
     bool doubleLock() const { return _doubleLock; }
     static std::string PercentText(float fill);

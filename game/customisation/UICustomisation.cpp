@@ -196,7 +196,7 @@ void UICustomisation::UnlockEveryPart() {
     engine::Debug::Log("Every part unlocked (T)");
     for (int slot : {SLOT_HEAD, SLOT_BODY, SLOT_TAIL})
         if (CustomPartData* part = ChosenPart(slot)) ShowLock(slot, !part->IsUnlocked());
-    custom::EnablePlay(IsPlayable());
+    custom::EnablePlay(IsPlayable(), PlayBlockedReason());
 }
 
 void UICustomisation::AddTo(int& index, int value, int listCount) {
@@ -269,13 +269,38 @@ void UICustomisation::ChangePart(int slot, int value) {
     }
     if (!part) return;
     ShowLock(slot, !part->IsUnlocked());
-    custom::EnablePlay(IsPlayable());
+    custom::EnablePlay(IsPlayable(), PlayBlockedReason());
     RememberChoice(slot, *part);
     InstantiatePrefab(*part, slot);
 }
 
+// The lock banners share one place on the screen: the part just chosen shows its own when it
+// is locked, else another locked part on show keeps its banner up.
 void UICustomisation::ShowLock(int slot, bool locked) {
-    if (engine::GameObject* overlay = uiUnlock(slot)) overlay->SetActive(locked);
+    for (int s : {SLOT_HEAD, SLOT_BODY, SLOT_TAIL})
+        if (engine::GameObject* overlay = uiUnlock(s)) overlay->SetActive(false);
+    if (engine::GameObject* overlay = uiUnlock(locked ? slot : FirstLockedSlot())) overlay->SetActive(true);
+}
+
+int UICustomisation::FirstLockedSlot() const {
+    for (int slot : {SLOT_HEAD, SLOT_BODY, SLOT_TAIL}) {
+        CustomPartData* p = ChosenPart(slot);
+        if (!p || !p->IsUnlocked()) return slot;
+    }
+    return -1;
+}
+
+const char* UICustomisation::PlayBlockedReason() const {
+    switch (FirstLockedSlot()) {
+    case SLOT_HEAD:
+        return "HEAD_LOCKED";
+    case SLOT_BODY:
+        return "BODY_LOCKED";
+    case SLOT_TAIL:
+        return "TAIL_LOCKED";
+    default:
+        return "";
+    }
 }
 
 void UICustomisation::InstantiatePrefab(CustomPartData& data, int slot) {
@@ -333,11 +358,7 @@ void UICustomisation::ChangeCustomBase(engine::GameObject* newBase) {
 }
 
 bool UICustomisation::IsPlayable() const {
-    for (int slot : {SLOT_HEAD, SLOT_BODY, SLOT_TAIL}) {
-        CustomPartData* p = ChosenPart(slot);
-        if (!p || !p->IsUnlocked()) return false;
-    }
-    return true;
+    return FirstLockedSlot() < 0;
 }
 
 void UICustomisation::UnlockHead() {
@@ -383,7 +404,7 @@ void UICustomisation::InstantiateInSlot(int slot, int key) {
     Slot s = SlotOf(slot);
     auto it = std::find(s.keys->begin(), s.keys->end(), key);
     if (it != s.keys->end()) *s.index = int(it - s.keys->begin());
-    custom::EnablePlay(IsPlayable());
+    custom::EnablePlay(IsPlayable(), PlayBlockedReason());
     RememberChoice(slot, *part);
 }
 

@@ -82,6 +82,10 @@ private:
     void UnlockSlot(int slot);
     void InstantiatePrefab(CustomPartData& data, int slot);
     void ShowLock(int slot, bool locked);
+    // The first slot whose chosen part is locked (or missing), -1 when all can play.
+    int FirstLockedSlot() const;
+    // The text key telling why Play is off (empty when it is on).
+    const char* PlayBlockedReason() const;
     void FillRow(int row, const std::vector<int>& keys);
     // Puts the first dinosaur together on the stand, once.
     void AssembleFirstDinosaur();

@@ -16,6 +16,8 @@ void Cam::Describe(engine::FieldVisitor& v) {
     v.Field("_targetGroup", _targetGroup);
     v.Field("_virtualCam", _virtualCam);
     v.Field("_isRigActive", _isRigActive);
+    v.Field("standOffset", standOffset);
+    v.Field("standLookHeight", standLookHeight);
 }
 
 void Cam::Awake() {
@@ -29,7 +31,10 @@ void Cam::Awake() {
 void Cam::Update() {
     MVBehaviour::Update();
     if (!_player || !_player->activeInHierarchy()) {
-        if (_playerInCustom) transform()->SetPosition(_playerInCustom->transform()->position() + _basePos);
+        if (!_playerInCustom) return;
+        const engine::Vec3 stand = _playerInCustom->transform()->position();
+        transform()->SetPosition(stand + _basePos);
+        PlaceStandView(stand);
         return;
     }
     if (_isRigActive) return;
@@ -70,6 +75,13 @@ void Cam::HandOverToRig() {
         _targetGroup->targets.push_back({boss, 1.f, 0.f});
     }
     if (_virtualCam) _virtualCam->SetLookAt(boss);
+}
+
+void Cam::PlaceStandView(const engine::Vec3& stand) {
+    if (!mvCamera || standOffset == engine::Vec3(0)) return;
+    const engine::Vec3 eye = stand + standOffset;
+    const engine::Vec3 aim = stand + engine::Vec3(0, standLookHeight, 0) - eye;
+    mvCamera->transform()->SetPositionAndRotation(eye, engine::LookRotation(glm::normalize(aim)));
 }
 
 void Cam::ResetCam() {

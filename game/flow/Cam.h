@@ -6,8 +6,8 @@
 #include "engine/core/Math.h"
 #include "engine/render/CameraRig.h"
 #include "engine/render/RenderComponents.h"
-#include "game/frame/MVBehaviour.h"
 #include "game/flow/Game.h"
+#include "game/frame/MVBehaviour.h"
 
 namespace Morvane {
 
@@ -21,6 +21,11 @@ public:
     static constexpr engine::Vec3 CAMERA_REST{0, 1, -10};
 
     engine::Ref<engine::Camera> mvCamera;
+    // The stand view: while the dinosaur stands on the home screen the camera sits at this
+    // world offset from it, looking at the point standLookHeight above its feet. A zero
+    // offset keeps the camera at its rest pose there too.
+    engine::Vec3 standOffset{0};
+    float standLookHeight = 1;
 
     void OnStateChange(Game::States state);
     void ResetCam();
@@ -33,6 +38,7 @@ public:
 
 private:
     void HandOverToRig();
+    void PlaceStandView(const engine::Vec3& stand);
 
     engine::Ref<engine::GameObject> _player;
     engine::Ref<engine::GameObject> _playerInCustom;

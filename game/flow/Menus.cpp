@@ -3,9 +3,12 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "game/flow/Bridges.h"
+#include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 #include "game/services/GameServices.h"
+#include "game/services/MvTranslatedText.h"
 #include "game/widgets/ButtonCooldown.h"
 
 namespace Morvane {
@@ -34,11 +37,23 @@ void MenuHome::Describe(engine::FieldVisitor& v) {
     v.Field("customMenu", customMenu);
     v.Field("bonusMenu", bonusMenu);
     v.Field("noConnection", noConnection);
+    v.Field("levelLabel", levelLabel);
+}
+
+void MenuHome::Display() {
+    AMenu::Display();
+    ShowLevel();
+}
+
+void MenuHome::ShowLevel() {
+    if (DataManager* data = dataManager(); data && levelLabel)
+        MvTranslatedText::Show(levelLabel.get(), "LEVEL", {std::to_string(data->GetLevel())});
 }
 
 void MenuHome::Start() {
     AMenu::Start();
     if (bSetting) bSetting->onClick.AddListener(this, [] { bridge::ShowSettingsPanel(); });
+    ShowLevel();
 }
 
 void MenuHome::LateUpdate() {
@@ -55,8 +70,11 @@ void MenuHome::DisplayCustom(bool value) {
     if (customMenu) customMenu->SetActive(value);
 }
 
-void MenuHome::EnablePlay(bool value) {
-    if (bPlay) bPlay->interactable = value;
+void MenuHome::EnablePlay(bool value, const std::string& reasonKey) {
+    if (!bPlay) return;
+    bPlay->interactable = value;
+    if (auto* label = bPlay->gameObject()->GetComponentInChildren<engine::Text>(true))
+        MvTranslatedText::Show(label, value || reasonKey.empty() ? "PLAY" : reasonKey);
 }
 
 // In-game screen
@@ -69,6 +87,9 @@ void MenuGame::Describe(engine::FieldVisitor& v) {
     v.Field("spellIcon1", spellIcon1);
     v.Field("spellIcon2", spellIcon2);
     v.Field("bExplosion", bExplosion);
+    v.Field("pausePanel", pausePanel);
+    v.Field("bResume", bResume);
+    v.Field("bQuit", bQuit);
 }
 
 void MenuGame::Awake() {
@@ -87,11 +108,39 @@ void MenuGame::Awake() {
 void MenuGame::OnEnable() {
     AMenu::OnEnable();
     if (Game* g = game()) g->ResetEnemyUI();
+    if (pausePanel) pausePanel->SetActive(false);
+}
+
+void MenuGame::OnDisable() {
+    Resume(); // a game that ends while paused leaves the clock running again
+    AMenu::OnDisable();
 }
 
 void MenuGame::Start() {
     AMenu::Start();
-    if (bBack) bBack->onClick.AddListener(this, [] { ReturnHome(); });
+    // Without a pause panel the back button leaves at once.
+    if (bBack) bBack->onClick.AddListener(this, [this] { pausePanel ? Pause() : ReturnHome(); });
+    if (bResume) bResume->onClick.AddListener(this, [this] { Resume(); });
+    if (bQuit)
+        bQuit->onClick.AddListener(this, [this] {
+            Resume();
+            ReturnHome();
+        });
+}
+
+void MenuGame::Pause() {
+    if (_paused || !pausePanel) return;
+    _paused = true;
+    _timeScaleBeforePause = engine::Time::timeScale();
+    engine::Time::SetTimeScale(0);
+    pausePanel->SetActive(true);
+}
+
+void MenuGame::Resume() {
+    if (pausePanel) pausePanel->SetActive(false);
+    if (!_paused) return;
+    _paused = false;
+    engine::Time::SetTimeScale(_timeScaleBeforePause);
 }
 
 void MenuGame::UpdateUIKills(int killNumber, int maxEnemy) {

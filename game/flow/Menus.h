@@ -2,6 +2,7 @@
 // The screens of the game states. AMenu is the base the state machine shows and hides;
 // MenuHome (assembly and bonuses), MenuGame (kill counter, spell buttons, back),
 // MenuLose (retry) and MenuWin (next) each lead back home through an interstitial request.
+#include <string>
 #include <vector>
 
 #include "engine/ui/Graphic.h"
@@ -36,14 +37,19 @@ public:
     engine::Ref<AMenu> bonusMenu;
     // The notice shown while the device has no network access.
     engine::Ref<engine::GameObject> noConnection;
+    // "LEVEL 3" under the title.
+    engine::Ref<engine::Text> levelLabel;
 
     void DisplayCustom(bool value);
-    void EnablePlay(bool value);
+    // Off, Play shows reasonKey's text (why it is off) in place of its own.
+    void EnablePlay(bool value, const std::string& reasonKey = {});
     // Shows the no-connection notice while offline, hides it otherwise.
     void CheckConnection();
 
+    void Display() override;
     void Start() override;
     void LateUpdate() override;
+    void ShowLevel();
 };
 
 class MenuGame : public AMenu {
@@ -57,6 +63,14 @@ public:
     engine::Ref<engine::Image> spellIcon1;
     engine::Ref<engine::Image> spellIcon2;
     engine::Ref<engine::Button> bExplosion;
+    // The back button opens the pause panel; game time stands still while it is up.
+    engine::Ref<engine::GameObject> pausePanel;
+    engine::Ref<engine::Button> bResume;
+    engine::Ref<engine::Button> bQuit;
+
+    void Pause();
+    void Resume();
+    bool paused() const { return _paused; }
 
     void UpdateUIKills(int killNumber, int maxEnemy);
     void SetSprites(const std::vector<engine::GameObject*>& spells);
@@ -65,10 +79,13 @@ public:
 
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
 
 private:
     engine::Ref<engine::Text> _textKills;
+    bool _paused = false;
+    float _timeScaleBeforePause = 1;
 };
 
 class MenuLose : public AMenu {

@@ -3,8 +3,11 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Tween.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/ResourcesManager.h"
+#include "game/services/MvTranslatedText.h"
 
 namespace Morvane {
 
@@ -75,7 +78,32 @@ engine::AssetPath UI_BossProgress::PointIcon(engine::GameObject* point) {
     return img ? img->sprite : engine::AssetPath{};
 }
 
+void UI_BossProgress::LabelPoints() {
+    DataManager* data = dataManager();
+    if (!data) return;
+    int first = data->GetLevel() - GetLevel();
+    for (int i = 0; i < int(_points.size()); ++i) {
+        engine::Transform* number =
+            _points[size_t(i)] ? _points[size_t(i)]->transform()->Find("Mark/Number") : nullptr;
+        auto* text = number ? number->gameObject()->GetComponent<engine::Text>() : nullptr;
+        if (!text) continue;
+        if (i + 1 < int(_points.size())) {
+            text->text = std::to_string(first + i);
+            continue;
+        }
+        // The boss's mark is drawn larger: its name goes under it, at the usual size.
+        MvTranslatedText::Show(text, "BOSS");
+        if (auto* rt = number->gameObject()->GetComponent<engine::RectTransform>()) {
+            rt->sizeDelta = engine::Vec2(120, 40);
+            rt->anchoredPosition = engine::Vec2(0, -58);
+        }
+        text->fontSize = 26;
+        text->minFontSize = 24;
+    }
+}
+
 void UI_BossProgress::ShowLevel() {
+    LabelPoints();
     int p = GetLevel();
     for (int i = 0; i < p && i < _levelCount - 1; ++i) {
         if (engine::Slider* s = SliderAt(i)) s->SetValue(1);

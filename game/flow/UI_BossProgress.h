@@ -8,8 +8,8 @@
 #include "engine/core/Fields.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
-#include "game/frame/Singletons.h"
 #include "game/flow/Game.h"
+#include "game/frame/Singletons.h"
 
 namespace Morvane {
 
@@ -33,6 +33,8 @@ public:
     // Points already passed in the current cycle: (level - 1) modulo the point count.
     int GetLevel() const;
     void ShowLevel();
+    // Each point's level number, and the boss's name at the last one.
+    void LabelPoints();
     void ShowWinLevel();
     void ClearProgress();
     void Init();

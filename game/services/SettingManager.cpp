@@ -1,5 +1,7 @@
 #include "game/services/SettingManager.h"
 
+#include <cmath>
+
 #include "engine/assets/Resources.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
@@ -7,10 +9,13 @@
 #include "engine/platform/Services.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/frame/MVConfig.h"
 #include "game/frame/MVManager.h"
 #include "game/services/AdsManager.h"
 #include "game/services/MVDataManager.h"
+#include "game/services/MvTranslatedText.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
 
@@ -18,6 +23,8 @@ namespace Morvane {
 
 const engine::Color SettingManager::COLOR_ON{1.f, 1.f, 1.f, 1.f};
 const engine::Color SettingManager::COLOR_OFF{0.7f, 0.7f, 0.7f, 1.f};
+const engine::Color SettingManager::SWITCH_ON{0.30f, 0.78f, 0.42f, 1.f};
+const engine::Color SettingManager::SWITCH_OFF{0.42f, 0.45f, 0.52f, 1.f};
 
 void SettingManager::Describe(engine::FieldVisitor& v) {
     BaseManager::Describe(v);
@@ -46,8 +53,26 @@ bool SettingManager::IsShown(engine::Button* b) {
 
 void SettingManager::Paint(engine::Button* b, bool on) {
     if (!b) return;
+    if (b->transform()->Find("Switch")) {
+        PaintSwitch(*b->transform(), on);
+        return;
+    }
     auto* g = b->targetGraphic ? b->targetGraphic.get() : b->gameObject()->GetComponent<engine::Graphic>();
     if (g) g->color = on ? COLOR_ON : COLOR_OFF;
+}
+
+// An on/off switch: a green track with the knob on the right, or a grey one with the knob
+// on the left; the row's "State" text says "On" or "Off".
+void SettingManager::PaintSwitch(engine::Transform& row, bool on) {
+    if (engine::Transform* sw = row.Find("Switch")) {
+        if (auto* track = sw->gameObject()->GetComponent<engine::Image>())
+            track->color = on ? SWITCH_ON : SWITCH_OFF;
+        if (engine::Transform* knob = sw->Find("Knob"))
+            if (auto* rt = knob->gameObject()->GetComponent<engine::RectTransform>())
+                rt->anchoredPosition.x = (on ? 1.f : -1.f) * std::abs(rt->anchoredPosition.x);
+    }
+    if (engine::Transform* state = row.Find("State"))
+        MvTranslatedText::Show(state->gameObject()->GetComponent<engine::Text>(), on ? "ON" : "OFF");
 }
 
 void SettingManager::Awake() {

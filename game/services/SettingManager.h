@@ -18,6 +18,9 @@ public:
 
     static const engine::Color COLOR_ON;
     static const engine::Color COLOR_OFF;
+    // The track of a setting's switch, on and off.
+    static const engine::Color SWITCH_ON;
+    static const engine::Color SWITCH_OFF;
     // Two presses on the version label closer than this (game time) open the debugging screen.
     static constexpr float VERSION_DOUBLE_PRESS = 0.3f;
 
@@ -52,6 +55,7 @@ private:
     static void SetShown(engine::Button* b, bool on);
     static bool IsShown(engine::Button* b);
     static void Paint(engine::Button* b, bool on);
+    static void PaintSwitch(engine::Transform& row, bool on);
 
     float _versionLastClick = -1000.f;
     int _debuggerOpenCount = 0;

@@ -1,5 +1,8 @@
 #include "game/widgets/ButtonCooldown.h"
 
+#include <cmath>
+#include <string>
+
 #include "engine/core/Time.h"
 
 namespace Morvane {
@@ -10,6 +13,7 @@ void ButtonCooldown::Describe(engine::FieldVisitor& v) {
     v.Field("_resetOnStateChange", _resetOnStateChange);
     v.Field("_imagesFill", _imagesFill);
     v.Field("_imagesTransparent", _imagesTransparent);
+    v.Field("_seconds", _seconds);
     v.Field("_time", _time);
     v.Field("_coolingDown", _coolingDown);
 }
@@ -33,11 +37,19 @@ void ButtonCooldown::OnClickCooldown() {
     _coolingDown = true;
     _time = 0;
     ScaleAlpha(1.f / DIM);
+    ShowSeconds();
 }
 
 void ButtonCooldown::ResetCooldown(Game::States) {
     _time = _cooldown;
     SetFills(1);
+    ShowSeconds();
+}
+
+void ButtonCooldown::ShowSeconds() {
+    if (!_seconds) return;
+    float left = _cooldown - _time;
+    _seconds->text = left > 0 ? std::to_string(int(std::ceil(left - 1e-4f))) : "";
 }
 
 void ButtonCooldown::Update() {
@@ -45,7 +57,9 @@ void ButtonCooldown::Update() {
     if (_time < _cooldown) {
         _time += engine::Time::deltaTime();
         SetFills(_time * (1.f / _cooldown));
+        ShowSeconds();
     } else if (_coolingDown) {
+        ShowSeconds();
         ScaleAlpha(DIM);
         _coolingDown = false;
         if (_button) _button->interactable = true;

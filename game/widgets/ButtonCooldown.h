@@ -1,12 +1,14 @@
 #pragma once
 // ButtonCooldown: after a press the button stays disabled for `_cooldown` seconds while its
-// fill images sweep from empty to full and its "transparent" images are dimmed.
+// fill images sweep from empty to full and its "transparent" images are dimmed; its seconds
+// text counts the whole seconds left (empty when ready).
 #include <vector>
 
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
-#include "game/frame/MVBehaviour.h"
+#include "engine/ui/Text.h"
 #include "game/flow/Game.h"
+#include "game/frame/MVBehaviour.h"
 
 namespace Morvane {
 
@@ -40,6 +42,8 @@ private:
     std::vector<engine::Ref<engine::Image>> _imagesFill;
     std::vector<engine::Ref<engine::Image>> _imagesTransparent;
     engine::Ref<engine::Button> _button;
+    engine::Ref<engine::Text> _seconds;
+    void ShowSeconds();
     float _time = 0;
     bool _coolingDown = false;
 };

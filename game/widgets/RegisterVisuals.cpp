@@ -4,6 +4,7 @@
 
 #include "engine/assets/Registry.h"
 #include "game/opponents/MultiplayerInfo.h"
+#include "game/widgets/Payoff.h"
 #include "game/widgets/VisualColors.h"
 #include "game/widgets/VisualLookAt.h"
 #include "game/widgets/VisualMotion.h"
@@ -64,6 +65,8 @@ void RegisterVisualComponents() {
     ComponentRegistry::Register<AutoRotate>();
     ComponentRegistry::Register<Rotate>();
     ComponentRegistry::Register<BounceScale>();
+    ComponentRegistry::Register<Confetti>();
+    ComponentRegistry::Register<WinStars>();
     ComponentRegistry::Register<ColorBlink>();
     ComponentRegistry::Register<ImageSwitch>();
     ComponentRegistry::Register<ScaleOnSpawn>();

@@ -91,7 +91,7 @@ class Keys(unittest.TestCase):
         g.step(30)
         self.assertLess(math.dist(still, where()), 0.3, "the dinosaur ran on after the finger lifted")
 
-    def test_escape_declines_the_offer_closes_the_settings_and_leaves_the_game(self):
+    def test_escape_declines_the_offer_closes_the_settings_and_pauses_the_game(self):
         g = self.g
         g.send(cmd="prefs-set", key="LEVEL1", value=3)
         g.wait_state("Home")
@@ -114,7 +114,16 @@ class Keys(unittest.TestCase):
         g.tap("bPlay")
         g.wait_state("Playing", max_frames=600)
         g.step(10)
+        # In play Escape pauses, a second Escape resumes; leaving is the pause panel's choice.
         hold(g, "Escape", 1)
+        g.step(5)
+        self.assertEqual((g.state()["state"], g.state()["timeScale"]), ("Playing", 0))
+        hold(g, "Escape", 1)
+        g.step(5)
+        self.assertEqual(g.state()["timeScale"], 1)
+        hold(g, "Escape", 1)
+        g.step(5)
+        g.tap("bQuit")
         g.wait_state("Home", max_frames=300)
 
     def test_space_and_shift_cast_the_two_spells(self):

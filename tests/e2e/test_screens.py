@@ -92,8 +92,13 @@ class Screens(unittest.TestCase):
         play = self.shot("play")
         self.assertGreater(play.distinct_colours(), 12)
         # The kill counter and the spell buttons are on screen.
+        # The counter's dark panel: well below the ground beside it (whatever the theme's ground).
         x, y = self.widget_centre("KillCounter")
-        self.assertGreater(self.share(play, (x - 60, y - 20, x + 60, y + 20), lambda p: max(p) < 90), 0.3)
+        def median_beside(x0):
+            beside = sorted(max(p) for p in play.region(x0, y - 20, x0 + 70, y + 20))
+            return beside[len(beside) // 2]
+        ground = max(median_beside(x - 200), median_beside(x + 130))  # a prop may stand on one side
+        self.assertGreater(self.share(play, (x - 60, y - 20, x + 60, y + 20), lambda p: max(p) < ground - 60), 0.3)
         x, y = self.widget_centre("bSpell1")
         self.assertGreater(self.share(play, (x - 30, y - 30, x + 30, y + 30), lambda p: max(p) > 120), 0.3)
 
@@ -158,9 +163,11 @@ class Screens(unittest.TestCase):
         self.assertLess(self.share(img, box, lambda p: near(p, (90, 98, 112), 12)), 0.2, name + " is a grey square")
 
     # Widgets of the assembly screen that must each keep their own place.
-    ASSEMBLY_WIDGETS = ("OverviewHead", "OverviewTail", "LockHead", "LockBody", "LockTail", "BossProgress",
+    ASSEMBLY_WIDGETS = ("OverviewHead", "OverviewTail", "BossProgress",
                         "bSetting", "bPrevHead", "bNextHead", "CaptionHead", "bPrevBody", "bNextBody",
                         "bPrevTail", "bNextTail", "Stats", "bPlay")
+    # The lock banners share one place: the banner of the part chosen last shows.
+    LOCK_BANNERS = ("LockHead", "LockBody", "LockTail")
 
     def test_assembly_widgets_do_not_overlap_with_every_part_locked(self):
         for size in ((W, H), (390, 844)):
@@ -174,6 +181,10 @@ class Screens(unittest.TestCase):
                         live = [o for o in g.objects(name=name) if o["active"] and "rect" in o]
                         self.assertTrue(live, "no active " + name)
                         rects[name] = live[0]["rect"]
+                    banners = {name: o["rect"] for name in self.LOCK_BANNERS for o in g.objects(name=name)
+                               if o["active"] and "rect" in o}
+                    self.assertTrue(banners, "no lock banner shows with every part locked")
+                    rects.update(banners)
                     names = sorted(rects)
                     for i, a in enumerate(names):
                         for b in names[i + 1:]:
@@ -186,7 +197,7 @@ class Screens(unittest.TestCase):
 
     @staticmethod
     def lock_every_slot(g):
-        """Steps every slot onto a part not unlocked yet, so all three lock banners show."""
+        """Steps every slot onto a part not unlocked yet, so a lock banner shows."""
         g.wait_state("Home")
         g.step(10)
         for c in g.objects(component="UICustomisation"):

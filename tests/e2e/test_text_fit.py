@@ -1,6 +1,5 @@
 """Every text fits, in every language, on small phones: the game is walked through its screens
-(home with the bonus offer, the advertisement stand-in, settings, the consent dialog, play, win
-and lose) laid out for screens of 390x844 and of 360x640, once per language, as a device set to
+(screens_walk) laid out for screens of 390x844 and of 360x640, once per language, as a device set to
 that language starts it. On each screen every shown text must lie inside its rectangle, at or above
 its floor size (and no floor below a readable size), with a glyph for every character."""
 import json
@@ -12,6 +11,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 from driver import Game  # noqa: E402
+from screens_walk import walk  # noqa: E402
 
 BINARY = os.environ.get("DINO_BINARY", "")
 CONTENT = os.environ.get("DINO_CONTENT", "")
@@ -64,72 +64,9 @@ class TextFit(unittest.TestCase):
 
     def walk(self, lang, size):
         g = self.game(lang, size)
-        where = "%s %dx%d" % (lang, size[0], size[1])
+        where = "%s %dx%d " % (lang, size[0], size[1])
         problems = []
-        g.wait_state("Home")
-        g.step(60)
-        self.assertTrue(self.shown(g, "bNoThanks"), "the bonus offer is shown")
-        self.check(g, where + " bonus offer", problems)
-        g.tap("bActivate")  # the advertisement stand-in, counting down, then rewarded
-        g.step(30)
-        self.check(g, where + " advertisement", problems)
-        g.step(400)
-        self.check(g, where + " advertisement over", problems)
-        if self.shown(g, "AdClose"):
-            g.tap("AdClose")
-        g.step(30)
-        if self.shown(g, "bNoThanks"):
-            g.tap("bNoThanks")
-        g.step(40)
-        self.check(g, where + " home", problems)
-        for button in ("bNextHead", "bNextBody", "bNextTail"):  # locked parts show their locks
-            g.tap(button)
-            g.step(10)
-            self.check(g, where + " home after " + button, problems)
-            g.tap(button.replace("Next", "Prev"))  # back to a part that can play
-            g.step(10)
-        g.tap("bSetting")
-        g.step(30)
-        self.check(g, where + " settings", problems)
-        g.tap("DataPrivacy")
-        g.step(20)
-        self.assertTrue(self.shown(g, "ConsentDialog"), "the consent dialog opens")
-        self.check(g, where + " consent", problems)
-        g.tap("Decline")
-        g.step(20)
-        g.tap("Close")
-        g.step(20)
-        g.tap("bPlay")
-        g.wait_state("Playing", max_frames=600)
-        g.step(60)
-        self.check(g, where + " play", problems)
-        g.kill_all_enemies()
-        g.wait_state("Win", max_frames=2000)
-        g.step(90)
-        self.check(g, where + " win", problems)
-        for _ in range(3):  # the unlock progress, then the next part
-            g.step(120)
-            self.check(g, where + " win later", problems)
-        # Back home, another game, lost.
-        for button in ("bNext", "bClaim", "bNext"):
-            if g.state()["state"] == "Home":
-                break
-            if self.shown(g, button):
-                g.tap(button)
-                g.step(60)
-        g.wait_state("Home", max_frames=600)
-        g.step(30)
-        if self.shown(g, "bNoThanks"):
-            g.tap("bNoThanks")
-            g.step(40)
-        g.tap("bPlay")
-        g.wait_state("Playing", max_frames=600)
-        g.step(30)
-        for p in g.objects(component="Player"):
-            g.send(cmd="call", id=p["id"], component="Player", method="TakeDamage", args=[1e7])
-        g.wait_state("Lose", max_frames=600)
-        g.step(60)
-        self.check(g, where + " lose", problems)
+        walk(g, lambda screen: self.check(g, where + screen, problems))
         return problems
 
     def win_at(self, lang, size, level):

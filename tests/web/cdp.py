@@ -113,6 +113,24 @@ class JsonSocket:
             pass
 
 
+def speaking(language):
+    """A script for a new document: the browser's languages are `language` alone."""
+    return ("Object.defineProperty(navigator, 'languages', {get: function () { return ['%s']; }});"
+            "Object.defineProperty(navigator, 'language', {get: function () { return '%s'; }});"
+            % (language, language))
+
+
+def messages_js(site=SITE):
+    """The page's own table of texts (the site's messages.js, staged from the game's tables),
+    by language and key."""
+    names = [n for n in os.listdir(site) if re.fullmatch(r"messages\.[0-9a-f]{16}\.js", n)]
+    if len(names) != 1:
+        raise AssertionError("the site has no single messages.js: %s" % names)
+    with open(os.path.join(site, names[0]), encoding="utf-8") as f:
+        text = f.read()
+    return json.loads(text[text.index("= ") + 2:text.rindex(";")])
+
+
 class Server:
     """web/serve.py on 127.0.0.1 and a free port (cross-origin isolated when asked, for a
     fine clock in the page)."""
@@ -248,13 +266,24 @@ class Browser:
         return out
 
     def reload(self, timeout=60):
+        # A mark on the old document tells it from the new one: until the reload has replaced
+        # it, the old page still answers that it booted.
+        self.eval("window.dinoforgeBeforeReload = true")
         self.send("Page.reload", ignoreCache=False)
+        wait_until(self.eval_during_navigation, "!window.dinoforgeBeforeReload", timeout)
         self.wait_booted(timeout)
+
+    def eval_during_navigation(self, expression):
+        """eval, where a document being replaced answers nothing rather than an error."""
+        try:
+            return self.eval(expression)
+        except RuntimeError:
+            return None
 
     def wait_booted(self, timeout=60):
         time.sleep(0.2)
         self.wait_for("!!(window.dinoforge && (dinoforge.booted || dinoforge.bootFailed))", timeout)
-        if self.eval("!!dinoforge.bootFailed"):
+        if self.eval("!!(window.dinoforge && dinoforge.bootFailed)"):
             raise RuntimeError("the game did not boot: " + self.console())
 
     def console(self):

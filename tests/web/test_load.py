@@ -3,13 +3,14 @@ shows its progress from the first paint; a new build's first load runs that buil
 service worker keeps only what it checked, and drops only its own site's older caches."""
 import json
 import os
+import re
 import shutil
 import sys
 import tempfile
 import time
 import unittest
 
-from cdp import ROOT, SITE, Browser, Server
+from cdp import ROOT, SITE, Browser, Server, messages_js, speaking
 from throttle import Link
 
 sys.path.insert(0, os.path.join(ROOT, "web"))
@@ -110,7 +111,7 @@ class FirstVisit(unittest.TestCase):
             self.assertGreaterEqual(len({p for p in percents if 0 < p < 100}), 3, percents)
             middle = [s for s in downloads if 0 < s["p"]["percent"] < 100][0]
             self.assertIn("of " + total_mb, middle["text"])
-            self.assertEqual(middle["percent"], "%d %%" % middle["p"]["percent"])
+            self.assertEqual(middle["percent"], "%d%%" % middle["p"]["percent"])
             self.assertAlmostEqual(float(middle["fill"].rstrip("%")), 100.0 * middle["p"]["bytes"] / middle["p"]["total"], 0)
             b.wait_booted(120)
             self.assertEqual(b.eval("dinoforgeLoader.progress.phase"), "starting")
@@ -123,6 +124,79 @@ class FirstVisit(unittest.TestCase):
             moved, needed = link.bytes_moved / 1024.0, first_load_kb(SITE)
             self.assertLessEqual(moved, needed * 1.05, "a first visit moved %.0f KB for %.0f KB" % (moved, needed))
             self.assertEqual(b.eval("policyViolations"), [])
+
+
+# Every text the loading screen shows, with its percent, as it changes (from its first).
+WATCH_LOADING = """
+window.loadingTexts = [];
+new MutationObserver(function () {
+  var text = document.getElementById('loading-text'), percent = document.getElementById('loading-percent');
+  if (!text || !text.textContent) return;
+  var last = loadingTexts[loadingTexts.length - 1], now = [text.textContent, percent.textContent];
+  if (!last || last[0] !== now[0] || last[1] !== now[1]) loadingTexts.push(now);
+}).observe(document, {subtree: true, childList: true, characterData: true});
+"""
+
+
+def pattern_of(text, number):
+    """A regular expression for a text of the table whose places hold numbers."""
+    return re.sub(r"\\\{\d+\\\}", number.replace("\\", "\\\\"), re.escape(text))
+
+
+class LoadingTexts(unittest.TestCase):
+    """The loading screen in the browser's language from its first text to the game's start,
+    its numbers written as that language writes them; and the page's language as the game
+    picks its own."""
+
+    CASES = [  # browser language, table, html lang, decimal separator, a percent
+        ("ja-JP", "JA", "ja", ".", r"\d+%"),
+        ("de-DE", "DE", "de", ",", "\\d+\u00a0%"),
+    ]
+
+    def test_a_japanese_and_a_german_browser_see_their_language(self):
+        table = messages_js()
+        total = sum(f["gzip"] for f in build_list(SITE)["files"].values()) / 1048576
+        for language, code, lang, separator, percent in self.CASES:
+            with self.subTest(language), Server() as server, \
+                    Link(server.port, down_kbps=8000, rtt_ms=40, lifetime=300) as link, Browser() as b:
+                b.send("Page.addScriptToEvaluateOnNewDocument", source=speaking(language) + WATCH_LOADING)
+                b.send("Page.navigate", url=link.url + "index.html")
+                b.wait_booted(120)
+                shown = b.eval("loadingTexts")
+                texts = table[code]
+                starting = shown.index([texts["WEB_STARTING"], ""])
+                downloads = shown[:starting]
+                self.assertTrue(downloads, shown)
+                figure = r"\d+" + re.escape(separator) + r"\d"
+                for text, share in downloads:
+                    self.assertRegex(text, "^%s$" % pattern_of(texts["WEB_DOWNLOADING"], figure))
+                    self.assertRegex(share, "^%s$" % percent)
+                self.assertIn(("%.1f" % total).replace(".", separator), downloads[-1][0])
+                self.assertEqual(b.eval("document.documentElement.lang"), lang)
+        # A download that fails says so in the page's language.
+        with Server() as server, Browser() as b:
+            b.send("Network.enable")
+            b.send("Network.setBlockedURLs", urls=["*/dinoforge.*.wasm*"])
+            b.send("Page.addScriptToEvaluateOnNewDocument", source=speaking("de-DE"))
+            b.send("Page.navigate", url=server.url + "index.html")
+            b.wait_for("window.dinoforgeLoader && dinoforgeLoader.progress.phase === 'failed'", 60)
+            self.assertEqual(b.eval("document.getElementById('loading-text').textContent"),
+                             table["DE"]["WEB_DOWNLOAD_FAILED"])
+
+    def test_the_page_picks_its_language_as_the_game_does(self):
+        cases = [  # ?lang=, browser languages, the page's language
+            ("", ["de-AT"], "DE"), ("", ["pt"], "PT-BR"), ("", ["zh-TW"], "ZH-HANS"), ("", ["tr_TR.UTF-8"], "TR"),
+            ("", ["xx", "ko-KR"], "KO"), ("", ["xx"], "EN"), ("", [], "EN"), ("ja", ["fr-FR"], "JA"),
+        ]
+        with Server() as server, Browser() as b:
+            for query, languages, code in cases:
+                with self.subTest(query=query, languages=languages):
+                    b.send("Page.navigate", url="about:blank")
+                    b.send("Page.navigate", url=server.url + "index.html" + ("?lang=" + query if query else ""))
+                    b.wait_for("!!window.dinoforgePage")
+                    got = b.eval("Object.defineProperty(navigator, 'languages', {get: function () { return %s; },"
+                                 " configurable: true}); dinoforgePage.language()" % json.dumps(languages))
+                    self.assertEqual(got, code)
 
 
 def publish(site, mark):
@@ -143,7 +217,7 @@ def publish(site, mark):
     os.makedirs(site)
     shutil.copytree(os.path.join(SITE, "icons"), os.path.join(site, "icons"), ignore=shutil.ignore_patterns("*.gz"))
     shutil.copy(os.path.join(SITE, "manifest.webmanifest"), site)
-    scripts = stage.copy_page_files(page, site)
+    scripts = stage.copy_page_files(page, site, os.path.join(ROOT, "content"))
     stage.publish(site, page, {"dinoforge-data.js": os.path.join(BUILD, "stage", "dinoforge-data.js"),
                                "dinoforge.data": os.path.join(BUILD, "stage", "dinoforge.data"),
                                "dinoforge.js": game,

@@ -10,7 +10,7 @@ import time
 import unittest
 
 from web_game import PHONE, Browser, Server, WebGame
-from cdp import ROOT
+from cdp import ROOT, messages_js, speaking
 
 SHOTS = os.environ.get("DINO_WEB_SHOTS") or tempfile.mkdtemp(prefix="dino_web_shots_")
 
@@ -309,16 +309,6 @@ class BrokenSave(unittest.TestCase):
                                 for n in aside))
 
 
-def messages_js():
-    """The page's own table of texts (web/messages.js), by language and key."""
-    with open(os.path.join(ROOT, "web", "messages.js"), encoding="utf-8") as f:
-        text = f.read()
-    body = text[text.index("{"):text.rindex("}") + 1]
-    body = re.sub(r"//.*", "", body)
-    body = re.sub(r"([A-Z_]+):", r'"\1":', body).replace("'", '"')
-    return json.loads(body)
-
-
 class UnsupportedBrowser(unittest.TestCase):
     """A browser that cannot run the game is told why and what to do, in its language, and
     downloads nothing it cannot run."""
@@ -327,12 +317,6 @@ class UnsupportedBrowser(unittest.TestCase):
     NO_WEBGL2 = ("(function(){var get = HTMLCanvasElement.prototype.getContext;"
                  "HTMLCanvasElement.prototype.getContext = function (kind) {"
                  "return kind === 'webgl2' ? null : get.apply(this, arguments); };})();")
-
-    @staticmethod
-    def speaking(language):
-        return ("Object.defineProperty(navigator, 'languages', {get: function () { return ['%s']; }});"
-                "Object.defineProperty(navigator, 'language', {get: function () { return '%s'; }});"
-                % (language, language))
 
     def test_each_lack_is_named_with_what_to_do(self):
         table = messages_js()
@@ -346,7 +330,7 @@ class UnsupportedBrowser(unittest.TestCase):
             for name, lack, language, reason, expected, advice in cases:
                 with self.subTest(name):
                     b.send("Page.navigate", url="about:blank")
-                    script = b.send("Page.addScriptToEvaluateOnNewDocument", source=lack + self.speaking(language))
+                    script = b.send("Page.addScriptToEvaluateOnNewDocument", source=lack + speaking(language))
                     try:
                         b.send("Page.navigate", url=server.url + "index.html")
                         b.wait_for("window.dinoforge && dinoforge.unsupported === '%s'" % reason, 30)
@@ -369,11 +353,15 @@ class UnsupportedBrowser(unittest.TestCase):
 
 class PageTexts(unittest.TestCase):
     def test_the_pages_table_says_what_the_game_says(self):
-        """The page's table holds the game's own texts for its keys, in each of its languages."""
-        for code, texts in messages_js().items():
-            game = localization(code)
-            for key, text in texts.items():
-                self.assertEqual(game.get(key), text, "%s %s" % (code, key))
+        """The page's table holds the game's own page texts, in every language of the game."""
+        folder = os.path.join(ROOT, "content", "Localization")
+        codes = sorted(n[:-5] for n in os.listdir(folder) if n.endswith(".json"))
+        table = messages_js()
+        self.assertEqual(sorted(table), codes)
+        for code in codes:
+            game = {k: v for k, v in localization(code).items() if k.startswith("WEB_")}
+            self.assertIn("WEB_DOWNLOADING", game, code)
+            self.assertEqual(table[code], game, code)
 
 
 if __name__ == "__main__":

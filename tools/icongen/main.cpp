@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -142,6 +143,11 @@ int GlyphFor(const std::string& path) {
     static const int spells[] = {0x2739, 0x2604, 0x27A4, 0x2744, 0x2600, 0x26A1, 0x2742,
                                  0x2668, 0x273A, 0x2620, 0x2605, 0x2748, 0x2726, 0x2735,
                                  0x2747, 0x2734, 0x27B9, 0x2732, 0x2665};
+    // Spells whose effect a font symbol shows: the charge, the spikes, poison, the leech.
+    static const std::pair<const char*, int> byEffect[] = {
+        {"Spell3", 0x27A4}, {"Spell4", 0x2737}, {"Spell15", 0x2620}, {"Spell19", 0x2665}};
+    for (const auto& [name, cp] : byEffect)
+        if (last == name) return cp;
     if (last.rfind("Spell", 0) == 0) return spells[Hash(last) % (sizeof(spells) / sizeof(spells[0]))];
     // Parts: the first letter after the kind ("HeadSnout" -> S).
     for (const char* kind : {"Head", "Body", "Tail"})
@@ -245,9 +251,49 @@ bool Drop(float x, float y, float cy, float w, float tip) {
     return y >= tip && std::fabs(x) <= w * std::pow((y - tip) / (cy - tip), 0.8f);
 }
 
-// A flame with a hollow heart.
+// A flame: a tall tongue between two smaller ones, with a hollow heart.
 bool Flame(float x, float y) {
-    return Drop(x, y, 14, 24, -42) && !Drop(x, y, 24, 9, 0);
+    bool outer = Drop(x, y, 14, 24, -42) || Drop(x - 15, y, 18, 13, -20) || Drop(x + 16, y, 17, 12, -24);
+    return outer && !Drop(x, y - 4, 26, 9, 2);
+}
+
+// Distance from a point to the segment a-b.
+float ToSegment(float x, float y, float ax, float ay, float bx, float by) {
+    float dx = bx - ax, dy = by - ay;
+    float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.f, 1.f);
+    float px = ax + dx * t - x, py = ay + dy * t - y;
+    return std::sqrt(px * px + py * py);
+}
+
+// The ground slam: a slab of ground split by a jagged crack, rocks thrown up over it.
+bool GroundCrack(float x, float y) {
+    constexpr float CRACK[][2] = {{1, 2}, {-7, 10}, {6, 17}, {-3, 26}, {3, 34}};
+    bool slab = std::fabs(x) <= 42 && y >= 4 && y <= 30 && !(std::fabs(x) > 34 && y < 10);
+    for (size_t i = 0; i + 1 < std::size(CRACK); ++i)
+        if (ToSegment(x, y, CRACK[i][0], CRACK[i][1], CRACK[i + 1][0], CRACK[i + 1][1]) < 3.6f) slab = false;
+    if (ToSegment(x, y, 6, 17, 22, 22) < 2.6f || ToSegment(x, y, -7, 10, -24, 15) < 2.4f) slab = false;
+    bool rocks = InCircle(x, y, -24, -12, 7) || InCircle(x, y, 22, -18, 6) || InCircle(x, y, -2, -30, 8) ||
+                 InCircle(x, y, 8, -6, 4.5f);
+    return slab || rocks;
+}
+
+// A baby dinosaur seen from the side, facing right: body, raised head, tail, two legs, at
+// `s` times its size with its body's centre at (cx, cy).
+bool BabyDino(float x, float y, float cx, float cy, float s) {
+    float u = (x - cx) / s, v = (y - cy) / s;
+    float bx = u / 15, by = v / 10;
+    bool body = bx * bx + by * by <= 1;
+    bool head = InCircle(u, v, 15, -14, 8.5f);
+    bool neck = ToSegment(u, v, 6, -4, 13, -11) < 5;
+    bool tail = InPolygon(u, v, {{-10, -5}, {-32, 4}, {-10, 6}});
+    bool legs = ToSegment(u, v, -6, 6, -7, 16) < 3.2f || ToSegment(u, v, 6, 6, 7, 16) < 3.2f;
+    bool eye = InCircle(u, v, 17.5f, -16, 1.8f);
+    return (body || head || neck || tail || legs) && !eye;
+}
+
+// The babies: two little dinosaurs, the second smaller and behind.
+bool Babies(float x, float y) {
+    return BabyDino(x, y, -8, 12, 1.4f) || BabyDino(x, y, 26, -18, 0.95f);
 }
 
 // A meteor: a rock trailing a tapering tail up to the left.
@@ -257,6 +303,107 @@ bool Meteor(float x, float y) {
     float t = std::clamp(((x - HX) * dx + (y - HY) * dy) / len2, 0.f, 1.f);
     float cx = HX + dx * t, cy = HY + dy * t;
     return InCircle(x, y, cx, cy, R * (1 - t) + 2.5f * t);
+}
+
+// A five-pointed star, point up, `outer` pixels to its tips (y down).
+bool Star(float x, float y, float outer) {
+    constexpr float PI = 3.14159265f;
+    float px[10], py[10];
+    for (int i = 0; i < 10; ++i) {
+        float r = i % 2 ? outer * 0.45f : outer, a = -PI / 2 + float(i) * PI / 5;
+        px[i] = r * std::cos(a);
+        py[i] = r * std::sin(a);
+    }
+    bool in = false;
+    for (int i = 0, j = 9; i < 10; j = i++)
+        if ((py[i] > y) != (py[j] > y) && x < (px[j] - px[i]) * (y - py[i]) / (py[j] - py[i]) + px[i])
+            in = !in;
+    return in;
+}
+
+// The win screen's stars: a gold one with a dark rim for each star earned, a dim slot else.
+void DrawStarIcon(Image& img, bool full) {
+    Rgb rim = full ? Rgb{0.45f, 0.25f, 0.02f} : Rgb{0.07f, 0.09f, 0.14f};
+    constexpr int N = 4;
+    for (int y = 0; y < SIZE; ++y)
+        for (int x = 0; x < SIZE; ++x) {
+            int outerHits = 0, innerHits = 0;
+            for (int sy = 0; sy < N; ++sy)
+                for (int sx = 0; sx < N; ++sx) {
+                    float px = x + (sx + 0.5f) / N - SIZE / 2.f, py = y + (sy + 0.5f) / N - SIZE / 2.f + 3;
+                    outerHits += Star(px, py, 60);
+                    innerHits += Star(px, py, 51);
+                }
+            float t = float(y) / SIZE;
+            Rgb fill = full ? Rgb{1.f, 0.93f - 0.25f * t, 0.35f - 0.25f * t} : Rgb{0.20f, 0.24f, 0.33f};
+            img.Blend(x, y + 4, {0, 0, 0}, outerHits / float(N * N) * 0.35f);
+            img.Blend(x, y, rim, outerHits / float(N * N));
+            img.Blend(x, y, fill, innerHits / float(N * N));
+        }
+}
+
+// A tail's sweep: a crescent slash.
+bool Swipe(float x, float y) {
+    return InCircle(x, y, 0, 0, 36) && !InCircle(x, y, 12, -10, 32);
+}
+
+// A shield, point down.
+bool ShieldShape(float x, float y) {
+    return InPolygon(x, y, {{0, -38}, {32, -27}, {29, 8}, {0, 38}, {-29, 8}, {-32, -27}});
+}
+
+// Open jaws: an upper and a lower jaw, each lined with teeth, biting.
+bool Jaws(float x, float y) {
+    bool upper = y < -6 && InCircle(x, y, 0, 6, 38) && !InCircle(x, y, 0, 6, 28);
+    bool lower = y > 6 && InCircle(x, y, 0, -6, 38) && !InCircle(x, y, 0, -6, 28);
+    bool teeth = false;
+    for (float tx : {-18.f, -6.f, 6.f, 18.f}) {
+        teeth |= InPolygon(x, y, {{tx - 5, -24}, {tx + 5, -24}, {tx, -10}});
+        teeth |= InPolygon(x, y, {{tx - 5, 24}, {tx + 5, 24}, {tx, 10}});
+    }
+    return upper || lower || teeth;
+}
+
+// A tornado: a funnel of bands, wide at the top.
+bool Funnel(float x, float y) {
+    constexpr float BANDS[][3] = {{-30, 36, 0}, {-14, 27, 4}, {1, 19, 7}, {15, 12, 5}, {28, 6, 2}};
+    for (const auto& b : BANDS)
+        if (std::fabs(y - b[0]) < 5.5f && std::fabs(x - b[2]) < b[1]) return true;
+    return false;
+}
+
+// Three shots in a row, flying up to the right.
+bool Volley(float x, float y) {
+    return InCircle(x, y, -22, 20, 9) || InCircle(x, y, 0, 0, 10) || InCircle(x, y, 22, -20, 11);
+}
+
+// A stomp: a heavy arrow down onto the ground.
+bool Stomp(float x, float y) {
+    bool arrow = InPolygon(x, y, {{-10, -38}, {10, -38}, {10, -4}, {24, -4}, {0, 20}, {-24, -4}, {-10, -4}});
+    return arrow || (std::fabs(x) < 38 && y > 27 && y < 36);
+}
+
+// Sound waves going out to the right of a beak.
+bool Waves(float x, float y) {
+    bool beak = InPolygon(x, y, {{-38, -10}, {-14, -4}, {-14, 4}, {-38, 10}});
+    float r = std::sqrt((x + 14) * (x + 14) + y * y);
+    bool arcs = x > -10 && std::fabs(y) < (x + 14) * 0.9f &&
+                (std::fabs(r - 20) < 3.5f || std::fabs(r - 32) < 3.5f || std::fabs(r - 44) < 3.5f);
+    return beak || arcs;
+}
+
+// A feather: a leaf-shaped vane along a stem, slanted.
+bool Feather(float x, float y) {
+    float u = (x + y) * 0.7071f, v = (y - x) * 0.7071f; // along and across the slant
+    float vane = 1 - (u / 38) * (u / 38);
+    bool inVane = u > -30 && vane > 0 && std::fabs(v) < 15 * vane && std::fabs(v) > 1.8f;
+    return inVane || (std::fabs(v) < 1.8f && u > -44 && u < 38);
+}
+
+// Shrinking: four arrow heads pointing at the centre.
+bool Inward(float x, float y) {
+    float ax = std::fabs(x), ay = std::fabs(y);
+    return InPolygon(ax, ay, {{8, 8}, {34, 14}, {14, 34}}) || (ToSegment(ax, ay, 20, 20, 36, 36) < 4);
 }
 
 // The drawn glyph of an icon, or none when its glyph comes from the font: symbols the font
@@ -270,6 +417,19 @@ Shape DrawnGlyphFor(const std::string& path) {
         return [s](float x, float y) { return s(x / 0.7f, y / 0.7f); };
     };
     if (last == "Bear") return glyphSized(Paw);
+    if (last == "Babies") return glyphSized(Babies);
+    if (last == "Spell1") return glyphSized(GroundCrack);
+    if (last == "Spell8") return glyphSized(Flame);
+    if (last == "Spell18") return glyphSized(Meteor);
+    if (last == "Spell2") return glyphSized(Swipe);
+    if (last == "Spell5") return glyphSized(ShieldShape);
+    if (last == "Spell6") return glyphSized(Volley);
+    if (last == "Spell7") return glyphSized(Stomp);
+    if (last == "Spell9") return glyphSized(Waves);
+    if (last == "Spell11") return glyphSized(Feather);
+    if (last == "Spell13") return glyphSized(Inward);
+    if (last == "Spell14") return glyphSized(Jaws);
+    if (last == "Spell17") return glyphSized(Funnel);
     if (last == "Hotdog") return glyphSized(HotDog);
     switch (GlyphFor(path)) {
     case 0x26A1:
@@ -283,6 +443,14 @@ Shape DrawnGlyphFor(const std::string& path) {
     }
 }
 
+void Save(const Image& img, const fs::path& out) {
+    std::vector<unsigned char> rgba(img.px.size());
+    for (size_t i = 0; i < rgba.size(); ++i)
+        rgba[i] = (unsigned char)std::lround(std::clamp(img.px[i], 0.f, 1.f) * 255);
+    fs::create_directories(out.parent_path());
+    stbi_write_png(out.string().c_str(), SIZE, SIZE, 4, rgba.data(), SIZE * 4);
+}
+
 void Generate(const std::string& path, const fs::path& out, const stbtt_fontinfo* font) {
     uint32_t h = Hash(path);
     float hue = float(h % 360);
@@ -292,19 +460,28 @@ void Generate(const std::string& path, const fs::path& out, const stbtt_fontinfo
         if (path.find("/Body") != std::string::npos) hue = 130 + float(h % 30);
         if (path.find("/Tail") != std::string::npos) hue = 200 + float(h % 30);
     }
+    // Colours that go with the effect: earth for the slam, fire, poison, the leech's blood.
+    static const std::pair<const char*, float> hues[] = {
+        {"/Spell1", 28}, {"/Spell8", 14}, {"/Spell15", 100}, {"/Spell19", 345}, {"/Fire", 18}};
+    for (const auto& [suffix, effectHue] : hues)
+        if (path.size() >= std::strlen(suffix) &&
+            path.compare(path.size() - std::strlen(suffix), std::string::npos, suffix) == 0)
+            hue = effectHue;
     // Spells and screen buttons are round badges, bonuses and packs rounded squares (cards).
     int shape = (path.find("/UI/") != std::string::npos || path.find("Spell") != std::string::npos) ? 1 : 0;
     Image img;
+    std::string last = path.substr(path.rfind('/') + 1);
+    if (last == "StarFull" || last == "StarEmpty") {
+        DrawStarIcon(img, last == "StarFull");
+        Save(img, out);
+        return;
+    }
     DrawBadge(img, shape, Hsv(hue, 0.55f, 0.98f), Hsv(hue, 0.8f, 0.7f), Hsv(hue, 0.6f, 0.35f));
     if (Shape drawn = DrawnGlyphFor(path))
         DrawShape(img, drawn);
     else if (font)
         DrawGlyph(img, *font, GlyphFor(path), part ? 64.f : 42.f);
-    std::vector<unsigned char> rgba(img.px.size());
-    for (size_t i = 0; i < rgba.size(); ++i)
-        rgba[i] = (unsigned char)std::lround(std::clamp(img.px[i], 0.f, 1.f) * 255);
-    fs::create_directories(out.parent_path());
-    stbi_write_png(out.string().c_str(), SIZE, SIZE, 4, rgba.data(), SIZE * 4);
+    Save(img, out);
 }
 
 std::set<std::string> ReferencedIcons(const fs::path& content) {
@@ -349,7 +526,8 @@ int main(int argc, char** argv) {
     int count = 0;
     for (const std::string& name : ReferencedIcons(argv[1])) {
         if (DrawnFromModels(name)) continue;
-        if (!DrawnGlyphFor(name) && GlyphFor(name) < 0x80) {
+        bool star = name.find("/UI/Star") != std::string::npos;
+        if (!star && !DrawnGlyphFor(name) && GlyphFor(name) < 0x80) {
             // A letter badge among symbol badges: the icon needs a symbol rule here.
             std::fprintf(stderr, "icongen: %s has no symbol (it would show the letter '%c')\n", name.c_str(),
                          char(GlyphFor(name)));

@@ -193,6 +193,30 @@ def exists(content, path):
     return os.path.exists(os.path.join(content, path + ".json"))
 
 
+# Undergrowth that fills the floor between the props: walk-through bushes only (no collider,
+# so the navigation mesh and every path stay as they are), drawn in the props' merged batches.
+# It has its own seeded sequence, after everything else: the rest of an arena is unchanged.
+DECOR_COUNT = 80
+DECOR_SPAWN_CLEAR = 7.0
+
+
+def decor(index, theme_name, taken):
+    rng = random.Random(5000 + index)
+    out = []
+    for k in range(DECOR_COUNT):
+        x, z = rng.uniform(X_MIN + 2, X_MAX - 2), rng.uniform(Z_MIN + 2, Z_MAX - 2)
+        s = rng.uniform(0.55, 1.25)
+        if any((x - tx) ** 2 + (z - tz) ** 2 < (r + 0.8) ** 2 for tx, tz, r in taken[1:]):
+            continue
+        if (x - SPAWN[0]) ** 2 + (z - SPAWN[2]) ** 2 < DECOR_SPAWN_CLEAR ** 2:
+            continue
+        # Coarse numbers: the arenas travel to the browser, and undergrowth needs no precision.
+        out.append(node("Scrub%d" % k, template="Props/" + prop_name("Bush", theme_name, k),
+                        position=[round(x, 1), 0, round(z, 1)], rotation=[0, int(rng.uniform(0, 360)), 0],
+                        scale=[round(s, 1)] * 3))
+    return out
+
+
 def build_map(index, content):
     rng = random.Random(1000 + index)
     theme = THEMES[(index // 4) % len(THEMES)]
@@ -257,6 +281,7 @@ def build_map(index, content):
                 extras.append(node("Egg%d" % e, template="Props/Egg", position=[spot[0], 0, spot[1]]))
 
     children.append(node("Actors", children=extras))
+    props += decor(index, tname, taken)  # the Props node holds this same list
     children.append(node("PlayerSpawnPoint", position=list(SPAWN), rotation=[0, 0, 0]))
     children.append(node("ToSpawn", children=inside))
     surface = {"type": "NavMeshSurface", "key": "Maps/Map%d" % index, "agentRadius": 0.8}

@@ -12,8 +12,11 @@ however fast the machine draws.
   tools/screens --strips    animation strips instead: the user's dinosaur (a biped and a
                             four-legged body) running, attacking and dying, one row of frames
                             each, strip_<body>_<state>.png
+  tools/screens --contrast  also measures, on each level shot, how each fighter in view stands
+                            out from its ground (contrast.py) into contrast.json
 """
 import argparse
+import json
 import os
 import shutil
 import subprocess
@@ -26,6 +29,7 @@ sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 from driver import Game  # noqa: E402
 
 sys.path.insert(0, HERE)
+import contrast  # noqa: E402
 import sheet  # noqa: E402
 
 W, H = 540, 1170
@@ -44,10 +48,12 @@ STRIP_BODIES = {"biped": 0, "quad": 1}
 
 
 class Shooter:
-    def __init__(self, binary, out, lang=None):
+    def __init__(self, binary, out, lang=None, measure_contrast=False):
         self.binary, self.out = binary, out
         self.locale = ["--locale", lang.lower()] if lang else []
         self.written = []
+        self.measure_contrast = measure_contrast
+        self.contrasts = {}
 
     def game(self, prefs=None):
         """A fresh game on its own save folder, restarted once when prefs must be in place at start."""
@@ -154,6 +160,9 @@ class Shooter:
             self.play(g)
             g.step(120)
             self.shot(g, name)
+            if self.measure_contrast:
+                self.contrasts[name] = contrast.measure(g, self.out, name)
+                print("screens: contrast %s %s" % (name, " ".join("%s %.2f" % c for c in self.contrasts[name])))
         finally:
             g.quit()
 
@@ -207,6 +216,7 @@ def main():
     ap.add_argument("--only", default=None, help="only the screens whose group starts with this")
     ap.add_argument("--strips", action="store_true", help="animation strips of the user's dinosaur instead")
     ap.add_argument("--lang", default=None, help="a language code (JA, PT-BR...): the screens in that language")
+    ap.add_argument("--contrast", action="store_true", help="measure the fighters' contrast on the level shots")
     args = ap.parse_args()
     if not os.environ.get("DISPLAY"):
         if not shutil.which("xvfb-run"):
@@ -219,11 +229,14 @@ def main():
     if args.lang:
         args.out = os.path.join(args.out, args.lang.upper())
     os.makedirs(args.out, exist_ok=True)
-    s = Shooter(args.binary, args.out, args.lang)
+    s = Shooter(args.binary, args.out, args.lang, args.contrast)
     if args.strips:
         s.strips()
         return 0
     s.all(args.only)
+    if args.contrast:
+        with open(os.path.join(args.out, "contrast.json"), "w") as f:
+            json.dump(s.contrasts, f, indent=1)
     if not args.only:
         path = os.path.join(args.out, "contact_%s.png" % args.lang.upper() if args.lang else "contact.png")
         sheet.write(path, s.written)

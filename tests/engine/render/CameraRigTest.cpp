@@ -208,3 +208,28 @@ TEST_F(CameraRigTest, AlignedFramingPutsThePlayerBeforeTheBossWhereverItStands) 
         EXPECT_LT(p.y, h) << "the player is off the screen";
     }
 }
+
+TEST_F(CameraRigTest, KeptBottomBandHoldsNoTargetWhereverThePlayerStands) {
+    // The controls' band at the bottom of the screen: the player (the near target) stays above
+    // it with its padding, the boss stays on the screen. Without the band the same framing
+    // puts the player inside it, so the band is what moves it.
+    FrameBossAndPlayer({0, 16, -10}, 4);
+    vcam->alignWithGroup = true;
+    float w = float(Screen::width()), h = float(Screen::height());
+    for (Vec3 at : {Vec3(0, 0, -6), Vec3(20, 0, 8), Vec3(-14, 0, 22), Vec3(0, 0, 30)}) {
+        SCOPED_TRACE(testing::Message() << "player at " << at.x << ", " << at.z);
+        player->transform()->SetPosition(at);
+        vcam->keepBottom = 0;
+        vcam->aimTowardGroup = 0;
+        Run(2);
+        EXPECT_GT(camera->WorldToScreenPoint(at, w, h).y, h * 0.7f)
+            << "the plain framing already clears the band";
+        vcam->keepBottom = 0.3f;
+        vcam->aimTowardGroup = 1.2f;
+        Run(2);
+        Vec3 p = camera->WorldToScreenPoint(at, w, h);
+        EXPECT_LT(p.y, h * 0.7f) << "the player stands in the kept band";
+        EXPECT_TRUE(OnScreen(boss->transform()));
+        EXPECT_TRUE(OnScreen(player->transform()));
+    }
+}

@@ -22,6 +22,34 @@ protected:
     Vec2 at;
 };
 
+// Held, a button sinks to its press scale; let go, it springs back past its size and settles
+// at exactly its own scale (and a scale set by others, a pulse, stays theirs).
+TEST_F(ButtonTest, APressSinksTheButtonAndTheReleaseBouncesItBack) {
+    button->transform()->SetLocalScale(Vec3(2, 2, 1)); // someone else's scale
+    ASSERT_TRUE(ui.PointerDown(0, at));
+    for (int i = 0; i < 30; ++i)
+        Step(1.f / 60);
+    EXPECT_NEAR(button->transform()->localScale().x, 2 * button->pressScale, 0.01f);
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    ui.PointerUp(0, at);
+    EXPECT_EQ(clicks, 1);
+    float most = 0;
+    for (int i = 0; i < 60; ++i) {
+        Step(1.f / 60);
+        most = std::max(most, button->transform()->localScale().x);
+    }
+    EXPECT_GT(most, 2.02f); // the bounce goes past the size
+    EXPECT_FLOAT_EQ(button->transform()->localScale().x, 2);
+    EXPECT_FLOAT_EQ(button->transform()->localScale().y, 2);
+    // A widget asked to stay still does not move.
+    button->pressScale = 1;
+    ASSERT_TRUE(ui.PointerDown(0, at));
+    Step(0.1f);
+    EXPECT_FLOAT_EQ(button->transform()->localScale().x, 2);
+    ui.PointerUp(0, at);
+}
+
 TEST_F(ButtonTest, ListenersAddedOrRemovedDuringAClickTakeEffectNextTime) {
     std::vector<std::string> calls;
     ListenerId second = 0;

@@ -1,6 +1,10 @@
 #include "UiFixture.h"
 
 #include "engine/ui/LayoutGroup.h"
+#include "engine/ui/SafeArea.h"
+
+#include <cctype>
+#include <string>
 
 using namespace engine;
 using namespace engine::test;
@@ -194,6 +198,70 @@ TEST_F(LayoutTest, AMoveBeforeTheFirstLayoutIsKept) {
     EXPECT_NEAR(base->ScreenPosition().y, 400, 1e-3);
     EXPECT_NEAR(base->anchoredPosition.x, 300 - 624, 1e-3);
     EXPECT_NEAR(base->anchoredPosition.y, 400 - 1344, 1e-3);
+}
+
+} // namespace
+
+namespace {
+
+struct SafeCase {
+    const char* what;
+    SafeInsets px;
+    int w, h;
+};
+
+class SafeAreaLayout : public UiFixture, public ::testing::WithParamInterface<SafeCase> {
+protected:
+    void TearDown() override {
+        SafeArea::SetInsets({});
+        UiFixture::TearDown();
+    }
+};
+
+// A corner button under a safe root keeps its distance from the covered edges; a backdrop
+// beside it that bleeds reaches the screen's edges again; a safe layer without insets is
+// the plain layout.
+TEST_P(SafeAreaLayout, SafeObjectsKeepOutOfTheInsetsAndBackdropsBleed) {
+    const SafeCase c = GetParam();
+    ui.SetScreenSize(c.w, c.h);
+    SafeArea::SetInsets(c.px);
+    RectTransform* root = MakeRect("Safe", nullptr, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0});
+    root->gameObject()->AddComponent<SafeArea>();
+    RectTransform* gear = MakeRect("Gear", root->transform(), {1, 1}, {1, 1}, {1, 1}, {200, 200}, {-20, -20});
+    RectTransform* play =
+        MakeRect("Play", root->transform(), {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {600, 200}, {0, 40});
+    RectTransform* dim = MakeRect("Dim", root->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0});
+    dim->gameObject()->AddComponent<SafeArea>()->bleed = true;
+    Step();
+    float s = canvas->scaleFactor(), W = float(c.w), H = float(c.h);
+    ExpectRect(root->ScreenRect(), c.px.left, c.px.bottom, W - c.px.left - c.px.right,
+               H - c.px.top - c.px.bottom, 0.05f);
+    ExpectRect(gear->ScreenRect(), W - c.px.right - 220 * s, H - c.px.top - 220 * s, 200 * s, 200 * s, 0.05f);
+    EXPECT_NEAR(play->ScreenRect().y, c.px.bottom + 40 * s, 0.05f);
+    ExpectRect(dim->ScreenRect(), 0, 0, W, H, 0.05f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Phones, SafeAreaLayout,
+                         ::testing::Values(SafeCase{"none", {}, 390, 844},
+                                           SafeCase{"notch and home bar", {141, 0, 102, 0}, 1170, 2532},
+                                           SafeCase{"turned, notch on the left", {0, 0, 63, 141}, 2532, 1170},
+                                           SafeCase{"all four", {10, 20, 30, 40}, 1248, 2688}),
+                         [](const ::testing::TestParamInfo<SafeCase>& param) {
+                             std::string n = param.param.what;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
+
+TEST(SafeInsets, NegativeInsetsCountAsNoneAndHugeOnesLeaveAnEmptyRect) {
+    SafeArea::SetInsets({-5, 10, -1, 0});
+    EXPECT_EQ(SafeArea::Insets(), (SafeInsets{0, 10, 0, 0}));
+    SafeArea::SetInsets({2000, 0, 2000, 0});
+    SafeArea area;
+    UiRect r = area.Adjust(UiRect{0, 0, 100, 300}, 1);
+    EXPECT_GE(r.h, 0);
+    EXPECT_GE(r.w, 0);
+    SafeArea::SetInsets({});
 }
 
 } // namespace

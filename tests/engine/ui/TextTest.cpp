@@ -161,6 +161,49 @@ TEST_F(TextTest, TheLanguagesOwnFaceDrawsWhatTheLatinFaceLacks) {
     EXPECT_FALSE(latin->Covers(sun));
 }
 
+// The rounded display face draws Latin and Cyrillic itself; what it lacks comes from the bold
+// face, and through it from the language's own face (a Japanese title in the display face).
+TEST_F(TextTest, TheDisplayFaceFallsBackGlyphByGlyph) {
+    FontLibrary fonts;
+    Font* display = fonts.GetDisplay();
+    Font* bold = fonts.Get(true);
+    ASSERT_NE(display, nullptr);
+    ASSERT_NE(display, bold) << "fonts-comfortaa is part of the setup";
+    const uint32_t zhe = 0x0416, arrow = 0x25B6, sun = 0x65E5;
+    EXPECT_TRUE(display->Has('A'));
+    EXPECT_TRUE(display->Has(zhe));
+    EXPECT_FALSE(display->Has(arrow));
+    EXPECT_TRUE(display->Covers(arrow)); // the bold face's
+    EXPECT_NEAR(display->Advance(arrow, 40), bold->Advance(arrow, 40), 0.01f);
+    EXPECT_FALSE(display->Covers(sun));
+    fonts.SetLanguage("JA");
+    EXPECT_TRUE(display->Covers(sun)); // two faces down
+    EXPECT_TRUE(display->GetGlyph(sun, 40, fonts.atlas()).visible);
+}
+
+// An outline is eight more copies of every glyph around it and a shadow one more, under the
+// text; a clear colour draws neither.
+TEST_F(TextTest, OutlineAndShadowAreCopiesUnderTheText) {
+    RectTransform* rt = MakeRect("Title", {1000, 200});
+    auto* t = rt->gameObject()->AddComponent<Text>();
+    t->text = "WIN";
+    t->fontSize = 80;
+    t->display = true;
+    Step();
+    size_t plain = ui.drawList().vertices.size();
+    ASSERT_EQ(plain, 3u * 4);
+    t->outlineColor = Color{0, 0, 0, 1};
+    t->shadowColor = Color{0, 0, 0, 0.5f};
+    t->shadowOffset = {0, -10};
+    Step();
+    const auto& v = ui.drawList().vertices;
+    ASSERT_EQ(v.size(), plain * 10);
+    // The shadow comes first (under everything), moved down by its offset (window y down).
+    EXPECT_NEAR(v[0].pos.y - v[v.size() - plain].pos.y, 10, 0.01f);
+    EXPECT_EQ(v.back().color.a, 1.f); // the text itself, on top
+    EXPECT_NEAR(v[0].color.a, 0.5f, 1e-4f);
+}
+
 // A regular cut standing in for bold is drawn thicker, and measured as it is drawn.
 TEST_F(TextTest, AThickenedFaceGrowsItsGlyphsAndAdvances) {
     auto files = FontLibrary::ScriptFaceFiles("KO", false);

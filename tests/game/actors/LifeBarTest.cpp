@@ -61,6 +61,31 @@ TEST_F(LifeBarTest, FightersBarsFollowTheirHealthAndStayEmptyPastDeath) {
     EXPECT_FALSE(BarOf(p->gameObject())->image()->enabled());
 }
 
+TEST_F(LifeBarTest, TheTrailHoldsTheLostHealthThenRunsDownAndAnEmptyBarHidesWhole) {
+    engine::GameObject* raptor = Spawn("Dinos/EnemyRaptor");
+    LifeBarUi* bar = BarOf(raptor);
+    engine::Transform* trail = bar->transform()->parent()->Find("Lost");
+    ASSERT_NE(trail, nullptr);
+    auto* back = bar->transform()->parent()->gameObject()->GetComponent<engine::MeshRenderer>();
+    ASSERT_NE(back, nullptr);
+    const float fullWidth = bar->transform()->localScale().x;
+    bar->UpdateUI(0.5f);
+    Frames(int(LifeBarUi::TRAIL_HOLD * 60) - 3);
+    EXPECT_FLOAT_EQ(bar->trailAmount(), 1) << "held just after the hit";
+    EXPECT_NEAR(trail->localScale().x, fullWidth, 1e-4f);
+    Frames(int(0.5f / LifeBarUi::TRAIL_SPEED * 60) + 10);
+    EXPECT_FLOAT_EQ(bar->trailAmount(), 0.5f) << "run down to the fill, never past it";
+    EXPECT_NEAR(trail->localScale().x, fullWidth * 0.5f, 1e-4f);
+    bar->UpdateUI(0.8f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(bar->trailAmount(), 0.8f) << "a heal leaves nothing lost to show";
+    bar->UpdateUI(0);
+    Frames(1);
+    EXPECT_FALSE(bar->image()->enabled());
+    EXPECT_FALSE(back->enabled()) << "a dead fighter shows no empty frame";
+    EXPECT_FALSE(trail->gameObject()->GetComponent<engine::MeshRenderer>()->enabled());
+}
+
 TEST_F(LifeBarTest, BarsFaceTheCameraWithTheFillInFrontEmptyingTowardTheRight) {
     const char* fighters[] = {"Dinos/Player", "Dinos/EnemyRaptor", "Dinos/EnemyTrex", "Dinos/EnemyHatchling",
                               "Dinos/AllyBaby"};

@@ -130,5 +130,25 @@ TEST_F(BossTest, DeathCountsTheKillAndRemovesTheBodyAfterItsDeathTime) {
     EXPECT_FALSE(body);
 }
 
+TEST_F(BossTest, ABossDyingMidRunFallsWhereItsModelIsNotBackAtTheStart) {
+    MakePlayingLevel();
+    Morvane::Boss* boss = BossCastingOnce("Spells/SpellBoss1", "Bosses/BossTrike");
+    Frames(2);
+    engine::Transform* model = boss->animator->transform();
+    const engine::Vec3 start = boss->transform()->position();
+    boss->animator->Play("Run", 0.55f); // near the far end of the run
+    Frames(1);
+    const engine::Vec3 reached = model->position();
+    ASSERT_GT(glm::distance(reached, start), 5.f) << "the run carries the model ahead";
+    boss->TakeDamage(boss->MaxHp() * 2);
+    engine::Transform* body = boss->transform();
+    Frames(30);
+    EXPECT_LT(
+        glm::distance(glm::vec2(model->position().x, model->position().z), glm::vec2(reached.x, reached.z)),
+        1.f)
+        << "the dying boss stays where it fell";
+    EXPECT_LT(glm::distance(body->position(), model->position()), 1.5f);
+}
+
 } // namespace
 } // namespace bosstest

@@ -232,13 +232,13 @@ TEST_F(DinoTest, HitsFlashTheBodyAndAHitDuringTheFlashExtendsIt) {
     const engine::Color body = torso->color(), barColour = bar->image()->color();
     raptor->TakeDamage(1);
     EXPECT_TRUE(fb->IsFlashing());
-    EXPECT_EQ(torso->color(), fb->flashColor);
+    EXPECT_EQ(torso->color(), fb->Flashed(body)) << "a white added over its own colour";
     EXPECT_EQ(bar->image()->color(), barColour) << "the life bar never flashes";
     Step(Morvane::HitFeedback::FLASH_TIME * 0.75f);
     raptor->TakeDamage(1); // pushes the end to 0.75 + 1 flash from the first hit
     Step(Morvane::HitFeedback::FLASH_TIME * 0.75f);
     EXPECT_TRUE(fb->IsFlashing());
-    EXPECT_EQ(torso->color(), fb->flashColor);
+    EXPECT_EQ(torso->color(), fb->Flashed(body));
     Step(Morvane::HitFeedback::FLASH_TIME * 0.5f);
     EXPECT_FALSE(fb->IsFlashing());
     EXPECT_EQ(torso->color(), body);

@@ -5,11 +5,14 @@
 #include <functional>
 
 #include "CustomFixture.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Selectable.h"
 #include "game/combat/Player.h"
 #include "game/customisation/DinoPositionInCustom.h"
+#include "game/customisation/StandTurn.h"
 #include "game/flow/Map.h"
 #include "game/flow/Menus.h"
+#include "game/services/MvTranslatedText.h"
 
 namespace customtest {
 namespace {
@@ -189,6 +192,83 @@ TEST_F(HomeMenuTest, ThePlayButtonFollowsTheLockOfTheChosenParts) {
         EXPECT_TRUE(PlayInteractable()) << c.key;
         Step();
     }
+}
+
+// How far round the stand dinosaur faces from the camera, in degrees (0: straight at it).
+float AngleFromCamera(const engine::Transform* stand) {
+    engine::Vec3 f = stand->forward();
+    return glm::degrees(std::atan2(std::abs(f.x), -f.z)); // the camera looks along +z
+}
+
+TEST_F(HomeMenuTest, TheStandTurnsItsFrontToTheCameraAndTheChosenPartOrADragTurnsIt) {
+    engine::InputSystem input;
+    world->AddSubsystem(&input);
+    BootGame();
+    auto* turn = world->Find("GameScene/MenuManager")->GetComponent<StandTurn>();
+    ASSERT_NE(turn, nullptr);
+    engine::Transform* stand = menu->GetCurrentDino()->transform();
+    struct Step_ {
+        const char* what;
+        std::function<void()> act;
+        float seconds;
+        float minAngle, maxAngle;
+    } steps[] = {
+        {"at rest: a front three-quarter", [] {}, 3, 10, 60},
+        {"at rest, later in the sway", [] {}, 4, 10, 60},
+        {"a new tail turns the tail to the camera", [&] { custom->ChangeTail(1); }, 1.2f, 120, 180},
+        {"a new head turns the face to the camera", [&] { custom->ChangeHead(1); }, 1.2f, 0, 35},
+        {"back at rest after the hold", [] {}, 4, 10, 60},
+    };
+    for (const Step_& s : steps) {
+        s.act();
+        Step(int(s.seconds * 60));
+        const float a = AngleFromCamera(stand);
+        EXPECT_GE(a, s.minAngle) << s.what;
+        EXPECT_LE(a, s.maxAngle) << s.what;
+    }
+    // A drag outside the buttons turns it by hand, and it stays there a moment after.
+    const float before = turn->yaw();
+    engine::Input::InjectPointer(engine::PointerPhase::Began, 624, 1500);
+    Step();
+    engine::Input::InjectPointer(engine::PointerPhase::Moved, 744, 1500);
+    Step();
+    EXPECT_NEAR(turn->yaw(), before - 120 * turn->degreesPerPixel, 1) << "the drag turns the stand";
+    engine::Input::InjectPointer(engine::PointerPhase::Ended, 744, 1500);
+    const float dropped = turn->yaw();
+    Step(30);
+    EXPECT_NEAR(turn->yaw(), dropped, 0.5f) << "held where the finger left it";
+    world->RemoveSubsystem(&input);
+}
+
+// The lock banners share one place: only the part just chosen shows its banner, and when it
+// is put back the other locked part's banner returns. Play, off, says which part is locked.
+TEST_F(HomeMenuTest, OneLockBannerAtATimeAndPlaySaysWhichPartIsLocked) {
+    BootGame();
+    auto shown = [&](int slot) { return custom->uiUnlock(slot)->activeSelf(); };
+    auto playText = [&] {
+        auto* label = game->menuHome->bPlay->gameObject()->GetComponentInChildren<engine::Text>(true);
+        return label->gameObject()->GetComponent<MvTranslatedText>()->key;
+    };
+    EXPECT_EQ(playText(), "PLAY");
+    const int head = UICustomisation::SLOT_HEAD, tail = UICustomisation::SLOT_TAIL;
+    while (custom->ChosenPart(head)->Key() != 2004)
+        custom->ChangeHead(1);
+    EXPECT_TRUE(shown(head));
+    EXPECT_EQ(playText(), "HEAD_LOCKED");
+    while (custom->ChosenPart(tail)->Key() != 3002)
+        custom->ChangeTail(1);
+    EXPECT_TRUE(shown(tail));
+    EXPECT_FALSE(shown(head));
+    EXPECT_EQ(playText(), "HEAD_LOCKED"); // the first locked part, head before tail
+    while (custom->ChosenPart(tail)->IsUnlocked() == false)
+        custom->ChangeTail(-1);
+    EXPECT_FALSE(shown(tail));
+    EXPECT_TRUE(shown(head)); // back up for the head still locked
+    while (custom->ChosenPart(head)->IsUnlocked() == false)
+        custom->ChangeHead(-1);
+    EXPECT_FALSE(shown(head));
+    EXPECT_TRUE(PlayInteractable());
+    EXPECT_EQ(playText(), "PLAY");
 }
 
 } // namespace

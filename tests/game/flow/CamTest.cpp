@@ -60,7 +60,7 @@ protected:
     engine::VirtualCamera* vcam = nullptr;
 };
 
-TEST_F(CamTest, FollowsTheAssemblyDinosaurAtTheSceneOffsetKeepingItsRotation) {
+TEST_F(CamTest, FollowsTheAssemblyDinosaurAtTheSceneOffsetKeepingItsRotationWithTheStandView) {
     Boot(false);
     const engine::Vec3 offset = cam->basePos();
     holder->transform()->parent()->gameObject()->SetActive(false); // no game running
@@ -70,13 +70,24 @@ TEST_F(CamTest, FollowsTheAssemblyDinosaurAtTheSceneOffsetKeepingItsRotation) {
     Step();
     ExpectNear(cam->transform()->position(), engine::Vec3(3, 0, 4) + offset, "home");
     EXPECT_NEAR(glm::dot(cam->transform()->rotation(), tilted), 1.f, 1e-4f) << "rotation left alone";
+    // The camera itself takes the stand view: at its offset from the stand, looking at the
+    // point above the stand's feet.
+    ASSERT_NE(cam->standOffset, engine::Vec3(0)) << "the scene sets a stand view";
+    const engine::Vec3 stand(3, 0, 4);
+    ExpectNear(camera->position(), stand + cam->standOffset, "stand view");
+    const engine::Vec3 aim =
+        glm::normalize(stand + engine::Vec3(0, cam->standLookHeight, 0) - camera->position());
+    EXPECT_NEAR(glm::dot(camera->forward(), aim), 1.f, 1e-4f) << "the stand view looks at the dinosaur";
+
+    // Play puts the camera back at its rest pose under the follow object.
+    game->SetState(States::Playing);
     ExpectNear(camera->localPosition(), Cam::CAMERA_REST, "camera rest pose");
 }
 
 TEST_F(CamTest, FollowsTheDinosaurInPlayAndShiftsWhileItIsGiant) {
     Boot(false);
     const engine::Vec3 offset = cam->basePos();
-    const engine::Quat baseRot = engine::QuatFromEuler({42, 0, 0}); // the scene's camera pitch
+    const engine::Quat baseRot = engine::QuatFromEuler({38, 25, 0}); // the scene's camera angles
     game->SetState(States::Playing);
     holder->transform()->parent()->gameObject()->SetActive(true); // the game world is shown in play
     EXPECT_FALSE(cam->isRigActive());

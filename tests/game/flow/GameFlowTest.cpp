@@ -6,6 +6,7 @@
 #include "FlowFixture.h"
 #include "engine/assets/Registry.h"
 #include "engine/assets/Template.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Services.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -289,8 +290,14 @@ TEST_F(GameFlowTest, EveryReturnButtonGoesHomeAtOnceWithoutAdvertising) {
     struct Case {
         const char* button;
         std::function<void(Game*)> end;
-    } cases[] = {
-        {"bBack", nullptr}, {"bRetry", [](Game* g) { g->Lose(); }}, {"bNext", [](Game* g) { g->Win(); }}};
+    } cases[] = {// Back in play opens the pause panel, whose quit goes home.
+                 {"bQuit",
+                  [](Game* g) {
+                      g->menuGame->Pause();
+                      ASSERT_EQ(engine::Time::timeScale(), 0);
+                  }},
+                 {"bRetry", [](Game* g) { g->Lose(); }},
+                 {"bNext", [](Game* g) { g->Win(); }}};
     for (const Case& c : cases) {
         game->SetState(States::Playing);
         if (c.end) c.end(game);
@@ -308,6 +315,7 @@ TEST_F(GameFlowTest, EveryReturnButtonGoesHomeAtOnceWithoutAdvertising) {
         ASSERT_NE(b, nullptr) << c.button << " on " << Game::StateName(game->state()) << "\n" << ErrorsText();
         EXPECT_TRUE(b->Click()) << c.button;
         EXPECT_EQ(game->state(), States::Home) << c.button;
+        EXPECT_EQ(engine::Time::timeScale(), 1) << c.button;
     }
 }
 

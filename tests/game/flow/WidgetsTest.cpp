@@ -249,6 +249,23 @@ TEST_F(CooldownTest, APressDimsAndDisablesUntilTheCooldownHasRun) {
     EXPECT_NEAR(icon->color.a, 1.f, 1e-5f) << "restored once";
 }
 
+// The button counts the whole seconds left, and shows none once it can be pressed again.
+TEST_F(CooldownTest, TheButtonCountsTheSecondsLeft) {
+    auto* seconds = Find("bSpell1")->transform()->Find("Seconds")->gameObject()->GetComponent<engine::Text>();
+    ASSERT_NE(seconds, nullptr);
+    EXPECT_EQ(seconds->text, "");
+    button->SetCooldown(2.5f);
+    button->button()->Click();
+    struct Case {
+        int steps;
+        const char* shown;
+    } cases[] = {{0, "3"}, {1, "3"}, {1, "2"}, {4, "1"}, {3, "1"}, {2, ""}};
+    for (const Case& c : cases) {
+        Step(c.steps, 0.25f);
+        EXPECT_EQ(seconds->text, c.shown) << "at " << button->time();
+    }
+}
+
 TEST_F(CooldownTest, AZeroCooldownIsPressableOnTheNextFrame) {
     button->SetCooldown(0);
     button->button()->Click();

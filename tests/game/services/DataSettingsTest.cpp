@@ -8,6 +8,7 @@
 #include "game/frame/MVBehaviour.h"
 #include "game/frame/MVConfig.h"
 #include "game/services/MVDataManager.h"
+#include "game/services/MvTranslatedText.h"
 #include "game/services/SettingManager.h"
 #include "game/services/SoundManager.h"
 #include "game/services/VibrationManager.h"
@@ -132,16 +133,29 @@ TEST_F(DataSettingsTest, SettingButtonsToggleTheStoredSettings) {
         {settings->bSoundMusic.get(), "SOUNDMUSIC1"},
         {settings->bVibration.get(), "VIBRATION1"},
     };
+    // Each setting's switch: a green track, the knob to the right and "On" when on; grey, the
+    // knob to the left and "Off" when off.
+    auto expectSwitch = [](engine::Button* b, bool on, const char* key) {
+        engine::Transform* sw = b->transform()->Find("Switch");
+        ASSERT_NE(sw, nullptr) << key;
+        EXPECT_EQ(sw->gameObject()->GetComponent<engine::Image>()->color,
+                  on ? SettingManager::SWITCH_ON : SettingManager::SWITCH_OFF)
+            << key;
+        float knob =
+            sw->Find("Knob")->gameObject()->GetComponent<engine::RectTransform>()->anchoredPosition.x;
+        EXPECT_EQ(knob > 0, on) << key;
+        auto* state = b->transform()->Find("State")->gameObject()->GetComponent<MvTranslatedText>();
+        EXPECT_EQ(state->key, on ? "ON" : "OFF") << key;
+    };
     for (const Case& c : cases) {
         ASSERT_NE(c.button, nullptr) << c.key;
-        auto* image = c.button->gameObject()->GetComponent<engine::Image>();
-        EXPECT_EQ(image->color, SettingManager::COLOR_ON) << c.key;
+        expectSwitch(c.button, true, c.key);
         ASSERT_TRUE(c.button->Click()) << c.key;
         EXPECT_EQ(engine::Prefs::GetInt(c.key, -1), 0) << c.key;
-        EXPECT_EQ(image->color, SettingManager::COLOR_OFF) << c.key;
+        expectSwitch(c.button, false, c.key);
         ASSERT_TRUE(c.button->Click()) << c.key;
         EXPECT_EQ(engine::Prefs::GetInt(c.key, -1), 1) << c.key;
-        EXPECT_EQ(image->color, SettingManager::COLOR_ON) << c.key;
+        expectSwitch(c.button, true, c.key);
     }
     // Switching vibration back on vibrated once (off: nothing plays).
     EXPECT_EQ(hub->GetVibrationManager()->playedCount(), 1);

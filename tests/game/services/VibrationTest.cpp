@@ -2,6 +2,7 @@
 #include "ServicesFixture.h"
 
 #include "engine/store/Prefs.h"
+#include "game/feel/Feel.h"
 #include "game/frame/MVConfig.h"
 #include "game/services/VibrationManager.h"
 
@@ -54,6 +55,40 @@ TEST_F(VibrationTest, SwitchOrSettingOffPlaysNothing) {
     engine::Prefs::SetInt("VIBRATION1", 1);
     vib->Success(0.f, "a");
     EXPECT_EQ(vib->playedCount(), 1);
+}
+
+// The feedback layer's blows reach the hand: a hit the player takes, a kill, a boss's fall;
+// a blow dealt to the computer's side does not.
+TEST_F(VibrationTest, TheBlowsAPlayerFeelsVibrate) {
+    MakeHub();
+    VibrationManager* vib = hub->GetVibrationManager();
+    engine::GameObject* layer = world->CreateGameObject("Feel");
+    layer->AddComponent<Feel>();
+    Step();
+    struct Case {
+        const char* cue;
+        FeelSide side;
+        bool felt;
+        HapticPreset preset;
+    } cases[] = {{"hit", FeelSide::Enemy, false, HapticPreset::LightImpact},
+                 {"hit", FeelSide::Own, true, HapticPreset::LightImpact},
+                 {"heavy hit", FeelSide::Own, true, HapticPreset::HeavyImpact},
+                 {"death", FeelSide::Enemy, true, HapticPreset::MediumImpact},
+                 {"boss death", FeelSide::Enemy, true, HapticPreset::HeavyImpact}};
+    for (const Case& c : cases) {
+        const int before = vib->playedCount();
+        Feel::Ask(c.cue, {engine::Vec3(0), 50, c.side});
+        EXPECT_EQ(vib->playedCount() - before, c.felt ? 1 : 0) << c.cue;
+        if (c.felt) {
+            EXPECT_EQ(vib->lastPlayed(), c.preset) << c.cue;
+        }
+        Step(1.f); // past every throttle
+    }
+    Feel::SetEnabled(false);
+    const int before = vib->playedCount();
+    Feel::Ask("death", {});
+    EXPECT_EQ(vib->playedCount(), before) << "a switched-off layer plays nothing";
+    Feel::SetEnabled(true);
 }
 
 } // namespace Morvane::testing

@@ -1,0 +1,255 @@
+#include "game/feel/Feel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/render/Effects.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/store/Prefs.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/flow/Cam.h"
+#include "game/frame/MVManager.h"
+#include "game/services/VibrationManager.h"
+
+namespace Morvane {
+
+namespace {
+
+engine::Ref<Feel> g_current;
+bool g_enabled = true;
+
+// hit-stop, shake, slow motion, number
+constexpr Feel::Cue CUES[] = {
+    {"hit", 0.f, 0.06f, 0.f, true},
+    {"heavy hit", 0.07f, 0.22f, 0.f, true},
+    {"death", 0.f, 0.12f, 0.f, false},
+    {"boss death", 0.12f, 0.6f, 1.4f, false},
+};
+
+// The picture's pace during a slow-motion look.
+constexpr float SLOW_SCALE = 0.3f;
+// Shake: how fast it dies away (per second) and its two wobbles (radians per second).
+constexpr float SHAKE_DECAY = 11.f;
+constexpr float SHAKE_X = 53.f, SHAKE_Y = 41.f;
+// Numbers: rise over their life (share of the screen's height), their pop at the start.
+constexpr float NUMBER_RISE = 0.07f;
+constexpr float NUMBER_POP_TIME = 0.12f, NUMBER_POP = 0.6f, NUMBER_FADE = 0.3f;
+// Canvas units: the smallest number, and what each point of damage adds up to the largest.
+constexpr int NUMBER_MIN_SIZE = 56, NUMBER_MAX_SIZE = 128;
+constexpr float NUMBER_SIZE_PER_DAMAGE = 0.6f;
+// Damage to the computer's side in gold, to the user's side in red.
+constexpr engine::Color ENEMY_HURT{1.f, 0.87f, 0.29f, 1.f};
+constexpr engine::Color OWN_HURT{1.f, 0.3f, 0.23f, 1.f};
+
+engine::Camera* GameCamera() {
+    if (Cam* c = MVBehaviour::CAM.get(); c && c->mvCamera) return c->mvCamera.get();
+    return engine::Camera::main();
+}
+
+engine::Text* AddText(engine::GameObject* go, const engine::Color& color) {
+    auto* rt = go->AddComponent<engine::RectTransform>();
+    rt->sizeDelta = {600, 200};
+    auto* t = go->AddComponent<engine::Text>();
+    t->alignment = engine::TextAnchor::MiddleCenter;
+    t->bold = true;
+    t->wrap = false;
+    t->raycastTarget = false;
+    t->color = color;
+    return t;
+}
+
+} // namespace
+
+const Feel::Cue* Feel::FindCue(std::string_view name) {
+    for (const Cue& c : CUES)
+        if (name == c.name) return &c;
+    return nullptr;
+}
+
+void Feel::SetEnabled(bool on) {
+    g_enabled = on;
+    if (!on) {
+        engine::Animator::SetPoseHold(false);
+        engine::ParticleSystem::SetPresentationScale(1);
+    }
+}
+
+bool Feel::enabled() {
+    return g_enabled;
+}
+
+Feel* Feel::current() {
+    return g_current.get();
+}
+
+void Feel::Ask(std::string_view cue, const Blow& blow) {
+    Feel* f = g_current.get();
+    if (!g_enabled || !f) return;
+    const Cue* c = FindCue(cue);
+    if (!c) {
+        engine::Debug::LogError("Feel: no cue named '" + std::string(cue) + "'");
+        return;
+    }
+    f->Play(*c, blow);
+    f->Buzz(*c, blow);
+}
+
+// The phone answers the blows a player feels in the hand: a hit taken (harder for a heavy
+// one), a kill, a boss's fall. Blows dealt to the computer's side stay silent: in a crowd
+// they would buzz without a pause.
+void Feel::Buzz(const Cue& cue, const Blow& blow) {
+    MVManager* hub = mvManager();
+    VibrationManager* vib = hub ? hub->GetVibrationManager() : nullptr;
+    if (!vib) return;
+    const std::string_view name = cue.name;
+    if (name == "boss death")
+        vib->HeavyImpact(0.5f, "feel-boss");
+    else if (name == "death")
+        vib->MediumImpact(0.1f, "feel-kill");
+    else if (blow.side == FeelSide::Own)
+        vib->SmartImpact(name == "heavy hit" ? 1.f : 0.f, 0.2f, "feel-hurt");
+}
+
+void Feel::Hit(const Blow& blow) {
+    Ask(blow.amount >= HEAVY_DAMAGE ? "heavy hit" : "hit", blow);
+}
+
+void Feel::Awake() {
+    MVBehaviour::Awake();
+    g_current = this;
+    // The numbers are made once: a fight makes no objects.
+    _numbers.resize(NUMBER_POOL);
+    engine::World* w = gameObject()->world();
+    for (Number& n : _numbers) {
+        n.object = w->CreateGameObject("DamageNumber", transform());
+        n.object->AddComponent<engine::RectTransform>()->sizeDelta = {600, 200};
+        engine::GameObject* shadow = w->CreateGameObject("Shadow", n.object->transform());
+        n.shadow = AddText(shadow, {0.08f, 0.05f, 0.05f, 0.85f});
+        engine::GameObject* face = w->CreateGameObject("Face", n.object->transform());
+        n.text = AddText(face, engine::Color::White());
+        shadow->GetComponent<engine::RectTransform>()->anchoredPosition = {5, -6};
+        n.object->SetActive(false);
+    }
+}
+
+void Feel::OnDestroy() {
+    if (g_current.get() == this) {
+        g_current = nullptr;
+        engine::Animator::SetPoseHold(false);
+        engine::ParticleSystem::SetPresentationScale(1);
+    }
+    MVBehaviour::OnDestroy();
+}
+
+void Feel::Play(const Cue& cue, const Blow& blow) {
+    if (cue.number && blow.amount >= 0.5f) ShowNumber(blow);
+    _hitStopLeft = std::max(_hitStopLeft, cue.hitStop);
+    _slowLeft = std::max(_slowLeft, cue.slowMotion);
+    if (engine::Prefs::GetInt(SHAKE_KEY, 1) == 0) return;
+    // A blow shakes by its share of a heavy one; the deaths by their own measure.
+    const float share = cue.number ? std::clamp(blow.amount / HEAVY_DAMAGE, 0.3f, 1.5f) : 1.f;
+    _shake = std::max(_shake, cue.shake * share);
+}
+
+Feel::Number& Feel::FreeNumber() {
+    for (size_t i = 0; i < _numbers.size(); ++i)
+        if (_numbers[i].age >= NUMBER_LIFE) return _numbers[_newest = i];
+    // All in the air: the oldest gives way.
+    size_t oldest = 0;
+    for (size_t i = 1; i < _numbers.size(); ++i)
+        if (_numbers[i].age > _numbers[oldest].age) oldest = i;
+    return _numbers[_newest = oldest];
+}
+
+void Feel::ShowNumber(const Blow& blow) {
+    if (_numbers.empty()) return;
+    Number& n = FreeNumber();
+    n.at = blow.at;
+    n.age = 0;
+    n.size = std::min(NUMBER_MAX_SIZE, NUMBER_MIN_SIZE + int(blow.amount * NUMBER_SIZE_PER_DAMAGE));
+    n.color = blow.side == FeelSide::Own ? OWN_HURT : ENEMY_HURT;
+    const std::string digits = std::to_string(int(std::lround(blow.amount)));
+    for (engine::Text* t : {n.text.get(), n.shadow.get()}) {
+        t->text = digits;
+        t->fontSize = n.size;
+    }
+    n.text->color = n.color;
+    _hasNumber = true;
+    if (n.object) n.object->SetActive(true);
+}
+
+void Feel::LateUpdate() {
+    MVBehaviour::LateUpdate();
+    const float dt = engine::Time::unscaledDeltaTime();
+    StepTime(dt);
+    StepShake(dt);
+    StepNumbers(dt);
+}
+
+void Feel::StepTime(float dt) {
+    _hitStopLeft = std::max(0.f, _hitStopLeft - dt);
+    _slowLeft = std::max(0.f, _slowLeft - dt);
+    if (!g_enabled) return;
+    engine::Animator::SetPoseHold(_hitStopLeft > 0);
+    engine::ParticleSystem::SetPresentationScale(_hitStopLeft > 0 ? 0.f : _slowLeft > 0 ? SLOW_SCALE : 1.f);
+}
+
+void Feel::StepShake(float dt) {
+    _shakeClock += dt;
+    _shake *= std::exp(-SHAKE_DECAY * dt);
+    if (_shake < 0.005f) _shake = 0;
+    if (engine::Camera* cam = GameCamera())
+        cam->shake =
+            engine::Vec3(std::sin(_shakeClock * SHAKE_X), std::sin(_shakeClock * SHAKE_Y + 1.3f), 0) * _shake;
+}
+
+void Feel::StepNumbers(float dt) {
+    engine::Camera* cam = GameCamera();
+    const float w = float(engine::Screen::width()), h = float(engine::Screen::height());
+    for (Number& n : _numbers) {
+        if (n.age >= NUMBER_LIFE) continue;
+        n.age += dt;
+        engine::GameObject* go = n.object.get();
+        if (!go) continue;
+        const engine::Vec3 p = cam ? cam->WorldToScreenPoint(n.at, w, h) : engine::Vec3(-1);
+        if (n.age >= NUMBER_LIFE || p.z <= 0) {
+            go->SetActive(false);
+            continue;
+        }
+        const float t = n.age / NUMBER_LIFE;
+        auto* rt = go->GetComponent<engine::RectTransform>();
+        rt->SetScreenPosition({p.x, h - p.y + NUMBER_RISE * h * std::sqrt(t)});
+        const float pop = n.age < NUMBER_POP_TIME ? 1 + NUMBER_POP * (1 - n.age / NUMBER_POP_TIME) : 1.f;
+        go->transform()->SetLocalScale(engine::Vec3(pop, pop, 1));
+        const float fade = std::clamp((NUMBER_LIFE - n.age) / NUMBER_FADE, 0.f, 1.f);
+        n.text->color = {n.color.r, n.color.g, n.color.b, fade};
+        n.shadow->color = {0.08f, 0.05f, 0.05f, 0.85f * fade};
+    }
+}
+
+int Feel::numbersShown() const {
+    return int(std::count_if(_numbers.begin(), _numbers.end(), [](const Number& n) {
+        return n.age < NUMBER_LIFE && n.object && n.object->activeSelf();
+    }));
+}
+
+std::string Feel::lastNumber() const {
+    return _hasNumber && _numbers[_newest].text ? _numbers[_newest].text->text : std::string();
+}
+
+engine::Color Feel::lastNumberColor() const {
+    return _hasNumber ? _numbers[_newest].color : engine::Color();
+}
+
+int Feel::lastNumberSize() const {
+    return _hasNumber ? _numbers[_newest].size : 0;
+}
+
+} // namespace Morvane

@@ -1,0 +1,102 @@
+#pragma once
+// Feel: the game's feedback layer. Game code asks for a cue by name at a point ("heavy hit"
+// at the spot a blow landed) and the layer gives every fighter and spell the same juice: a
+// number of the damage floating up from the spot, a short hit-stop, a camera shake scaled by
+// the blow, and for a boss's death a slow-motion look. It is presentation only: it runs on
+// real time and touches no game state, so the game clock, distances, timings and damage stay
+// as they are (a hit-stop freezes the pictures of animations and effects, never the game).
+// The stored setting SHAKE (1 by default) turns the shake off.
+//
+// Cues: "hit", "heavy hit", "death", "boss death".
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "game/frame/MVBehaviour.h"
+
+namespace engine {
+class Text;
+class RectTransform;
+} // namespace engine
+
+namespace Morvane {
+
+// Whose body took a blow: the user's side (the dinosaur and its allies) or the computer's.
+enum class FeelSide { Own, Enemy };
+
+struct Blow {
+    engine::Vec3 at{0};
+    float amount = 0; // damage, for hits
+    FeelSide side = FeelSide::Enemy;
+};
+
+class Feel : public MVBehaviour {
+public:
+    DINO_COMPONENT(Feel, MVBehaviour)
+
+    static constexpr const char* SHAKE_KEY = "SHAKE";
+    static constexpr float HEAVY_DAMAGE = 40;
+    static constexpr int NUMBER_POOL = 24;
+    static constexpr float NUMBER_LIFE = 0.8f; // real seconds
+
+    struct Cue {
+        const char* name;
+        float hitStop;    // real seconds the pictures freeze
+        float shake;      // metres at its start, times the blow's share below
+        float slowMotion; // real seconds of the slow-motion look
+        bool number;      // shows the damage
+    };
+    static const Cue* FindCue(std::string_view name);
+
+    // Asks for a cue; an unknown name is reported and ignored. Without a layer in the scene
+    // (or with the layer switched off) nothing happens.
+    static void Ask(std::string_view cue, const Blow& blow);
+    // A hit of `blow.amount`: "heavy hit" from HEAVY_DAMAGE on, else "hit".
+    static void Hit(const Blow& blow);
+    // The whole layer on or off (a run without it plays exactly the same game).
+    static void SetEnabled(bool on);
+    static bool enabled();
+    static Feel* current();
+
+    void Awake() override;
+    void OnDestroy() override;
+    void LateUpdate() override;
+
+    // What the layer shows now, for tests and the driver.
+    float shakeStrength() const { return _shake; }
+    bool holding() const { return _hitStopLeft > 0; }
+    bool slowMotion() const { return _slowLeft > 0; }
+    int numbersShown() const;
+    // The newest number's text and size, or "" when none was shown.
+    std::string lastNumber() const;
+    int lastNumberSize() const;
+    engine::Color lastNumberColor() const;
+
+private:
+    struct Number {
+        engine::Ref<engine::GameObject> object;
+        engine::Ref<engine::Text> text, shadow;
+        engine::Vec3 at{0};
+        float age = NUMBER_LIFE;
+        int size = 0;
+        engine::Color color;
+    };
+    void Play(const Cue& cue, const Blow& blow);
+    void Buzz(const Cue& cue, const Blow& blow);
+    void ShowNumber(const Blow& blow);
+    Number& FreeNumber();
+    void StepNumbers(float dt);
+    void StepShake(float dt);
+    void StepTime(float dt);
+
+    std::vector<Number> _numbers;
+    size_t _newest = 0;
+    bool _hasNumber = false;
+    float _shake = 0;
+    float _shakeClock = 0;
+    float _hitStopLeft = 0;
+    float _slowLeft = 0;
+};
+
+} // namespace Morvane

@@ -17,6 +17,7 @@ namespace engine {
 namespace {
 
 constexpr int BUSY_WAIT_MS = 1000;   // another copy holds the write lock for a commit only
+constexpr int SETUP_RETRY_MS = 10;   // the pause before asking a busy new file for its journal again
 constexpr int BUSY_WAIT_OFF_MS = 50; // while saving is off: a retry must not hitch a frame
 
 // Called by SQLite after each commit with the journal's size in frames. Installing it also
@@ -204,9 +205,15 @@ bool KeyValueStore::Setup(int verdict, std::string* problem, int* rc) {
         // A journal that once grew (a burst of writes) is cut back to 1 MiB when it starts over.
         "PRAGMA journal_size_limit = 1048576;";
     std::string detail;
-    if (!Exec(_db, setup, rc)) {
-        *problem = "cannot set up save file '" + _path + "': " + sqlite3_errmsg(_db);
-        return false;
+    // Two copies starting on one new file both ask for the journal's mode at once, and SQLite
+    // answers one of them "busy" at once instead of waiting (both waiting could deadlock):
+    // that one asks again shortly, as the busy wait would.
+    for (int waited = 0; !Exec(_db, setup, rc); waited += SETUP_RETRY_MS) {
+        if ((*rc & 0xff) != SQLITE_BUSY || waited >= BUSY_WAIT_MS) {
+            *problem = "cannot set up save file '" + _path + "': " + sqlite3_errmsg(_db);
+            return false;
+        }
+        sqlite3_sleep(SETUP_RETRY_MS);
     }
     if (verdict == int(savefile::Verdict::Fresh) && !savefile::CreateSchema(_db, &detail, rc)) {
         *problem = "cannot create the store in save file '" + _path + "': " + detail;

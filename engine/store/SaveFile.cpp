@@ -147,8 +147,13 @@ static Verdict InspectContent(sqlite3* db, std::string* detail) {
 }
 
 Verdict Inspect(sqlite3* db, std::string* detail, int* rc) {
+    // One read transaction for every look: another copy creating the store at this instant is
+    // seen wholly before or wholly after its commit, never half made (a table without the
+    // header's marks, which would read as another schema's file).
+    bool snapshot = sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
     Verdict v = InspectContent(db, detail);
     if (v == Verdict::Unreadable && rc) *rc = sqlite3_errcode(db);
+    if (snapshot) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     return v;
 }
 

@@ -196,23 +196,65 @@ def exists(content, path):
 # Undergrowth that fills the floor between the props: walk-through bushes only (no collider,
 # so the navigation mesh and every path stay as they are), drawn in the props' merged batches.
 # It has its own seeded sequence, after everything else: the rest of an arena is unchanged.
+# Which bushes an arena gets (their number and kinds) is drawn first; where they stand is drawn
+# after: a third gathered round the user's start (no solid prop stands within 14 m of it, so
+# this is the first view of the arena), the rest in clumps at the feet of the solid props and
+# scattered between them.
 DECOR_COUNT = 80
 DECOR_SPAWN_CLEAR = 7.0
+DECOR_START_RING = (4.0, 13.0)
+DECOR_NEAR_START = 3  # one bush in this many stands round the start
 
 
-def decor(index, theme_name, taken):
-    rng = random.Random(5000 + index)
-    out = []
+def decor_kinds(rng, taken):
+    """The indices of the bushes an arena keeps (each index names its template)."""
+    kept = []
     for k in range(DECOR_COUNT):
         x, z = rng.uniform(X_MIN + 2, X_MAX - 2), rng.uniform(Z_MIN + 2, Z_MAX - 2)
-        s = rng.uniform(0.55, 1.25)
+        rng.uniform(0.55, 1.25)
         if any((x - tx) ** 2 + (z - tz) ** 2 < (r + 0.8) ** 2 for tx, tz, r in taken[1:]):
             continue
         if (x - SPAWN[0]) ** 2 + (z - SPAWN[2]) ** 2 < DECOR_SPAWN_CLEAR ** 2:
             continue
+        rng.uniform(0, 360)
+        kept.append(k)
+    return kept
+
+
+def decor_spot(rng, taken, k):
+    """Where bush k stands: round the start, at a solid prop's foot, or anywhere free."""
+    solid = taken[1:]
+    for _ in range(60):
+        if k % DECOR_NEAR_START == 0:
+            a, r = rng.uniform(0, 2 * math.pi), rng.uniform(*DECOR_START_RING)
+            x, z = SPAWN[0] + r * math.cos(a), SPAWN[2] + r * math.sin(a)
+        elif k % DECOR_NEAR_START == 1 and solid:
+            tx, tz, tr = solid[rng.randrange(len(solid))]
+            a, r = rng.uniform(0, 2 * math.pi), tr + rng.uniform(0.9, 2.6)
+            x, z = tx + r * math.cos(a), tz + r * math.sin(a)
+        else:
+            x, z = rng.uniform(X_MIN + 2, X_MAX - 2), rng.uniform(Z_MIN + 2, Z_MAX - 2)
+        if not (X_MIN + 1 < x < X_MAX - 1 and Z_MIN + 1 < z < Z_MAX - 1):
+            continue
+        if any((x - tx) ** 2 + (z - tz) ** 2 < (r + 0.8) ** 2 for tx, tz, r in solid):
+            continue
+        if (x - SPAWN[0]) ** 2 + (z - SPAWN[2]) ** 2 < DECOR_START_RING[0] ** 2:
+            continue
+        return x, z
+    return SPAWN[0] + DECOR_START_RING[1], SPAWN[2]
+
+
+def decor(index, theme_name, taken):
+    rng = random.Random(5000 + index)
+    kept = decor_kinds(rng, taken)
+    place = random.Random(7000 + index)
+    out = []
+    for k in kept:
+        x, z = decor_spot(place, taken, k)
+        s = place.uniform(0.8, 1.4)
         # Coarse numbers: the arenas travel to the browser, and undergrowth needs no precision.
         out.append(node("Scrub%d" % k, template="Props/" + prop_name("Bush", theme_name, k),
-                        position=[round(x, 1), 0, round(z, 1)], rotation=[0, int(rng.uniform(0, 360)), 0],
+                        position=[round(x, 1), 0, round(z, 1)], rotation=[0, int(place.uniform(0, 360)), 0],
                         scale=[round(s, 1)] * 3))
     return out
 

@@ -33,8 +33,15 @@ public:
     void SetCurrentDamage(float damage) { currentDamage = damage; }
     void SetEnemyDinoName(const std::string& name) { _enemyDinoName = name; }
 
+    // The effect shown where a hit of this spell lands (a bite's snap at the bitten body); set
+    // in the template, or none for spells whose effect is their whole area.
+    engine::Ref<engine::GameObject> landingEffect;
+
     // Schedules the start sounds. Spells with a start step of their own do not call it.
     void Start() override;
+    // A hit of this spell landed on `target`: its landing effect goes off there. Presentation
+    // only.
+    void Landed(engine::GameObject* target);
 
     // The name a clip is played by: the last part of its resource path.
     static std::string ClipName(const engine::AssetPath& clip);

@@ -8,6 +8,7 @@
 #include "engine/render/Effects.h"
 #include "game/combat/Boss.h"
 #include "game/combat/EnemyHuman.h"
+#include "game/feel/Feel.h"
 #include "game/spells/AreaSpells.h"
 
 namespace combattest {
@@ -161,6 +162,33 @@ TEST_F(SpellTest, BurningHurtsOnEveryPhysicsStep) {
     EXPECT_NEAR(steps, 0.5f / engine::Time::FIXED_DELTA, 2);
     Step(0.45f);
     EXPECT_FALSE(spellObject) << "a timed burn ends after its duration";
+}
+
+// A bite's snap goes off at the body it bit, not where the spell's volume starts; with the
+// feedback layer off it stays where the template puts it.
+TEST_F(SpellTest, ABitesSnapLandsOnTheBittenBody) {
+    for (const char* path : {"Spells/Spell2", "Spells/Spell14", "Spells/Spell9"}) {
+        for (bool feel : {true, false}) {
+            Morvane::Feel::SetEnabled(feel);
+            Player* p = SpawnPlayer();
+            auto* raptor = Bystander<EnemyDino>("Dinos/EnemyRaptor", {1.2f, 0, 2.5f});
+            Spell* spell = p->UseSpell(engine::AssetPath{path})->GetComponent<Spell>();
+            ASSERT_TRUE(spell->landingEffect) << path;
+            Step(0.3f);
+            ASSERT_LT(raptor->CurrentHp(), raptor->MaxHp()) << path << ": the bite hit";
+            const engine::Vec3 snap = spell->landingEffect->transform()->position();
+            const engine::Vec3 chest = raptor->transform()->position() + engine::Vec3(0, 1.5f, 0);
+            const std::string what = std::string(path) + (feel ? " with" : " without") + " the layer";
+            if (feel)
+                EXPECT_LT(glm::distance(snap, chest), 0.05f) << what;
+            else
+                EXPECT_GT(glm::distance(snap, chest), 0.5f) << what << ": the snap stays in the volume";
+            world->UnloadScene();
+            Frames(1);
+            Morvane::MVBehaviour::ResetSharedReferences();
+        }
+    }
+    Morvane::Feel::SetEnabled(true);
 }
 
 // Every spell, cast by the user's dinosaur and by an ally, with the user's dinosaur, an ally

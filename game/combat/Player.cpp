@@ -78,6 +78,7 @@ void Player::OnEnable() {
     look->transform()->SetLocalRotation(engine::Quat(1, 0, 0, 0));
     transform()->SetRotation(engine::Quat(1, 0, 0, 0));
     transform()->SetLocalRotation(engine::Quat(1, 0, 0, 0));
+    _lookTurn.Reset();
     SubscribeJoystick();
     _animator = gameObject()->GetComponentInChildren<engine::Animator>();
     _agent = agents::Find(gameObject());
@@ -230,12 +231,24 @@ void Player::Update() {
     MVBehaviour::Update();
     engine::DetailFocus::Set(transform()->position(), DETAIL_RADIUS);
     KeepSteering();
+    TurnLook();
     if (_currentTimerAttack <= 0) return;
     _currentTimerAttack -= engine::Time::deltaTime();
     if (_currentTimerAttack > 0) return;
     if (_animator) _animator->ResetTrigger("attack" + std::to_string(_inUseSpell));
     Trigger(_animator.get(), "iddle");
     _inUseSpell = -1;
+}
+
+// The look turns only while the feedback layer is on, and holds still while a spell rides on
+// the animated model (that spell's volume would otherwise swing with it).
+void Player::TurnLook() {
+    if (!Feel::enabled()) return;
+    engine::GameObject* look = links::PlayerDino();
+    if (!look || look->transform()->parent() != transform()) return;
+    engine::Animator* model = _animator.get();
+    const bool spellOnModel = model && model->gameObject()->GetComponentInChildren<Spell>() != nullptr;
+    _lookTurn.Step(*transform(), *look->transform(), engine::Time::unscaledDeltaTime(), spellOnModel);
 }
 
 void Player::TakeDamage(float number) {

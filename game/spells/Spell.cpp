@@ -2,6 +2,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/render/Effects.h"
+#include "game/combat/Player.h"
 #include "game/feel/Feel.h"
 #include "game/services/GameServices.h"
 
@@ -21,6 +22,11 @@ void Spell::Describe(engine::FieldVisitor& v) {
     v.Field("landingEffect", landingEffect);
 }
 
+void Spell::Awake() {
+    MVBehaviour::Awake();
+    _caster = transform()->parent();
+}
+
 namespace {
 // Where on a struck body a landing effect goes off: about its chest, as its hit burst.
 constexpr float LANDING_HEIGHT = 1.5f;
@@ -35,6 +41,8 @@ void Spell::Landed(engine::GameObject* target) {
         ps->Stop();
         ps->Play();
     }
+    if (!_caster || isEnemySpell) return;
+    if (auto* player = _caster->gameObject()->GetComponent<Player>()) player->FaceForAMoment(at);
 }
 
 void Spell::Start() {

@@ -191,6 +191,54 @@ TEST_F(SpellTest, ABitesSnapLandsOnTheBittenBody) {
     Morvane::Feel::SetEnabled(true);
 }
 
+// The user's dinosaur turns its model to what it bit, then back; a bite riding on the model
+// leaves the model's turn alone (the bite's volume would swing with it). With the feedback
+// layer off the model never turns. The dinosaur's own facing never does.
+TEST_F(SpellTest, TheModelTurnsToWhatItBitesAndBackWhileTheDinosaurKeepsItsFacing) {
+    struct Case {
+        const char* spell;
+        float after; // seconds: past the bite's first hit
+        bool turns;
+    };
+    const Case cases[] = {
+        {"Spells/Spell2", 0.45f, true}, {"Spells/Spell14", 0.3f, true}, {"Spells/Spell9", 0.3f, false}};
+    for (const Case& c : cases) {
+        for (bool feel : {true, false}) {
+            Morvane::Feel::SetEnabled(feel);
+            Morvane::Game* game = MakePlayingGame();
+            Player* p = Spawn("Dinos/Player", engine::Vec3(0))->GetComponent<Player>();
+            engine::GameObject* look = world->CreateGameObject("Look");
+            look->transform()->SetParent(p->transform(), false);
+            engine::GameObject* body = world->CreateGameObject("Body");
+            body->transform()->SetParent(look->transform(), false);
+            p->_animator = body->AddComponent<engine::Animator>();
+            game->playerDino = look;
+            auto* raptor = Bystander<EnemyDino>("Dinos/EnemyRaptor", {1.2f, 0, 2.5f});
+            engine::GameObject* spellObject = p->UseSpell(engine::AssetPath{c.spell});
+            ASSERT_NE(spellObject, nullptr) << c.spell;
+            Step(c.after);
+            ASSERT_LT(raptor->CurrentHp(), raptor->MaxHp()) << c.spell << ": the bite hit";
+            const std::string what = std::string(c.spell) + (feel ? " with" : " without") + " the layer";
+            const engine::Vec3 seen = look->transform()->rotation() * engine::Vec3(0, 0, 1);
+            const engine::Vec3 toRaptor = glm::normalize(engine::Vec3(1.2f, 0, 2.5f));
+            if (feel && c.turns)
+                EXPECT_GT(glm::dot(seen, toRaptor), 0.999f) << what << ": the model faces the bitten body";
+            else
+                EXPECT_GT(seen.z, 0.9999f) << what << ": the model looks straight ahead";
+            EXPECT_GT((p->transform()->rotation() * engine::Vec3(0, 0, 1)).z, 0.9999f)
+                << what << ": the dinosaur's own facing never turns";
+            Step(1.6f); // the bites are over, and the model's hold on its target
+            EXPECT_GT((look->transform()->rotation() * engine::Vec3(0, 0, 1)).z, 0.999f)
+                << what << ": the model looks ahead again";
+            world->UnloadScene();
+            Frames(1);
+            Morvane::MVBehaviour::ResetSharedReferences();
+            Morvane::Game::ResetInstance();
+        }
+    }
+    Morvane::Feel::SetEnabled(true);
+}
+
 // Every spell, cast by the user's dinosaur and by an ally, with the user's dinosaur, an ally
 // and an enemy dinosaur inside its volume: only the enemy is hurt.
 TEST_F(SpellTest, NoSpellEverHurtsItsOwnSide) {

@@ -211,18 +211,17 @@ class Shooter:
         g.step(40)
         return g
 
-    def hit_strip(self, g, name, around, act):
+    def hit_strip(self, g, name, around, act, count=HIT_FRAMES, step=HIT_STEP, size=(HIT_BOX, HIT_BOX)):
         """Runs `act`, then a picture every HIT_STEP frames, cut to a box around where the first
         object of component `around` shows."""
         x, y = g.objects(component=around)[0]["screen"][:2]
-        half = HIT_BOX // 2
-        x0 = int(min(max(x - half, 0), HIT_W - HIT_BOX))
-        y0 = int(min(max(y - half - 40, 0), HIT_H - HIT_BOX))
-        box = (x0, y0, x0 + HIT_BOX, y0 + HIT_BOX)
+        x0 = int(min(max(x - size[0] // 2, 0), HIT_W - size[0]))
+        y0 = int(min(max(y - size[1] // 2 - 40, 0), HIT_H - size[1]))
+        box = (x0, y0, x0 + size[0], y0 + size[1])
         act()
         frames = []
-        for i in range(HIT_FRAMES):
-            g.step(HIT_STEP)
+        for i in range(count):
+            g.step(step)
             frames.append(os.path.join(self.out, "frame_%d.png" % i))
             g.send(cmd="screenshot", path=frames[-1])
         path = os.path.join(self.out, "hits_%s.png" % name)
@@ -270,7 +269,8 @@ class Shooter:
         try:
             boss = g.objects(component="Boss")[0]
             kill = lambda: g.send(cmd="call", id=boss["id"], component="Boss", method="TakeDamage", args=[1e7])
-            self.hit_strip(g, "boss_death", "Boss", kill)
+            # The whole finale: the flash, the burst, the reward's flight to the user's dinosaur.
+            self.hit_strip(g, "boss_death", "Boss", kill, count=10, step=12, size=(HIT_W, 560))
         finally:
             g.quit()
 

@@ -21,6 +21,7 @@
 #include "game/feel/Feel.h"
 #include "game/services/GameServices.h"
 #include "game/spells/Spell.h"
+#include "game/spells/Spell18.h"
 #include "game/widgets/UiJoystick.h"
 
 namespace Morvane {
@@ -241,11 +242,17 @@ void Player::Update() {
 }
 
 // The look turns only while the feedback layer is on, and holds still while a spell rides on
-// the animated model (that spell's volume would otherwise swing with it).
+// the animated model (that spell's volume would otherwise swing with it); during a dash, which
+// moves the model and strikes from where it is, the model faces straight ahead.
 void Player::TurnLook() {
     if (!Feel::enabled()) return;
     engine::GameObject* look = links::PlayerDino();
     if (!look || look->transform()->parent() != transform()) return;
+    if (Spell18::Dashing(*transform())) { // the dash moves the model and strikes from it
+        _lookTurn.Reset();
+        look->transform()->SetLocalRotation(engine::Quat(1, 0, 0, 0));
+        return;
+    }
     engine::Animator* model = _animator.get();
     const bool spellOnModel = model && model->gameObject()->GetComponentInChildren<Spell>() != nullptr;
     _lookTurn.Step(*transform(), *look->transform(), engine::Time::unscaledDeltaTime(), spellOnModel);

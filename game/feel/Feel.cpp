@@ -15,8 +15,13 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/combat/CombatLinks.h"
+#include "game/combat/IADino.h"
 #include "game/combat/Player.h"
+#include "game/customisation/DinoPositionInCustom.h"
 #include "game/flow/Cam.h"
+#include "game/spells/Spell.h"
+#include "game/spells/Spell18.h"
 
 namespace Morvane {
 
@@ -222,6 +227,26 @@ void Feel::LateUpdate() {
     StepShake(dt);
     StepNumbers(dt);
     StepFinale(dt);
+    if (g_enabled) StepSpacing(dt);
+}
+
+void Feel::StepSpacing(float dt) {
+    std::vector<BodySpacing::Body> bodies;
+    auto add = [&bodies](engine::Transform* fighter, engine::Transform* model) {
+        if (!model || model == fighter || model->parent() != fighter) return;
+        const float scale = fighter->lossyScale().x;
+        BodySpacing::Body b{fighter, model, BodySpacing::RADIUS * scale, BodySpacing::HALF_LENGTH * scale};
+        // A model that is itself a dash's anchor is never moved (others still make room for it).
+        b.hold = model->gameObject()->GetComponentInChildren<Spell>() != nullptr ||
+                 model->gameObject()->GetComponent<DinoPositionInCustom>() != nullptr;
+        b.home = Spell18::Dashing(*fighter);
+        bodies.push_back(b);
+    };
+    if (Player* p = MVBehaviour::PLAYER.get(); p && p->isActiveAndEnabled())
+        if (engine::GameObject* look = links::PlayerDino()) add(p->transform(), look->transform());
+    for (IADino* d : gameObject()->world()->FindObjectsOfType<IADino>())
+        if (engine::Animator* a = d->animator()) add(d->transform(), a->transform());
+    _spacing.Step(bodies, dt);
 }
 
 void Feel::StepFinale(float dt) {

@@ -5,7 +5,8 @@
 // the blow, and for a boss's death a slow-motion look. It is presentation only: it runs on
 // real time and touches no game state, so the game clock, distances, timings and damage stay
 // as they are (a hit-stop freezes the pictures of animations and effects, never the game).
-// The stored setting SHAKE (1 by default) turns the shake off.
+// The stored setting SHAKE (1 by default) turns the shake off. Fighters' models are also kept
+// from showing inside each other (BodySpacing).
 //
 // Cues: "hit", "heavy hit", "death", "boss death". A boss's fall (BossFell) adds to its cue a
 // white flash of the screen and the reward flying from the boss to the user's dinosaur.
@@ -15,6 +16,7 @@
 #include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "game/feel/BodySpacing.h"
 #include "game/frame/MVBehaviour.h"
 
 namespace engine {
@@ -108,6 +110,7 @@ private:
     void MakeFinale();
     void StepFinale(float dt);
     void PlaceReward(float age);
+    void StepSpacing(float dt);
 
     std::vector<Number> _numbers;
     size_t _newest = 0;
@@ -123,6 +126,7 @@ private:
         float age = FINALE_LIFE;
     };
     Finale _finale;
+    BodySpacing _spacing;
 };
 
 } // namespace Morvane

@@ -258,7 +258,8 @@ class Shooter:
             self.hit_strip(g, "bite", "Player", lambda: cast("Spells/Spell14"))
             g.step(60)
             enemy = self.enemy_in_front(g, 0)
-            self.hit_strip(g, "slam", "Player", lambda: cast("Spells/Spell1"))
+            # The slam strikes half a second after its cast.
+            self.hit_strip(g, "slam", "Player", lambda: cast("Spells/Spell1"), step=6)
             g.step(60)
             enemy = self.enemy_in_front(g, 0)
             kill = lambda: g.send(cmd="call", id=enemy["id"], component="EnemyDino", method="TakeDamage", args=[1e6])

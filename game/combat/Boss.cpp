@@ -133,7 +133,7 @@ void Boss::BringBodyToModel() {
 
 void Boss::Die() {
     BringBodyToModel();
-    Feel::Ask("boss death", {transform()->position()});
+    Feel::BossFell(transform()->position());
     if (!_deathFeedback.empty())
         if (const engine::Template* t = engine::Resources::LoadTemplate(_deathFeedback.path))
             if (auto* fx = engine::InstantiateTemplate(*t, transform()->position(), engine::Quat(1, 0, 0, 0)))

@@ -21,6 +21,7 @@
 #include "game/feel/Feel.h"
 #include "game/services/GameServices.h"
 #include "game/spells/Spell.h"
+#include "game/spells/Spell18.h"
 #include "game/widgets/UiJoystick.h"
 
 namespace Morvane {
@@ -78,6 +79,7 @@ void Player::OnEnable() {
     look->transform()->SetLocalRotation(engine::Quat(1, 0, 0, 0));
     transform()->SetRotation(engine::Quat(1, 0, 0, 0));
     transform()->SetLocalRotation(engine::Quat(1, 0, 0, 0));
+    _lookTurn.Reset();
     SubscribeJoystick();
     _animator = gameObject()->GetComponentInChildren<engine::Animator>();
     _agent = agents::Find(gameObject());
@@ -230,12 +232,30 @@ void Player::Update() {
     MVBehaviour::Update();
     engine::DetailFocus::Set(transform()->position(), DETAIL_RADIUS);
     KeepSteering();
+    TurnLook();
     if (_currentTimerAttack <= 0) return;
     _currentTimerAttack -= engine::Time::deltaTime();
     if (_currentTimerAttack > 0) return;
     if (_animator) _animator->ResetTrigger("attack" + std::to_string(_inUseSpell));
     Trigger(_animator.get(), "iddle");
     _inUseSpell = -1;
+}
+
+// The look turns only while the feedback layer is on, and holds still while a spell rides on
+// the animated model (that spell's volume would otherwise swing with it); during a dash, which
+// moves the model and strikes from where it is, the model faces straight ahead.
+void Player::TurnLook() {
+    if (!Feel::enabled()) return;
+    engine::GameObject* look = links::PlayerDino();
+    if (!look || look->transform()->parent() != transform()) return;
+    if (Spell18::Dashing(*transform())) { // the dash moves the model and strikes from it
+        _lookTurn.Reset();
+        look->transform()->SetLocalRotation(engine::Quat(1, 0, 0, 0));
+        return;
+    }
+    engine::Animator* model = _animator.get();
+    const bool spellOnModel = model && model->gameObject()->GetComponentInChildren<Spell>() != nullptr;
+    _lookTurn.Step(*transform(), *look->transform(), engine::Time::unscaledDeltaTime(), spellOnModel);
 }
 
 void Player::TakeDamage(float number) {

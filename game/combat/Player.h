@@ -8,6 +8,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Ref.h"
+#include "game/feel/LookTurn.h"
 #include "game/frame/MVBehaviour.h"
 
 namespace engine {
@@ -52,6 +53,10 @@ public:
     void Heal(float amount);
     void PopBabies();
     void PopBaby(engine::Vec3 offset);
+    // The model turns to face `target` (what a bite struck) for a moment; the dinosaur's own
+    // facing and path stay as they are.
+    void FaceForAMoment(engine::Vec3 target) { _lookTurn.Face(target); }
+    float LookYaw() const { return _lookTurn.yaw(); }
 
     bool IsBuffedAtt() const { return _isBuffedAtt; }
     void SetIsBuffedAtt(bool v) { _isBuffedAtt = v; }
@@ -75,6 +80,7 @@ private:
     // Aims the agent 3 units ahead in the stick's direction, seen from the game camera.
     void Steer(engine::Vec2 vector);
     void KeepSteering();
+    void TurnLook();
 
     engine::Ref<UiJoystick> _joystick;
     std::vector<engine::AssetPath> currentSpells;
@@ -93,6 +99,7 @@ private:
     bool _joystickBound = false;
     bool _steerHeld = false; // a finger drags the stick; _heldSteer is its last vector
     engine::Vec2 _heldSteer{0, 0};
+    LookTurn _lookTurn;
 };
 
 } // namespace Morvane

@@ -12,11 +12,18 @@
 #include "engine/render/Effects.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/store/Prefs.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/combat/CombatLinks.h"
+#include "game/combat/IADino.h"
+#include "game/combat/Player.h"
+#include "game/customisation/DinoPositionInCustom.h"
 #include "game/flow/Cam.h"
 #include "game/frame/MVManager.h"
 #include "game/services/VibrationManager.h"
+#include "game/spells/Spell.h"
+#include "game/spells/Spell18.h"
 
 namespace Morvane {
 
@@ -47,6 +54,21 @@ constexpr float NUMBER_SIZE_PER_DAMAGE = 0.6f;
 // Damage to the computer's side in gold, to the user's side in red.
 constexpr engine::Color ENEMY_HURT{1.f, 0.87f, 0.29f, 1.f};
 constexpr engine::Color OWN_HURT{1.f, 0.3f, 0.23f, 1.f};
+
+// The boss finale, in real seconds from the fall: the flash fades out at once; the reward
+// pops up over the boss after the hit-stop, hangs there, flies in an arc to the user's
+// dinosaur and shrinks into it.
+constexpr float FLASH_ALPHA = 0.85f, FLASH_FADE = 0.4f;
+constexpr float REWARD_SHOW = 0.25f, REWARD_POP = 0.25f, REWARD_FLY = 0.9f, REWARD_LAND = 1.7f;
+constexpr float REWARD_SIZE = 200;      // canvas units
+constexpr float REWARD_ARC = 0.12f;     // the arc's height, a share of the screen's height
+constexpr float REWARD_ABOVE_BOSS = 4;  // metres over the boss's feet
+constexpr float REWARD_INTO_PLAYER = 2; // metres over the user's dinosaur's feet
+
+float Smooth(float t) {
+    t = std::clamp(t, 0.f, 1.f);
+    return t * t * (3 - 2 * t);
+}
 
 engine::Camera* GameCamera() {
     if (Cam* c = MVBehaviour::CAM.get(); c && c->mvCamera) return c->mvCamera.get();
@@ -121,6 +143,38 @@ void Feel::Hit(const Blow& blow) {
     Ask(blow.amount >= HEAVY_DAMAGE ? "heavy hit" : "hit", blow);
 }
 
+void Feel::Describe(engine::FieldVisitor& v) {
+    MVBehaviour::Describe(v);
+    v.Field("rewardIcon", rewardIcon);
+}
+
+void Feel::BossFell(engine::Vec3 at) {
+    Feel* f = g_current.get();
+    if (!f) return;
+    f->MakeFinale();
+    if (!g_enabled) return;
+    Ask("boss death", {at});
+    f->_finale.from = at + engine::Vec3(0, REWARD_ABOVE_BOSS, 0);
+    f->_finale.age = 0;
+}
+
+void Feel::MakeFinale() {
+    if (_finale.flash && _finale.reward) return;
+    engine::World* w = gameObject()->world();
+    engine::GameObject* flash = w->CreateGameObject("BossFlash", transform());
+    flash->AddComponent<engine::RectTransform>()->Stretch();
+    _finale.flash = flash->AddComponent<engine::Image>();
+    _finale.flash->raycastTarget = false;
+    engine::GameObject* reward = w->CreateGameObject("BossReward", transform());
+    reward->AddComponent<engine::RectTransform>()->sizeDelta = {REWARD_SIZE, REWARD_SIZE};
+    _finale.reward = reward->AddComponent<engine::Image>();
+    _finale.reward->sprite = rewardIcon;
+    _finale.reward->preserveAspect = true;
+    _finale.reward->raycastTarget = false;
+    flash->SetActive(false);
+    reward->SetActive(false);
+}
+
 void Feel::Awake() {
     MVBehaviour::Awake();
     g_current = this;
@@ -191,6 +245,74 @@ void Feel::LateUpdate() {
     StepTime(dt);
     StepShake(dt);
     StepNumbers(dt);
+    StepFinale(dt);
+    if (g_enabled) StepSpacing(dt);
+}
+
+void Feel::StepSpacing(float dt) {
+    std::vector<BodySpacing::Body> bodies;
+    auto add = [&bodies](engine::Transform* fighter, engine::Transform* model) {
+        if (!model || model == fighter || model->parent() != fighter) return;
+        const float scale = fighter->lossyScale().x;
+        BodySpacing::Body b{fighter, model, BodySpacing::RADIUS * scale, BodySpacing::HALF_LENGTH * scale};
+        // A model that is itself a dash's anchor is never moved (others still make room for it).
+        b.hold = model->gameObject()->GetComponentInChildren<Spell>() != nullptr ||
+                 model->gameObject()->GetComponent<DinoPositionInCustom>() != nullptr;
+        b.home = Spell18::Dashing(*fighter);
+        bodies.push_back(b);
+    };
+    if (Player* p = MVBehaviour::PLAYER.get(); p && p->isActiveAndEnabled())
+        if (engine::GameObject* look = links::PlayerDino()) add(p->transform(), look->transform());
+    for (IADino* d : gameObject()->world()->FindObjectsOfType<IADino>())
+        if (engine::Animator* a = d->animator()) add(d->transform(), a->transform());
+    _spacing.Step(bodies, dt);
+}
+
+void Feel::StepFinale(float dt) {
+    if (!_finale.flash || !_finale.reward) return;
+    const bool on = g_enabled && _finale.age < FINALE_LIFE;
+    if (on) _finale.age += dt;
+    const float age = _finale.age;
+    const float alpha = on ? FLASH_ALPHA * (1 - Smooth(age / FLASH_FADE)) : 0.f;
+    _finale.flash->color = {1, 1, 0.92f, alpha};
+    _finale.flash->gameObject()->SetActive(alpha > 0.001f);
+    const bool reward = on && age >= REWARD_SHOW && age < REWARD_LAND;
+    _finale.reward->gameObject()->SetActive(reward);
+    if (reward) PlaceReward(age);
+}
+
+void Feel::PlaceReward(float age) {
+    engine::Camera* cam = GameCamera();
+    Player* player = MVBehaviour::PLAYER.get();
+    if (!cam || !player) return;
+    const float w = float(engine::Screen::width()), h = float(engine::Screen::height());
+    // The camera gives pixels from the top; the canvas places by pixels from the bottom.
+    const engine::Vec3 a = cam->WorldToScreenPoint(_finale.from, w, h);
+    const engine::Vec3 b = cam->WorldToScreenPoint(
+        player->transform()->position() + engine::Vec3(0, REWARD_INTO_PLAYER, 0), w, h);
+    const engine::Vec2 from(a.x, h - a.y), to(b.x, h - b.y);
+    const float fly = Smooth((age - REWARD_FLY) / (REWARD_LAND - REWARD_FLY));
+    engine::Vec2 at = glm::mix(from, to, fly * fly);
+    at.y += REWARD_ARC * h * 4 * fly * (1 - fly);
+    _finale.reward->gameObject()->GetComponent<engine::RectTransform>()->SetScreenPosition(at);
+    const float pop = std::clamp((age - REWARD_SHOW) / REWARD_POP, 0.f, 1.f);
+    const float grow =
+        pop < 1 ? 1.3f * Smooth(pop) : 1.3f - 0.3f * Smooth((age - REWARD_SHOW - REWARD_POP) / 0.2f);
+    const float scale = grow * (1 - 0.75f * fly * fly);
+    _finale.reward->transform()->SetLocalScale(engine::Vec3(scale, scale, 1));
+}
+
+float Feel::flashAlpha() const {
+    return _finale.flash && _finale.flash->gameObject()->activeSelf() ? _finale.flash->color.a : 0.f;
+}
+
+bool Feel::rewardShown() const {
+    return _finale.reward && _finale.reward->gameObject()->activeSelf();
+}
+
+engine::Vec2 Feel::rewardAt() const {
+    if (!rewardShown()) return engine::Vec2(-1);
+    return _finale.reward->gameObject()->GetComponent<engine::RectTransform>()->ScreenPosition();
 }
 
 void Feel::StepTime(float dt) {

@@ -5,18 +5,23 @@
 // the blow, and for a boss's death a slow-motion look. It is presentation only: it runs on
 // real time and touches no game state, so the game clock, distances, timings and damage stay
 // as they are (a hit-stop freezes the pictures of animations and effects, never the game).
-// The stored setting SHAKE (1 by default) turns the shake off.
+// The stored setting SHAKE (1 by default) turns the shake off. Fighters' models are also kept
+// from showing inside each other (BodySpacing).
 //
-// Cues: "hit", "heavy hit", "death", "boss death".
+// Cues: "hit", "heavy hit", "death", "boss death". A boss's fall (BossFell) adds to its cue a
+// white flash of the screen and the reward flying from the boss to the user's dinosaur.
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Fields.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "game/feel/BodySpacing.h"
 #include "game/frame/MVBehaviour.h"
 
 namespace engine {
 class Text;
+class Image;
 class RectTransform;
 } // namespace engine
 
@@ -39,6 +44,7 @@ public:
     static constexpr float HEAVY_DAMAGE = 40;
     static constexpr int NUMBER_POOL = 24;
     static constexpr float NUMBER_LIFE = 0.8f; // real seconds
+    static constexpr float FINALE_LIFE = 2.f;  // real seconds of a boss's flash and reward
 
     struct Cue {
         const char* name;
@@ -54,11 +60,16 @@ public:
     static void Ask(std::string_view cue, const Blow& blow);
     // A hit of `blow.amount`: "heavy hit" from HEAVY_DAMAGE on, else "hit".
     static void Hit(const Blow& blow);
+    // A boss fell at `at`: its cue, the flash and the reward's flight. The flash and the
+    // reward are made on the first fall whether the layer is on or not, so a game makes the
+    // same objects either way.
+    static void BossFell(engine::Vec3 at);
     // The whole layer on or off (a run without it plays exactly the same game).
     static void SetEnabled(bool on);
     static bool enabled();
     static Feel* current();
 
+    void Describe(engine::FieldVisitor& v) override;
     void Awake() override;
     void OnDestroy() override;
     void LateUpdate() override;
@@ -72,6 +83,14 @@ public:
     std::string lastNumber() const;
     int lastNumberSize() const;
     engine::Color lastNumberColor() const;
+    // The boss finale now: the flash's opacity, and where the reward shows (screen pixels,
+    // y up) or nothing once it has reached the user's dinosaur.
+    float flashAlpha() const;
+    bool rewardShown() const;
+    engine::Vec2 rewardAt() const;
+
+    // The reward's picture.
+    engine::AssetPath rewardIcon{"UI/BossProgressFill"};
 
 private:
     struct Number {
@@ -89,6 +108,10 @@ private:
     void StepNumbers(float dt);
     void StepShake(float dt);
     void StepTime(float dt);
+    void MakeFinale();
+    void StepFinale(float dt);
+    void PlaceReward(float age);
+    void StepSpacing(float dt);
 
     std::vector<Number> _numbers;
     size_t _newest = 0;
@@ -97,6 +120,14 @@ private:
     float _shakeClock = 0;
     float _hitStopLeft = 0;
     float _slowLeft = 0;
+
+    struct Finale {
+        engine::Ref<engine::Image> flash, reward;
+        engine::Vec3 from{0};
+        float age = FINALE_LIFE;
+    };
+    Finale _finale;
+    BodySpacing _spacing;
 };
 
 } // namespace Morvane

@@ -76,15 +76,20 @@ void CollectStrikeSpell::Strike() {
     PlayStrikeEffect();
     // Copies: a strike may kill, and a kill may run code that touches these lists' owners.
     auto humans = _listTargetHuman;
-    for (auto& h : humans)
-        if (h) links::DamageHuman(h.get(), currentDamage);
+    for (auto& h : humans) {
+        if (!h) continue;
+        Landed(h->gameObject());
+        links::DamageHuman(h.get(), currentDamage);
+    }
     auto dinos = _listTargetDino;
     for (auto& d : dinos) {
         if (!d) continue;
+        Landed(d->gameObject());
         d->TakeDamage(currentDamage);
         if (d) AfterDinoStruck(*d);
     }
     if (_bossTarget) {
+        Landed(_bossTarget->gameObject());
         links::DamageBoss(_bossTarget.get(), currentDamage);
         if (_bossTarget) AfterBossStruck(*_bossTarget);
     }
@@ -166,7 +171,8 @@ void Spell9::Awake() {
 }
 
 void Spell9::OnTriggerEnter(engine::Collider& other) {
-    HitEnemySide(other.gameObject(), currentDamage);
+    engine::Ref<engine::GameObject> target(other.gameObject());
+    if (HitEnemySide(target.get(), currentDamage)) Landed(target.get());
 }
 
 void Spell11::Describe(engine::FieldVisitor& v) {
@@ -209,9 +215,11 @@ void Spell14::Awake() {
 void Spell14::OnTriggerEnter(engine::Collider& other) {
     engine::GameObject* go = other.gameObject();
     if (auto* human = links::FindHuman(go)) {
+        Landed(go);
         links::DamageHuman(human, currentDamage);
     } else if (auto* dino = go->GetComponent<EnemyDino>()) {
         engine::Ref<EnemyDino> ref(dino);
+        Landed(go);
         dino->TakeDamage(currentDamage);
         _previoustarget.push_back(ref);
         _previoustargettimer.push_back(0.1f);
@@ -226,12 +234,16 @@ void Spell14::Update() {
     for (size_t i = 0; i < _previoustarget.size(); ++i) {
         _previoustargettimer[i] -= dt;
         if (_previoustargettimer[i] > 0) continue;
-        if (auto* d = _previoustarget[i].get()) d->TakeDamage(currentDamage);
+        if (auto* d = _previoustarget[i].get()) {
+            Landed(d->gameObject());
+            d->TakeDamage(currentDamage);
+        }
         _previoustargettimer[i] = 0.1f;
     }
     if (!_bossTarget) return;
     _timerBossTarget -= dt;
     if (_timerBossTarget > 0) return;
+    Landed(_bossTarget->gameObject());
     links::DamageBoss(_bossTarget.get(), currentDamage);
     _timerBossTarget = 0.1f;
 }

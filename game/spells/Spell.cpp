@@ -1,6 +1,9 @@
 #include "game/spells/Spell.h"
 
 #include "engine/core/Random.h"
+#include "engine/render/Effects.h"
+#include "game/combat/Player.h"
+#include "game/feel/Feel.h"
 #include "game/services/GameServices.h"
 
 namespace Morvane {
@@ -16,6 +19,30 @@ void Spell::Describe(engine::FieldVisitor& v) {
     v.Field("delaySound", delaySound);
     v.Field("_enemyDinoName", _enemyDinoName);
     v.Field("currentDamage", currentDamage);
+    v.Field("landingEffect", landingEffect);
+}
+
+void Spell::Awake() {
+    MVBehaviour::Awake();
+    _caster = transform()->parent();
+}
+
+namespace {
+// Where on a struck body a landing effect goes off: about its chest, as its hit burst.
+constexpr float LANDING_HEIGHT = 1.5f;
+} // namespace
+
+void Spell::Landed(engine::GameObject* target) {
+    if (!target || !landingEffect || !Feel::enabled()) return;
+    engine::Transform* body = target->transform();
+    const engine::Vec3 at = body->position() + engine::Vec3(0, LANDING_HEIGHT * body->lossyScale().y, 0);
+    landingEffect->transform()->SetPosition(at);
+    if (auto* ps = landingEffect->GetComponent<engine::ParticleSystem>(); ps && !ps->looping) {
+        ps->Stop();
+        ps->Play();
+    }
+    if (!_caster || isEnemySpell) return;
+    if (auto* player = _caster->gameObject()->GetComponent<Player>()) player->FaceForAMoment(at);
 }
 
 void Spell::Start() {

@@ -33,8 +33,17 @@ public:
     void SetCurrentDamage(float damage) { currentDamage = damage; }
     void SetEnemyDinoName(const std::string& name) { _enemyDinoName = name; }
 
+    // The effect shown where a hit of this spell lands (a bite's snap at the bitten body); set
+    // in the template, or none for spells whose effect is their whole area.
+    engine::Ref<engine::GameObject> landingEffect;
+
+    void Awake() override;
     // Schedules the start sounds. Spells with a start step of their own do not call it.
     void Start() override;
+    // A hit of this spell landed on `target`: its landing effect goes off there, and the user's
+    // dinosaur turns its model to what it struck. Presentation only.
+    void Landed(engine::GameObject* target);
+    engine::Transform* caster() const { return _caster.get(); }
 
     // The name a clip is played by: the last part of its resource path.
     static std::string ClipName(const engine::AssetPath& clip);
@@ -45,6 +54,9 @@ protected:
     float coolDown = 0;
     std::string _enemyDinoName = "--ThisIsNotADinoName--";
     float currentDamage = 0;
+
+private:
+    engine::Ref<engine::Transform> _caster; // the transform the spell was created under
 };
 
 class BodyPartSpell : public MVBehaviour {

@@ -38,6 +38,10 @@ void Spell18::Describe(engine::FieldVisitor& v) {
     v.Field("_fxExplosion", _fxExplosion);
 }
 
+bool Spell18::Dashing(const engine::Transform& caster) {
+    return caster.gameObject()->GetComponentInChildren<Spell18>() != nullptr;
+}
+
 void Spell18::Start() {
     MVBehaviour::Start(); // not Spell::Start: this spell plays no start sounds
     engine::Transform* caster = transform()->parent();

@@ -24,6 +24,9 @@ public:
     // Returned when the path is over; a destination this close to it starts no leg.
     static constexpr engine::Vec3 END_MARKER{-1, -1, -1};
 
+    // A dash of this kind runs on `caster` (it moves the caster's model and strikes from it).
+    static bool Dashing(const engine::Transform& caster);
+
     // Its own first-frame step: no start sounds.
     void Start() override;
     void OnDestroy() override;

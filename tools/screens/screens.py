@@ -12,6 +12,9 @@ however fast the machine draws.
   tools/screens --strips    animation strips instead: the user's dinosaur (a biped and a
                             four-legged body) running, attacking and dying, one row of frames
                             each, strip_<body>_<state>.png
+  tools/screens --hits      hit strips at phone size (390 x 844): a bite, a slam on an enemy,
+                            a kill and a boss's death, a picture every few frames around the
+                            blow, hits_<what>.png
   tools/screens --contrast  also measures, on each level shot, how each fighter in view stands
                             out from its ground (contrast.py) into contrast.json
 """
@@ -45,6 +48,9 @@ STRIP_STATES = ("run", "attack1", "attack2", "dying")
 STRIP_FRAMES, STRIP_STEP = 8, 4
 STRIP_BOX = (150, 420, 390, 760)
 STRIP_BODIES = {"biped": 0, "quad": 1}
+# The hit strips: the phone's size, pictures per strip, frames between them, the box's size.
+HIT_W, HIT_H = 390, 844
+HIT_FRAMES, HIT_STEP, HIT_BOX = 8, 3, 300
 
 
 class Shooter:
@@ -55,7 +61,7 @@ class Shooter:
         self.measure_contrast = measure_contrast
         self.contrasts = {}
 
-    def game(self, prefs=None):
+    def game(self, prefs=None, size=(W, H)):
         """A fresh game on its own save folder, restarted once when prefs must be in place at start."""
         data = tempfile.mkdtemp(prefix="dino_screens_")
         if prefs:
@@ -65,7 +71,7 @@ class Shooter:
                 g.send(cmd="prefs-set", key=k, value=v)
             g.quit()
         return Game(self.binary, data_dir=data,
-                    extra=["--width", str(W), "--height", str(H), "--fixed-step"] + self.locale, windowed=True)
+                    extra=["--width", str(size[0]), "--height", str(size[1]), "--fixed-step"] + self.locale, windowed=True)
 
     def shot(self, g, name):
         path = os.path.join(self.out, name + ".png")
@@ -199,6 +205,76 @@ class Shooter:
             finally:
                 g.quit()
 
+    def hit_game(self, prefs):
+        g = self.game(prefs, size=(HIT_W, HIT_H))
+        self.play(g)
+        g.step(40)
+        return g
+
+    def hit_strip(self, g, name, around, act, count=HIT_FRAMES, step=HIT_STEP, size=(HIT_BOX, HIT_BOX)):
+        """Runs `act`, then a picture every HIT_STEP frames, cut to a box around where the first
+        object of component `around` shows."""
+        x, y = g.objects(component=around)[0]["screen"][:2]
+        x0 = int(min(max(x - size[0] // 2, 0), HIT_W - size[0]))
+        y0 = int(min(max(y - size[1] // 2 - 40, 0), HIT_H - size[1]))
+        box = (x0, y0, x0 + size[0], y0 + size[1])
+        act()
+        frames = []
+        for i in range(count):
+            g.step(step)
+            frames.append(os.path.join(self.out, "frame_%d.png" % i))
+            g.send(cmd="screenshot", path=frames[-1])
+        path = os.path.join(self.out, "hits_%s.png" % name)
+        sheet.strip(path, frames, box)
+        for f in frames:
+            os.remove(f)
+        print("screens: " + path)
+
+    def enemy_in_front(self, g, side):
+        """Runs the user's dinosaur a little toward the screen's top, then puts the nearest enemy
+        dinosaur a few metres ahead of it and `side` metres to its right; returns that enemy."""
+        player = g.objects(component="Player")[0]
+        g.send(cmd="key", key="W", phase="down")
+        g.step(20)
+        g.send(cmd="key", key="W", phase="up")
+        g.step(40)
+        before, after = player["position"], g.objects(component="Player")[0]["position"]
+        dx, dz = after[0] - before[0], after[2] - before[2]
+        n = max((dx * dx + dz * dz) ** 0.5, 1e-3)
+        fx, fz = dx / n, dz / n
+        enemy = min(g.objects(component="EnemyDino"),
+                    key=lambda e: (e["position"][0] - after[0]) ** 2 + (e["position"][2] - after[2]) ** 2)
+        at = [after[0] + fx * 3 - fz * side, after[1], after[2] + fz * 3 + fx * side]
+        g.send(cmd="place", id=enemy["id"], position=at)
+        g.step(1)
+        return enemy
+
+    def hits(self):
+        g = self.hit_game({"LEVEL1": 2})
+        try:
+            player = g.objects(component="Player")[0]
+            enemy = self.enemy_in_front(g, 1.3)
+            cast = lambda spell: g.send(cmd="call", id=player["id"], component="Player", method="UseSpell", args=[spell])
+            self.hit_strip(g, "bite", "Player", lambda: cast("Spells/Spell14"))
+            g.step(60)
+            enemy = self.enemy_in_front(g, 0)
+            # The slam strikes half a second after its cast.
+            self.hit_strip(g, "slam", "Player", lambda: cast("Spells/Spell1"), step=6)
+            g.step(60)
+            enemy = self.enemy_in_front(g, 0)
+            kill = lambda: g.send(cmd="call", id=enemy["id"], component="EnemyDino", method="TakeDamage", args=[1e6])
+            self.hit_strip(g, "kill", "Player", kill)
+        finally:
+            g.quit()
+        g = self.hit_game({"LEVEL1": 5, "BOSSLEVEL1": 0})
+        try:
+            boss = g.objects(component="Boss")[0]
+            kill = lambda: g.send(cmd="call", id=boss["id"], component="Boss", method="TakeDamage", args=[1e7])
+            # The whole finale: the flash, the burst, the reward's flight to the user's dinosaur.
+            self.hit_strip(g, "boss_death", "Boss", kill, count=10, step=12, size=(HIT_W, 560))
+        finally:
+            g.quit()
+
     def all(self, only=None):
         jobs = [("home", self.home_and_assembly), ("play", self.play_win), ("lose", self.lose),
                 ("bonus", self.bonus_offer)]
@@ -215,6 +291,7 @@ def main():
     ap.add_argument("--out", default=os.path.join(ROOT, "build", "screens"))
     ap.add_argument("--only", default=None, help="only the screens whose group starts with this")
     ap.add_argument("--strips", action="store_true", help="animation strips of the user's dinosaur instead")
+    ap.add_argument("--hits", action="store_true", help="hit strips at phone size instead")
     ap.add_argument("--lang", default=None, help="a language code (JA, PT-BR...): the screens in that language")
     ap.add_argument("--contrast", action="store_true", help="measure the fighters' contrast on the level shots")
     args = ap.parse_args()
@@ -232,6 +309,8 @@ def main():
     s = Shooter(args.binary, args.out, args.lang, args.contrast)
     if args.strips:
         s.strips()
+    elif args.hits:
+        s.hits()
         return 0
     s.all(args.only)
     if args.contrast:

@@ -8,6 +8,7 @@
 #include "engine/render/Effects.h"
 #include "game/combat/Boss.h"
 #include "game/combat/EnemyHuman.h"
+#include "game/feel/Feel.h"
 #include "game/spells/AreaSpells.h"
 
 namespace combattest {
@@ -161,6 +162,81 @@ TEST_F(SpellTest, BurningHurtsOnEveryPhysicsStep) {
     EXPECT_NEAR(steps, 0.5f / engine::Time::FIXED_DELTA, 2);
     Step(0.45f);
     EXPECT_FALSE(spellObject) << "a timed burn ends after its duration";
+}
+
+// A bite's snap goes off at the body it bit, not where the spell's volume starts; with the
+// feedback layer off it stays where the template puts it.
+TEST_F(SpellTest, ABitesSnapLandsOnTheBittenBody) {
+    for (const char* path : {"Spells/Spell2", "Spells/Spell14", "Spells/Spell9"}) {
+        for (bool feel : {true, false}) {
+            Morvane::Feel::SetEnabled(feel);
+            Player* p = SpawnPlayer();
+            auto* raptor = Bystander<EnemyDino>("Dinos/EnemyRaptor", {1.2f, 0, 2.5f});
+            Spell* spell = p->UseSpell(engine::AssetPath{path})->GetComponent<Spell>();
+            ASSERT_TRUE(spell->landingEffect) << path;
+            Step(0.3f);
+            ASSERT_LT(raptor->CurrentHp(), raptor->MaxHp()) << path << ": the bite hit";
+            const engine::Vec3 snap = spell->landingEffect->transform()->position();
+            const engine::Vec3 chest = raptor->transform()->position() + engine::Vec3(0, 1.5f, 0);
+            const std::string what = std::string(path) + (feel ? " with" : " without") + " the layer";
+            if (feel)
+                EXPECT_LT(glm::distance(snap, chest), 0.05f) << what;
+            else
+                EXPECT_GT(glm::distance(snap, chest), 0.5f) << what << ": the snap stays in the volume";
+            world->UnloadScene();
+            Frames(1);
+            Morvane::MVBehaviour::ResetSharedReferences();
+        }
+    }
+    Morvane::Feel::SetEnabled(true);
+}
+
+// The user's dinosaur turns its model to what it bit, then back; a bite riding on the model
+// leaves the model's turn alone (the bite's volume would swing with it). With the feedback
+// layer off the model never turns. The dinosaur's own facing never does.
+TEST_F(SpellTest, TheModelTurnsToWhatItBitesAndBackWhileTheDinosaurKeepsItsFacing) {
+    struct Case {
+        const char* spell;
+        float after; // seconds: past the bite's first hit
+        bool turns;
+    };
+    const Case cases[] = {
+        {"Spells/Spell2", 0.45f, true}, {"Spells/Spell14", 0.3f, true}, {"Spells/Spell9", 0.3f, false}};
+    for (const Case& c : cases) {
+        for (bool feel : {true, false}) {
+            Morvane::Feel::SetEnabled(feel);
+            Morvane::Game* game = MakePlayingGame();
+            Player* p = Spawn("Dinos/Player", engine::Vec3(0))->GetComponent<Player>();
+            engine::GameObject* look = world->CreateGameObject("Look");
+            look->transform()->SetParent(p->transform(), false);
+            engine::GameObject* body = world->CreateGameObject("Body");
+            body->transform()->SetParent(look->transform(), false);
+            p->_animator = body->AddComponent<engine::Animator>();
+            game->playerDino = look;
+            auto* raptor = Bystander<EnemyDino>("Dinos/EnemyRaptor", {1.2f, 0, 2.5f});
+            engine::GameObject* spellObject = p->UseSpell(engine::AssetPath{c.spell});
+            ASSERT_NE(spellObject, nullptr) << c.spell;
+            Step(c.after);
+            ASSERT_LT(raptor->CurrentHp(), raptor->MaxHp()) << c.spell << ": the bite hit";
+            const std::string what = std::string(c.spell) + (feel ? " with" : " without") + " the layer";
+            const engine::Vec3 seen = look->transform()->rotation() * engine::Vec3(0, 0, 1);
+            const engine::Vec3 toRaptor = glm::normalize(engine::Vec3(1.2f, 0, 2.5f));
+            if (feel && c.turns)
+                EXPECT_GT(glm::dot(seen, toRaptor), 0.999f) << what << ": the model faces the bitten body";
+            else
+                EXPECT_GT(seen.z, 0.9999f) << what << ": the model looks straight ahead";
+            EXPECT_GT((p->transform()->rotation() * engine::Vec3(0, 0, 1)).z, 0.9999f)
+                << what << ": the dinosaur's own facing never turns";
+            Step(1.6f); // the bites are over, and the model's hold on its target
+            EXPECT_GT((look->transform()->rotation() * engine::Vec3(0, 0, 1)).z, 0.999f)
+                << what << ": the model looks ahead again";
+            world->UnloadScene();
+            Frames(1);
+            Morvane::MVBehaviour::ResetSharedReferences();
+            Morvane::Game::ResetInstance();
+        }
+    }
+    Morvane::Feel::SetEnabled(true);
 }
 
 // Every spell, cast by the user's dinosaur and by an ally, with the user's dinosaur, an ally

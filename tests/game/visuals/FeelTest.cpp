@@ -4,9 +4,11 @@
 #include "game/feel/Feel.h"
 #include "VisualsFixture.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Effects.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/combat/Player.h"
 
 namespace visualstest {
 namespace {
@@ -125,6 +127,51 @@ TEST_F(FeelTest, AnUnknownCueIsReportedAndASwitchedOffLayerShowsNothing) {
     EXPECT_EQ(feel->numbersShown(), 0);
     EXPECT_FALSE(engine::Animator::poseHold());
     EXPECT_EQ(feel->shakeStrength(), 0.f);
+}
+
+// A boss's fall flashes the screen at once, then its reward pops up over the boss and flies
+// to the user's dinosaur, where it is gone. With the layer off nothing shows, but the same
+// objects are made (a game makes the same objects either way).
+TEST_F(FeelTest, ABossFallFlashesAndItsRewardFliesFromTheBossToTheUsersDinosaur) {
+    engine::GameObject* user = Make("Player");
+    user->transform()->SetPosition({5, 0, 0});
+    Add<Morvane::Player>(user);
+    const engine::Vec3 boss(-5, 0, 4);
+    const float w = float(engine::Screen::width()), h = float(engine::Screen::height());
+    auto onScreen = [&](engine::Vec3 p) {
+        const engine::Vec3 s = camera->WorldToScreenPoint(p, w, h);
+        return engine::Vec2(s.x, h - s.y);
+    };
+    const engine::Vec2 overBoss = onScreen(boss + engine::Vec3(0, 4, 0));
+    const engine::Vec2 overUser = onScreen(user->transform()->position() + engine::Vec3(0, 2, 0));
+    ASSERT_GT(glm::distance(overBoss, overUser), 100.f);
+
+    Feel::SetEnabled(false);
+    const size_t before = feel->transform()->childCount();
+    Feel::BossFell(boss);
+    Run(0.5f);
+    EXPECT_EQ(feel->flashAlpha(), 0.f);
+    EXPECT_FALSE(feel->rewardShown()) << "a switched-off layer shows nothing";
+    const size_t made = feel->transform()->childCount();
+    EXPECT_GT(made, before) << "but makes its objects all the same";
+
+    Feel::SetEnabled(true);
+    Feel::BossFell(boss);
+    Run(DT);
+    EXPECT_GT(feel->flashAlpha(), 0.5f) << "the flash is there at once";
+    EXPECT_FALSE(feel->rewardShown()) << "the reward waits out the hit-stop";
+    Run(0.5f);
+    EXPECT_LT(feel->flashAlpha(), 0.01f) << "the flash is brief";
+    ASSERT_TRUE(feel->rewardShown());
+    EXPECT_LT(glm::distance(feel->rewardAt(), overBoss), 20.f) << "the reward shows over the boss";
+    Run(1.1f);
+    ASSERT_TRUE(feel->rewardShown());
+    EXPECT_LT(glm::distance(feel->rewardAt(), overUser), 0.25f * glm::distance(overBoss, overUser))
+        << "and reaches the user's dinosaur";
+    Run(0.5f);
+    EXPECT_FALSE(feel->rewardShown()) << "where it is gone";
+    Feel::BossFell(boss);
+    EXPECT_EQ(feel->transform()->childCount(), made) << "a second fall reuses the same objects";
 }
 
 } // namespace

@@ -22,6 +22,12 @@ namespace Morvane {
 
 namespace {
 
+// Destroyed dinosaurs test as absent here and are dropped as the list is read.
+std::vector<engine::Ref<IADino>>& AwakeList() {
+    static std::vector<engine::Ref<IADino>> list;
+    return list;
+}
+
 constexpr const char* STATE_NAMES[] = {"WANDER", "ATTACK", "NONE"};
 
 // The part of the arena where wandering dinosaurs pick their next stop.
@@ -83,6 +89,21 @@ void IADino::Awake() {
     layers::Setup(); // the matrix is the process's: a reset one (tests) is written again
     SetHP();
     dinoName = std::to_string(engine::Random::value());
+    AwakeList().push_back(this);
+}
+
+std::vector<IADino*> IADino::Awakened() {
+    std::vector<engine::Ref<IADino>>& list = AwakeList();
+    std::vector<IADino*> out;
+    out.reserve(list.size());
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (IADino* d = list[i].get()) {
+            list[kept++] = list[i];
+            out.push_back(d);
+        }
+    list.resize(kept);
+    return out;
 }
 
 void IADino::SetHP() {

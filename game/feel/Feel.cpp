@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
@@ -261,9 +262,28 @@ void Feel::StepSpacing(float dt) {
         b.home = Spell18::Dashing(*fighter);
         bodies.push_back(b);
     };
-    if (Player* p = MVBehaviour::PLAYER.get(); p && p->isActiveAndEnabled())
-        if (engine::GameObject* look = links::PlayerDino()) add(p->transform(), look->transform());
-    for (IADino* d : gameObject()->world()->FindObjectsOfType<IADino>())
+    Player* p = MVBehaviour::PLAYER.get();
+    if (!p || !p->isActiveAndEnabled()) {
+        _spacing.Step(bodies, dt);
+        return;
+    }
+    if (engine::GameObject* look = links::PlayerDino()) add(p->transform(), look->transform());
+    // Only the fight around the user's dinosaur is in view: the nearest few within range are
+    // spaced, so a crowd of thousands costs a short list, not every pair of it.
+    const engine::Vec3 centre = p->transform()->position();
+    std::vector<std::pair<float, IADino*>> near;
+    for (IADino* d : IADino::Awakened()) {
+        if (d->gameObject()->world() != gameObject()->world() || !d->isActiveAndEnabled()) continue;
+        const engine::Vec3 off = d->transform()->position() - centre;
+        const float d2 = off.x * off.x + off.z * off.z;
+        if (d2 < SPACING_RANGE * SPACING_RANGE) near.emplace_back(d2, d);
+    }
+    if (near.size() > MAX_SPACED) {
+        std::nth_element(near.begin(), near.begin() + MAX_SPACED, near.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        near.resize(MAX_SPACED);
+    }
+    for (const auto& [d2, d] : near)
         if (engine::Animator* a = d->animator()) add(d->transform(), a->transform());
     _spacing.Step(bodies, dt);
 }

@@ -43,8 +43,10 @@ public:
     static constexpr const char* SHAKE_KEY = "SHAKE";
     static constexpr float HEAVY_DAMAGE = 40;
     static constexpr int NUMBER_POOL = 24;
-    static constexpr float NUMBER_LIFE = 0.8f; // real seconds
-    static constexpr float FINALE_LIFE = 2.f;  // real seconds of a boss's flash and reward
+    static constexpr float NUMBER_LIFE = 0.8f;   // real seconds
+    static constexpr float SPACING_RANGE = 30.f; // metres round the user's dinosaur
+    static constexpr size_t MAX_SPACED = 48;     // the nearest computer dinosaurs spaced
+    static constexpr float FINALE_LIFE = 2.f;    // real seconds of a boss's flash and reward
 
     struct Cue {
         const char* name;

@@ -14,7 +14,8 @@
     '#sheet { position: fixed; inset: 0; display: none; background: #1d2b1f; z-index: 20; overflow-y: auto;' +
     ' color: #e8f0d8; font: 17px/1.5 sans-serif; -webkit-user-select: text; user-select: text; }' +
     '#sheet.shown { display: block; }' +
-    '#sheet-body { max-width: 40em; margin: 0 auto; padding: 24px 20px 40px; }' +
+    // The page starts under the close button: a long heading in some language would run under it.
+    '#sheet-body { max-width: 40em; margin: 0 auto; padding: 64px 20px 40px; }' +
     '#sheet h1 { font-size: 24px; margin: 8px 0 16px; }' +
     '#sheet h2 { font-size: 18px; margin: 24px 0 8px; }' +
     '#sheet a { color: #b8e07a; }' +
@@ -127,6 +128,18 @@
     if (game().setPaused) game().setPaused('turn', asks);
   }
 
+  // A page of the site is written in English, each text marked with its key: shown over the
+  // game, it speaks the game's language. A key without a text keeps the page's own words.
+  function translated(key, own) {
+    var t = text(key);
+    return t === key ? own : t;
+  }
+  function translate(root) {
+    root.querySelectorAll('[data-key]').forEach(function (el) {
+      el.textContent = translated(el.dataset.key, el.textContent);
+    });
+  }
+
   function closeSheet() {
     sheet.classList.remove('shown');
     sheetBody.textContent = '';
@@ -152,7 +165,9 @@
       Array.prototype.slice.call(page.body.childNodes).forEach(function (n) {
         sheetBody.appendChild(document.importNode(n, true));
       });
-      game().sheetTitle = page.title;
+      translate(sheetBody);
+      var title = page.querySelector('title');
+      game().sheetTitle = title && title.dataset.key ? translated(title.dataset.key, page.title) : page.title;
     }).catch(function (e) {
       console.error('cannot show ' + url + ': ' + e);
       closeSheet();

@@ -193,6 +193,38 @@ class QuietStartAndPrivacy(unittest.TestCase):
             b.wait_for("dinoforge.frame() > %d" % frame, 20)
             self.assertEqual(g.state()["state"], "Home")
 
+    def test_the_privacy_page_speaks_the_games_language(self):
+        """Shown over the game, the privacy page's title, headings, paragraphs and way back are
+        the game's texts in its language, each in its place."""
+        with open(os.path.join(ROOT, "web", "privacy.html"), encoding="utf-8") as f:
+            keys = re.findall(r'<(?!title)\w+[^>]* data-key="(\w+)"', f.read())
+        self.assertEqual(sorted(keys + ["WEB_PRIVACY_TITLE"]),
+                         sorted(k for k in localization("EN") if k.startswith("WEB_PRIVACY_")))
+        for browser, code in (("ja-JP", "JA"), ("de-DE", "DE")):
+            texts = localization(code)
+            with self.subTest(code), Server() as server, Browser() as b:
+                b.send("Page.addScriptToEvaluateOnNewDocument", source=speaking(browser))
+                g = WebGame(b, server.url).open()
+                g.wait_state("Home")
+                # Japanese waits for its glyphs before the game speaks it.
+                b.wait_for("dinoforgePage.text('CLOSE') === %s" % json.dumps(texts["CLOSE"]), 30)
+                self.assertTrue(tap_until(g, "bSetting", lambda: active(g, "DataPrivacy")))
+                self.assertTrue(tap_until(g, "DataPrivacy", lambda: active(g, "Accept")))
+                g.touch_tap("Accept")
+                b.wait_for("dinoforge.openedUrl === 'privacy.html'", 10)
+                b.wait_for("typeof dinoforge.sheetTitle === 'string'", 20)
+                self.assertEqual(b.eval("dinoforge.sheetTitle"), texts["WEB_PRIVACY_TITLE"])
+                shown = b.eval("Array.from(document.querySelectorAll('#sheet-body [data-key]'),"
+                               " e => [e.dataset.key, e.textContent])")
+                self.assertEqual(shown, [[k, texts[k]] for k in keys])
+                self.assertEqual(b.eval("document.getElementById('sheet-close').textContent"), texts["CLOSE"])
+                # However long a language's heading, the close button never covers it.
+                self.assertGreaterEqual(b.eval("document.querySelector('#sheet h1').getBoundingClientRect().top"),
+                                        b.eval("document.getElementById('sheet-close').getBoundingClientRect().bottom"))
+                b.screenshot(os.path.join(SHOTS, "web_privacy_%s.png" % code))
+                b.eval("document.getElementById('back').click(); true")
+                b.wait_for("!document.getElementById('sheet').classList.contains('shown')", 10)
+
 
 def localization(code):
     with open(os.path.join(ROOT, "content", "Localization", code + ".json"), encoding="utf-8") as f:

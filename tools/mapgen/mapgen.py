@@ -202,8 +202,9 @@ def exists(content, path):
 # scattered between them.
 DECOR_COUNT = 80
 DECOR_SPAWN_CLEAR = 7.0
-DECOR_START_RING = (4.0, 13.0)
+DECOR_START_RING = (6.0, 14.0)
 DECOR_NEAR_START = 3  # one bush in this many stands round the start
+DECOR_START_AHEAD = (0.12 * math.pi, 0.88 * math.pi)  # the angles round the start they take
 
 
 def decor_kinds(rng, taken):
@@ -226,7 +227,9 @@ def decor_spot(rng, taken, k):
     solid = taken[1:]
     for _ in range(60):
         if k % DECOR_NEAR_START == 0:
-            a, r = rng.uniform(0, 2 * math.pi), rng.uniform(*DECOR_START_RING)
+            # Ahead of the start only: the play and stand cameras look from behind it (toward
+            # +z), and a bush between them and the dinosaur would fill the foreground.
+            a, r = rng.uniform(*DECOR_START_AHEAD), rng.uniform(*DECOR_START_RING)
             x, z = SPAWN[0] + r * math.cos(a), SPAWN[2] + r * math.sin(a)
         elif k % DECOR_NEAR_START == 1 and solid:
             tx, tz, tr = solid[rng.randrange(len(solid))]

@@ -7,7 +7,7 @@ namespace app {
 struct Options {
     bool headless = false;
     double dt = 1.0 / 60.0;
-    bool fixedStep = false; // windowed too: every frame advances the game by dt
+    bool fixedStep = false;       // windowed too: every frame advances the game by dt
     bool noSound = false;         // no sound device: the game's sounds run on their clocks, unheard
     bool noFeel = false;          // no feedback layer (damage numbers, hit-stop, shake): the same game
     std::string privacyPage;      // replaces the configured privacy policy address when set

@@ -40,7 +40,10 @@ EMSCRIPTEN_KEEPALIVE int dinoforge_bench_warm_up(int frames) {
     app::GameApp* game = app::web::Game();
     if (!game) return 0;
     SimulateFrames(*game, frames);
-    if (!app::scenario::Tap(*game, "bBack") || !app::scenario::FramesUntil(*game, "Home", 300)) return 0;
+    // Back opens the pause panel; its quit leaves the level.
+    if (!app::scenario::Tap(*game, "bBack")) return 0;
+    SimulateFrames(*game, 2);
+    if (!app::scenario::Tap(*game, "bQuit") || !app::scenario::FramesUntil(*game, "Home", 300)) return 0;
     return app::scenario::StartPlaying(*game) ? 1 : 0;
 }
 

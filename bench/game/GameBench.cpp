@@ -83,10 +83,8 @@ bool StartCrowd(app::GameApp& game, int n, app::scenario::Crowd& crowd) {
     return true;
 }
 
-int Sim(int n, int frames) {
-    app::GameApp game(BenchOptions());
-    app::scenario::Crowd crowd;
-    if (!StartCrowd(game, n, crowd)) return 1;
+// The time of each of `frames` measured frames, in ms.
+std::vector<double> TimeFrames(app::GameApp& game, int frames) {
     std::vector<double> ms;
     ms.reserve(size_t(frames));
     for (int i = 0; i < frames; ++i) {
@@ -94,6 +92,14 @@ int Sim(int n, int frames) {
         MeasuredFrame(game);
         ms.push_back(Ms(a, Clock::now()));
     }
+    return ms;
+}
+
+int Sim(int n, int frames) {
+    app::GameApp game(BenchOptions());
+    app::scenario::Crowd crowd;
+    if (!StartCrowd(game, n, crowd)) return 1;
+    const std::vector<double> ms = TimeFrames(game, frames);
     Json out{{"dinos", crowd.dinos},
              {"humans", crowd.humans},
              {"ms_per_frame", Median(ms)},
@@ -204,13 +210,7 @@ int Render(int n, int frames) {
     app::GameApp game(o);
     app::scenario::Crowd crowd;
     if (!StartCrowd(game, n, crowd)) return 1;
-    std::vector<double> ms;
-    ms.reserve(size_t(frames));
-    for (int i = 0; i < frames; ++i) {
-        auto a = Clock::now();
-        MeasuredFrame(game);
-        ms.push_back(Ms(a, Clock::now()));
-    }
+    const std::vector<double> ms = TimeFrames(game, frames);
     Json out{{"dinos", crowd.dinos}, {"game_render_ms_per_frame", Median(ms)}, {"p95", Percentile(ms, 0.95)}};
     std::printf("%s\n", out.dump().c_str());
     return 0;

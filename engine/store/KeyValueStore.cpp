@@ -64,6 +64,17 @@ std::string UriOf(const std::string& path, const char* params) {
     return uri + "?" + params;
 }
 
+// SQLite's count of commits made by other connections to the file; -1 when it cannot say.
+int64_t DataVersion(sqlite3* db) {
+    sqlite3_stmt* st = nullptr;
+    int64_t version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return version;
+}
+
 bool Exec(sqlite3* db, const char* sql, int* rc = nullptr) {
     int r = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     if (rc) *rc = sqlite3_errcode(db);
@@ -191,10 +202,7 @@ KeyValueStore::Connected KeyValueStore::TryConnect(std::string* problem, int* rc
     sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     Adopt(rows, true);
     _everRead = true;
-    sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(_db, "PRAGMA data_version", -1, &st, nullptr);
-    if (sqlite3_step(st) == SQLITE_ROW) _dataVersion = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
+    _dataVersion = DataVersion(_db);
     return Connected::Yes;
 }
 
@@ -478,12 +486,7 @@ void KeyValueStore::Tick() {
 
 // SQLite's data version moves when another connection commits: then the entries are read again.
 void KeyValueStore::PollOtherCopies() {
-    sqlite3_stmt* st = nullptr;
-    int64_t version = -1;
-    if (sqlite3_prepare_v2(_db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK &&
-        sqlite3_step(st) == SQLITE_ROW)
-        version = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
+    const int64_t version = DataVersion(_db);
     if (version < 0 || version == _dataVersion) return;
     saverows::Rows rows;
     std::string error;

@@ -92,18 +92,10 @@ void IADino::Awake() {
     AwakeList().push_back(this);
 }
 
-std::vector<IADino*> IADino::Awakened() {
+const std::vector<engine::Ref<IADino>>& IADino::Awakened() {
     std::vector<engine::Ref<IADino>>& list = AwakeList();
-    std::vector<IADino*> out;
-    out.reserve(list.size());
-    size_t kept = 0;
-    for (size_t i = 0; i < list.size(); ++i)
-        if (IADino* d = list[i].get()) {
-            list[kept++] = list[i];
-            out.push_back(d);
-        }
-    list.resize(kept);
-    return out;
+    std::erase_if(list, [](const engine::Ref<IADino>& d) { return !d; });
+    return list;
 }
 
 void IADino::SetHP() {

@@ -29,9 +29,10 @@ public:
     void Awake() override;
     void Update() override;
 
-    // Every computer dinosaur that has woken and is not destroyed, in any world: the feedback
-    // layer reads this each frame instead of scanning the world's components.
-    static std::vector<IADino*> Awakened();
+    // Every computer dinosaur that has woken and is not destroyed, in any world (the destroyed
+    // are dropped as it is read): the feedback layer reads this each frame instead of scanning
+    // the world's components.
+    static const std::vector<engine::Ref<IADino>>& Awakened();
 
     virtual void SetHP();
     virtual void WanderAction();

@@ -272,7 +272,8 @@ void Feel::StepSpacing(float dt) {
     // spaced, so a crowd of thousands costs a short list, not every pair of it.
     const engine::Vec3 centre = p->transform()->position();
     std::vector<std::pair<float, IADino*>> near;
-    for (IADino* d : IADino::Awakened()) {
+    for (const engine::Ref<IADino>& ref : IADino::Awakened()) {
+        IADino* d = ref.get();
         if (d->gameObject()->world() != gameObject()->world() || !d->isActiveAndEnabled()) continue;
         const engine::Vec3 off = d->transform()->position() - centre;
         const float d2 = off.x * off.x + off.z * off.z;

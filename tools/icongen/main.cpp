@@ -457,6 +457,27 @@ bool Globe(float x, float y) {
     return meridian || parallels;
 }
 
+// A padlock: a shackle over a body with a keyhole.
+bool Padlock(float x, float y) {
+    float arc = std::sqrt(x * x + (y + 4) * (y + 4));
+    bool shackle = y < -4 && std::fabs(arc - 18) < 5.5f;
+    bool legs = y >= -4 && y < 4 && std::fabs(std::fabs(x) - 18) < 5.5f;
+    bool body = ToRoundedBox(x, y - 18, 28, 20, 6) <= 0;
+    bool keyhole = InCircle(x, y, 0, 13, 5.5f) || (std::fabs(x) < 2.6f && y > 13 && y < 26);
+    return shackle || legs || (body && !keyhole);
+}
+
+// The home screen's soft frame: clear in the middle, a deep blue creeping in from the edges.
+void DrawVignette(Image& img) {
+    for (int y = 0; y < SIZE; ++y)
+        for (int x = 0; x < SIZE; ++x) {
+            float dx = (x + 0.5f) / SIZE * 2 - 1, dy = (y + 0.5f) / SIZE * 2 - 1;
+            float r = std::sqrt(dx * dx * 0.9f + dy * dy * 0.75f);
+            float t = std::clamp((r - 0.45f) / 0.6f, 0.f, 1.f);
+            img.Blend(x, y, {0.03f, 0.07f, 0.16f}, t * t * (3 - 2 * t) * 0.75f);
+        }
+}
+
 // A sun-burst behind an offer's icon: a warm glow with soft rays, on a clear ground.
 void DrawRays(Image& img) {
     constexpr float PI = 3.14159265f, RAYS = 12;
@@ -506,6 +527,7 @@ Shape DrawnGlyphFor(const std::string& path) {
     if (last == "SettingVibration") return rowSized(BuzzingPhone);
     if (last == "SettingShake") return rowSized(ShakenFrame);
     if (last == "SettingLanguage") return rowSized(Globe);
+    if (last == "Padlock") return rowSized(Padlock);
     switch (GlyphFor(path)) {
     case 0x26A1:
         return glyphSized(Bolt);
@@ -536,10 +558,12 @@ void Generate(const std::string& path, const fs::path& out, const stbtt_fontinfo
         if (path.find("/Tail") != std::string::npos) hue = 200 + float(h % 30);
     }
     // Colours that go with the effect: earth for the slam, fire, poison, the leech's blood.
-    static const std::pair<const char*, float> hues[] = {
-        {"/Spell1", 28},        {"/Spell8", 14},           {"/Spell15", 100},      {"/Spell19", 345},
-        {"/Fire", 18},          {"/SettingSound", 28},     {"/SettingMusic", 285}, {"/SettingVibration", 165},
-        {"/SettingShake", 355}, {"/SettingLanguage", 205}, {"/SettingQuality", 45}};
+    static const std::pair<const char*, float> hues[] = {{"/Spell1", 28},         {"/Spell8", 14},
+                                                         {"/Spell15", 100},       {"/Spell19", 345},
+                                                         {"/Fire", 18},           {"/SettingSound", 28},
+                                                         {"/SettingMusic", 285},  {"/SettingVibration", 165},
+                                                         {"/SettingShake", 355},  {"/SettingLanguage", 205},
+                                                         {"/SettingQuality", 45}, {"/Padlock", 40}};
     for (const auto& [suffix, effectHue] : hues)
         if (path.size() >= std::strlen(suffix) &&
             path.compare(path.size() - std::strlen(suffix), std::string::npos, suffix) == 0)
@@ -548,6 +572,11 @@ void Generate(const std::string& path, const fs::path& out, const stbtt_fontinfo
     int shape = (path.find("/UI/") != std::string::npos || path.find("Spell") != std::string::npos) ? 1 : 0;
     Image img;
     std::string last = path.substr(path.rfind('/') + 1);
+    if (last == "Vignette") {
+        DrawVignette(img);
+        Save(img, out);
+        return;
+    }
     if (last == "Rays") {
         DrawRays(img);
         Save(img, out);
@@ -608,7 +637,8 @@ int main(int argc, char** argv) {
     int count = 0;
     for (const std::string& name : ReferencedIcons(argv[1])) {
         if (DrawnFromModels(name)) continue;
-        bool star = name.find("/UI/Star") != std::string::npos || name == "Icons/UI/Rays";
+        bool star = name.find("/UI/Star") != std::string::npos || name == "Icons/UI/Rays" ||
+                    name == "Icons/UI/Vignette";
         if (!star && !DrawnGlyphFor(name) && GlyphFor(name) < 0x80) {
             // A letter badge among symbol badges: the icon needs a symbol rule here.
             std::fprintf(stderr, "icongen: %s has no symbol (it would show the letter '%c')\n", name.c_str(),

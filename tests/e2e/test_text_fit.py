@@ -18,6 +18,11 @@ CONTENT = os.environ.get("DINO_CONTENT", "")
 SIZES = ((390, 844), (360, 640))
 # No text may be allowed to shrink below this (canvas units, the reference screen 1248 wide).
 READABLE = 24
+# Texts the walk must meet in every language (each was then checked): the bonus cards' names and
+# what they do, the lock banner's reason, the stats' captions, and every settings row's label.
+MET = ("BonusButton/Name", "BonusButton/Info", "LockHead/Caption", "LockTail/Caption", "Life/Caption",
+       "SoundEffect/Label", "Vibration/Label", "Shake/Label", "Shake/State", "Lang/Label", "Lang/Caption",
+       "DataPrivacy/Label", "Window/Version")
 
 
 def languages():
@@ -56,8 +61,11 @@ class TextFit(unittest.TestCase):
         self.addCleanup(g.quit)
         return g
 
-    def check(self, g, where, problems):
-        problems += text_problems(g.objects(component="Text"), where)
+    def check(self, g, where, problems, seen=None):
+        texts = g.objects(component="Text")
+        problems += text_problems(texts, where)
+        if seen is not None:
+            seen.update(o["path"] for o in texts if o["active"] and o.get("text") and o["text"]["text"])
 
     def shown(self, g, name):
         return any(o["active"] for o in g.objects(name=name))
@@ -65,8 +73,10 @@ class TextFit(unittest.TestCase):
     def walk(self, lang, size):
         g = self.game(lang, size)
         where = "%s %dx%d " % (lang, size[0], size[1])
-        problems = []
-        walk(g, lambda screen: self.check(g, where + screen, problems))
+        problems, seen = [], set()
+        walk(g, lambda screen: self.check(g, where + screen, problems, seen))
+        problems += ["%s: no shown text ends with %s" % (where, tail)
+                     for tail in MET if not any(path.endswith(tail) for path in seen)]
         return problems
 
     def win_at(self, lang, size, level):

@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Effects.h"
+#include "engine/render/GroundMarks.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ShadowFit.h"
@@ -95,6 +96,15 @@ public:
         float fade = 1.f / (1.f + h * 0.15f);
         Add(_shadows, {QuadMesh(), _tex.blob, true, true},
             {FlatOnGround(at, size * (1 + h * 0.05f), 0), Color(0, 0, 0, opacity * fade)});
+    }
+
+    // A mark lies a little over the ground (and over the blob shadows) so the floor never
+    // shows through it.
+    void Mark(const GroundMark& m) {
+        if (m.radius <= 0 || m.color.a <= 0) return;
+        Vec3 at = m.at + Vec3(0, 0.04f, 0);
+        if (!_f.Sees(at, m.radius)) return;
+        Add(_marks, {QuadMesh(), _tex.ring, true, true}, {FlatOnGround(at, 2 * m.radius, 0), m.color});
     }
 
     // A ring breathes and turns while its inner pattern turns the other way; a lane's
@@ -235,7 +245,7 @@ public:
                       [&](const InstanceData& x, const InstanceData& y) {
                           return glm::length(Vec3(x.model[3]) - eye) > glm::length(Vec3(y.model[3]) - eye);
                       });
-        for (auto* list : {&_shadows, &_decals, &_seeThrough, &_effects})
+        for (auto* list : {&_shadows, &_marks, &_decals, &_seeThrough, &_effects})
             for (Batch& b : *list)
                 _out.blended.push_back(std::move(b));
     }
@@ -254,7 +264,7 @@ private:
     SceneView& _out;
     const TextureSource& _tex;
     const Frustum& _f;
-    std::vector<Batch> _shadows, _decals, _seeThrough, _effects;
+    std::vector<Batch> _shadows, _marks, _decals, _seeThrough, _effects;
     // By character (instance id) and the passes its parts take part in.
     std::map<std::tuple<int, bool, bool>, Rig> _rigs;
 };
@@ -345,6 +355,9 @@ void BuildSceneView(World& world, const Camera& camera, float aspect, GameObject
     if (env && out.sky && !subject) c.FarGround(*env);
     Each(ListIn(reg, &RenderRegistry::blobShadows), subject,
          [&](BlobShadow* b) { c.Shadow(b->transform()->position(), b->groundHeight, b->size, b->opacity); });
+    if (const std::vector<GroundMark>* marks = subject ? nullptr : GroundMarks::Of(world))
+        for (const GroundMark& m : *marks)
+            c.Mark(m);
     Each(ListIn(reg, &RenderRegistry::decals), subject, [&](GroundDecal* d) { c.Decal(d); });
     Each(ListIn(reg, &RenderRegistry::particleSystems), subject, [&](ParticleSystem* p) { c.Particles(p); });
     Each(ListIn(reg, &RenderRegistry::trails), subject, [&](TrailRenderer* t) { c.Trail(t); });

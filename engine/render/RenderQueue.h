@@ -92,6 +92,7 @@ struct TextureSource {
     TextureId glow = 0;   // bright core with a long halo, for glowing particles
     TextureId decal = 0;  // ring with an inner pattern, for ground decals
     TextureId lane = 0;   // strip with chevrons, for lane-shaped ground decals
+    TextureId ring = 0;   // rim with a dark edge, for the marks under fighters
 };
 
 // Fills `out` with what `camera` sees of the world (only `subject`'s tree when given).

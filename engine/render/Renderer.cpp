@@ -22,6 +22,7 @@ TextureSource& Renderer::textureSource() {
         _textures.glow = CreateTexture(64, 64, GlowSprite(64).data());
         _textures.decal = CreateTexture(256, 256, DecalSprite(256).data());
         _textures.lane = CreateTexture(128, 256, LaneSprite(128, 256).data());
+        _textures.ring = CreateTexture(128, 128, RingSprite(128).data());
         _textures.byPath = [this](const std::string& p) { return LoadTexture(p); };
     }
     return _textures;

@@ -6,7 +6,8 @@
 // real time and touches no game state, so the game clock, distances, timings and damage stay
 // as they are (a hit-stop freezes the pictures of animations and effects, never the game).
 // The stored setting SHAKE (1 by default) turns the shake off. Fighters' models are also kept
-// from showing inside each other (BodySpacing).
+// from showing inside each other (BodySpacing), and each side has its ring on the ground
+// under its fighters (TeamRings).
 //
 // Cues: "hit", "heavy hit", "death", "boss death". A boss's fall (BossFell) adds to its cue a
 // white flash of the screen and the reward flying from the boss to the user's dinosaur.
@@ -17,6 +18,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "game/feel/BodySpacing.h"
+#include "game/feel/TeamRings.h"
 #include "game/frame/MVBehaviour.h"
 
 namespace engine {
@@ -26,6 +28,8 @@ class RectTransform;
 } // namespace engine
 
 namespace Morvane {
+
+class IADino;
 
 // Whose body took a blow: the user's side (the dinosaur and its allies) or the computer's.
 enum class FeelSide { Own, Enemy };
@@ -93,6 +97,8 @@ public:
 
     // The reward's picture.
     engine::AssetPath rewardIcon{"UI/BossProgressFill"};
+    // The computer's dinosaurs get a ring of their own colour too (the user's side always has one).
+    bool showEnemyRings = false;
 
 private:
     struct Number {
@@ -113,7 +119,9 @@ private:
     void MakeFinale();
     void StepFinale(float dt);
     void PlaceReward(float age);
-    void StepSpacing(float dt);
+    std::vector<IADino*> NearFighters() const;
+    void StepSpacing(const std::vector<IADino*>& near, float dt);
+    void LayRings(const std::vector<IADino*>& near);
 
     std::vector<Number> _numbers;
     size_t _newest = 0;
@@ -130,6 +138,7 @@ private:
     };
     Finale _finale;
     BodySpacing _spacing;
+    TeamRings _rings;
 };
 
 } // namespace Morvane

@@ -159,12 +159,13 @@ public:
         Mat4 facing = glm::mat4_cast(_out.cameraRotation);
         BatchKey key{QuadMesh(), ps->glow ? _tex.glow : _tex.circle, true, true};
         key.additive = ps->glow;
+        key.onTop = ps->onTop;
         // The halo sprite's core is a third of the quad: glowing particles draw larger.
         float grow = ps->glow ? 1.8f : 1.f;
         for (const Particle& p : ps->particles()) {
             float size = ps->SizeAt(p) * grow;
             Mat4 m = glm::translate(Mat4(1), p.position) * facing * glm::scale(Mat4(1), Vec3(size));
-            Add(_effects, key, {m, ps->ColorAt(p)});
+            Add(ps->onTop ? _onTop : _effects, key, {m, ps->ColorAt(p)});
         }
     }
 
@@ -245,7 +246,7 @@ public:
                       [&](const InstanceData& x, const InstanceData& y) {
                           return glm::length(Vec3(x.model[3]) - eye) > glm::length(Vec3(y.model[3]) - eye);
                       });
-        for (auto* list : {&_shadows, &_marks, &_decals, &_seeThrough, &_effects})
+        for (auto* list : {&_shadows, &_marks, &_decals, &_seeThrough, &_effects, &_onTop})
             for (Batch& b : *list)
                 _out.blended.push_back(std::move(b));
     }
@@ -264,7 +265,7 @@ private:
     SceneView& _out;
     const TextureSource& _tex;
     const Frustum& _f;
-    std::vector<Batch> _shadows, _marks, _decals, _seeThrough, _effects;
+    std::vector<Batch> _shadows, _marks, _decals, _seeThrough, _effects, _onTop;
     // By character (instance id) and the passes its parts take part in.
     std::map<std::tuple<int, bool, bool>, Rig> _rigs;
 };

@@ -59,7 +59,7 @@ TextureId Renderer::LoadTexture(const std::string& path) {
 namespace {
 
 // A view with one batch of each kind the frames draw: lit and unlit, textured by UV and laid
-// over the ground, casting shadows and outlined, blended and added.
+// over the ground, casting shadows and outlined, blended, added and added over everything.
 SceneView WarmUpView(const TextureSource& tex) {
     SceneView view;
     view.shadow.enabled = true;
@@ -70,6 +70,9 @@ SceneView WarmUpView(const TextureSource& tex) {
                 {BatchKey{QuadMesh(), tex.blob, false, unlit, true, true, false, uvScale}, {one}});
     for (bool additive : {false, true})
         view.blended.push_back({BatchKey{QuadMesh(), tex.glow, true, false, false, false, additive}, {one}});
+    BatchKey onTop{QuadMesh(), tex.glow, true, true, false, false, true};
+    onTop.onTop = true;
+    view.blended.push_back({onTop, {one}});
     return view;
 }
 

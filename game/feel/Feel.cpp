@@ -21,7 +21,9 @@
 #include "game/combat/IADino.h"
 #include "game/combat/Player.h"
 #include "game/customisation/DinoPositionInCustom.h"
+#include "game/customisation/FeaturesUnlock.h"
 #include "game/flow/Cam.h"
+#include "game/flow/Game.h"
 #include "game/frame/MVManager.h"
 #include "game/services/VibrationManager.h"
 #include "game/spells/Spell.h"
@@ -62,7 +64,7 @@ constexpr engine::Color OWN_HURT{1.f, 0.3f, 0.23f, 1.f};
 // dinosaur and shrinks into it.
 constexpr float FLASH_ALPHA = 0.85f, FLASH_FADE = 0.4f;
 constexpr float REWARD_SHOW = 0.25f, REWARD_POP = 0.25f, REWARD_FLY = 0.9f, REWARD_LAND = 1.7f;
-constexpr float REWARD_SIZE = 200;      // canvas units
+constexpr float REWARD_SIZE = 280;      // canvas units
 constexpr float REWARD_ARC = 0.12f;     // the arc's height, a share of the screen's height
 constexpr float REWARD_ABOVE_BOSS = 4;  // metres over the boss's feet
 constexpr float REWARD_INTO_PLAYER = 2; // metres over the user's dinosaur's feet
@@ -155,10 +157,25 @@ void Feel::BossFell(engine::Vec3 at) {
     Feel* f = g_current.get();
     if (!f) return;
     f->MakeFinale();
+    f->_finale.reward->sprite = f->RewardPicture();
     if (!g_enabled) return;
     Ask("boss death", {at});
     f->_finale.from = at + engine::Vec3(0, REWARD_ABOVE_BOSS, 0);
     f->_finale.age = 0;
+}
+
+// The part the win will bring nearer, as the win screen then shows it; without a track (or a
+// step ahead, or a picture for it) the generic reward.
+engine::AssetPath Feel::RewardPicture() const {
+    Game* game = MVBehaviour::GAME.get();
+    const FeaturesUnlock* track = game ? game->GetFeaturesUnlock() : nullptr;
+    const int step = track ? track->StepShownAfterWin() : -1;
+    const engine::AssetPath part = step >= 0 ? track->GetSprite(step) : engine::AssetPath{};
+    return part.empty() ? rewardIcon : part;
+}
+
+engine::AssetPath Feel::rewardPicture() const {
+    return _finale.reward ? _finale.reward->sprite : engine::AssetPath{};
 }
 
 void Feel::MakeFinale() {

@@ -10,7 +10,8 @@
 // under its fighters (TeamRings).
 //
 // Cues: "hit", "heavy hit", "death", "boss death". A boss's fall (BossFell) adds to its cue a
-// white flash of the screen and the reward flying from the boss to the user's dinosaur.
+// white flash of the screen and the reward (the part the win screen shows next) flying from
+// the boss to the user's dinosaur.
 #include <string_view>
 #include <vector>
 
@@ -94,8 +95,11 @@ public:
     float flashAlpha() const;
     bool rewardShown() const;
     engine::Vec2 rewardAt() const;
+    // The picture the reward flies with: the part the win screen shows next (rewardIcon when
+    // there is none).
+    engine::AssetPath rewardPicture() const;
 
-    // The reward's picture.
+    // The reward's picture when the win brings no part nearer.
     engine::AssetPath rewardIcon{"UI/BossProgressFill"};
     // The computer's dinosaurs get a ring of their own colour too (the user's side always has one).
     bool showEnemyRings = false;
@@ -117,6 +121,7 @@ private:
     void StepShake(float dt);
     void StepTime(float dt);
     void MakeFinale();
+    engine::AssetPath RewardPicture() const;
     void StepFinale(float dt);
     void PlaceReward(float age);
     std::vector<IADino*> NearFighters() const;

@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Effects.h"
+#include "engine/render/GroundCover.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ShadowFit.h"
@@ -195,6 +196,27 @@ public:
         Add(_out.opaque, key, {m, env.groundColor});
     }
 
+    // The ground cover's cells in view; `share` below 1 draws that part of each (every n-th piece).
+    void Cover(const GroundCoverLayer& layer, float share) {
+        size_t step = share < 1 ? size_t(std::lround(1 / std::max(share, 0.05f))) : 1;
+        for (const GroundCoverBatch& b : layer.batches) {
+            BatchKey key{b.mesh, 0, false, b.unlit};
+            std::vector<InstanceData>* into = nullptr;
+            for (const GroundCoverCell& cell : b.cells) {
+                if (!_f.Sees(cell.centre, cell.radius)) {
+                    _out.culled += cell.instances.size();
+                    continue;
+                }
+                if (!into) {
+                    _out.opaque.push_back({key, {}});
+                    into = &_out.opaque.back().instances;
+                }
+                for (size_t i = 0; i < cell.instances.size(); i += step)
+                    into->push_back(cell.instances[i]);
+            }
+        }
+    }
+
     // Each character's solid parts: alone as a plain instance, together as one rigged instance.
     void Rigs() {
         std::vector<MeshId> meshes;
@@ -342,7 +364,11 @@ void BuildSceneView(World& world, const Camera& camera, float aspect, GameObject
     Frustum frustum(out.projection * out.view);
     Collector c(out, textures, frustum);
     Each(ListIn(reg, &RenderRegistry::meshRenderers), subject, [&](MeshRenderer* r) { c.Mesh(r); });
-    if (env && out.sky && !subject) c.FarGround(*env);
+    if (env && out.sky && !subject) {
+        c.FarGround(*env);
+        const GroundCoverLayer* cover = GroundCover::enabled() ? GroundCover::Of(&world) : nullptr;
+        if (cover && cover->owner == env->GetInstanceID()) c.Cover(*cover, GroundCover::share());
+    }
     Each(ListIn(reg, &RenderRegistry::blobShadows), subject,
          [&](BlobShadow* b) { c.Shadow(b->transform()->position(), b->groundHeight, b->size, b->opacity); });
     Each(ListIn(reg, &RenderRegistry::decals), subject, [&](GroundDecal* d) { c.Decal(d); });

@@ -168,6 +168,7 @@ void GroundCoverKind::Describe(FieldVisitor& v) {
     v.Field("sink", sink);
     v.Field("faceEdge", faceEdge);
     v.Field("unlit", unlit);
+    v.Field("drawDistance", drawDistance);
     v.Field("placement", placement, EnumNames{PLACEMENT_NAMES});
 }
 
@@ -212,7 +213,7 @@ GroundCoverLayer ScatterGroundCover(const GroundCoverSpec& spec, const CoverArea
             cells[at].instances.push_back({m, c});
             reach[at] = std::max(reach[at], r);
         }
-        GroundCoverBatch batch{mesh, k.unlit, {}};
+        GroundCoverBatch batch{mesh, k.unlit, std::max(0.f, k.drawDistance), {}};
         for (auto& [at, cell] : cells) {
             cell.centre = Vec3((float(at.first) + 0.5f) * COVER_CELL, area.height,
                                (float(at.second) + 0.5f) * COVER_CELL);

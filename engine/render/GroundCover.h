@@ -37,10 +37,11 @@ struct GroundCoverKind {
     Vec2 band{0, 4};    // Edge: within band.y of the edge; Outside: band.x to band.y beyond it
     int clump = 1;      // pieces per clump (1: scattered one by one)
     float clumpRadius = 1.5f;
-    float tilt = 0;        // lean up to this many degrees
-    float sink = 0;        // metres below the floor
-    bool faceEdge = false; // turned to run along the nearest edge (walls, cliffs)
-    bool unlit = false;    // glows in its own colour (embers)
+    float tilt = 0;          // lean up to this many degrees
+    float sink = 0;          // metres below the floor
+    bool faceEdge = false;   // turned to run along the nearest edge (walls, cliffs)
+    bool unlit = false;      // glows in its own colour (embers)
+    float drawDistance = 50; // metres from the camera beyond which it is not drawn (0: always)
     CoverPlacement placement = CoverPlacement::Floor;
     void Describe(FieldVisitor& v);
 };
@@ -69,6 +70,7 @@ struct GroundCoverCell {
 struct GroundCoverBatch {
     MeshId mesh = 0;
     bool unlit = false;
+    float drawDistance = 0;
     std::vector<GroundCoverCell> cells;
 };
 

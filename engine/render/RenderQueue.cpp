@@ -202,8 +202,10 @@ public:
         for (const GroundCoverBatch& b : layer.batches) {
             BatchKey key{b.mesh, 0, false, b.unlit};
             std::vector<InstanceData>* into = nullptr;
+            float far = b.drawDistance > 0 ? b.drawDistance : 1e9f;
             for (const GroundCoverCell& cell : b.cells) {
-                if (!_f.Sees(cell.centre, cell.radius)) {
+                float away = glm::length(cell.centre - _out.cameraPosition) - cell.radius;
+                if (away > far || !_f.Sees(cell.centre, cell.radius)) {
                     _out.culled += cell.instances.size();
                     continue;
                 }

@@ -334,7 +334,7 @@ MeshData Shrub() {
 }
 
 // Layered rock: tiers narrowing upwards, each banded; `depth` flattens it into a wall.
-MeshData Layered(float depth, int tiers, int sides, int seed) {
+MeshData Layered(float depth, int tiers, int sides, int seed, float rough = 0.3f) {
     const Color bands[] = {Rgb(0.78f, 0.42f, 0.26f), Rgb(0.9f, 0.6f, 0.38f), Rgb(0.7f, 0.34f, 0.22f),
                            Rgb(0.95f, 0.75f, 0.52f)};
     Builder b;
@@ -344,7 +344,7 @@ MeshData Layered(float depth, int tiers, int sides, int seed) {
         float top = radius * (t == tiers - 1 ? 0.85f : 0.78f);
         auto at = [&](int k, float r, float yy) {
             float a = TAU * float(k % sides) / float(sides);
-            float j = 0.85f + 0.3f * Hash(seed + 17 * t + (k % sides));
+            float j = 1.f - rough * 0.5f + rough * Hash(seed + 17 * t + (k % sides));
             return Vec3(std::cos(a) * r * j, yy, std::sin(a) * r * j * depth);
         };
         b.SolidAround(Vec3(0, y, 0));
@@ -364,8 +364,8 @@ MeshData Layered(float depth, int tiers, int sides, int seed) {
     Vec3 cap(0, y, 0);
     for (int k = 0; k < sides; ++k) {
         float a0 = TAU * float(k) / float(sides), a1 = TAU * float(k + 1) / float(sides);
-        float j0 = 0.85f + 0.3f * Hash(seed + 17 * (tiers - 1) + k);
-        float j1 = 0.85f + 0.3f * Hash(seed + 17 * (tiers - 1) + (k + 1) % sides);
+        float j0 = 1.f - rough * 0.5f + rough * Hash(seed + 17 * (tiers - 1) + k);
+        float j1 = 1.f - rough * 0.5f + rough * Hash(seed + 17 * (tiers - 1) + (k + 1) % sides);
         b.Tri(cap, Vec3(std::cos(a1) * radius * j1, y, std::sin(a1) * radius * j1 * depth),
               Vec3(std::cos(a0) * radius * j0, y, std::sin(a0) * radius * j0 * depth), bands[3]);
     }
@@ -429,6 +429,54 @@ MeshData Flowers(Color petal) {
     return b.Take();
 }
 
+// Broad leaves on short stalks, tipped up from the ground (elephant ears, taro).
+MeshData Leafy() {
+    Builder b;
+    for (int i = 0; i < 5; ++i) {
+        float a = TAU * (float(i) + 0.4f * Hash(i + 501)) / 5.f, len = 0.55f + 0.3f * Hash(i + 511);
+        Vec3 out(std::cos(a), 0, std::sin(a)), side(-out.z, 0, out.x);
+        Vec3 base = out * 0.15f + Vec3(0, 0.25f + 0.2f * Hash(i + 521), 0);
+        Vec3 tip = base + out * len + Vec3(0, 0.25f * len, 0);
+        b.Tri(Vec3(0), base - side * 0.02f, base + side * 0.02f, Shade(0.55f), 0.3f);
+        const int steps = 3;
+        for (int k = 0; k < steps; ++k) {
+            float t0 = float(k) / steps, t1 = float(k + 1) / steps;
+            auto width = [&](float t) { return 0.32f * len * std::sin(3.1416f * (0.15f + 0.85f * t)); };
+            Vec3 m0 = base + (tip - base) * t0, m1 = base + (tip - base) * t1;
+            Vec3 droop0(0, -0.08f * t0 * len, 0), droop1(0, -0.08f * t1 * len, 0);
+            Color rib = Shade(0.75f + 0.25f * t1), edge = Shade(0.55f + 0.2f * t1);
+            b.Tri(m0, m1, m1 + side * width(t1) + droop1, rib, rib, edge, 0.5f);
+            b.Tri(m0, m1 + side * width(t1) + droop1, m0 + side * width(t0) + droop0, rib, edge, edge, 0.5f);
+            b.Tri(m0, m1 - side * width(t1) + droop1, m1, rib, edge, rib, 0.5f);
+            b.Tri(m0, m0 - side * width(t0) + droop0, m1 - side * width(t1) + droop1, rib, edge, edge, 0.5f);
+        }
+    }
+    return b.Take();
+}
+
+// A few toadstools: pale stems under domed caps.
+MeshData Mushrooms() {
+    Builder b;
+    for (int i = 0; i < 4; ++i) {
+        float a = TAU * Hash(i + 601), r = 0.25f * std::sqrt(Hash(i + 611)),
+              h = 0.08f + 0.08f * Hash(i + 621);
+        float cap = 0.05f + 0.05f * Hash(i + 631);
+        Vec3 at(std::cos(a) * r, 0, std::sin(a) * r);
+        b.Quad(at + Vec3(-0.015f, 0, 0), at + Vec3(0.015f, 0, 0), at + Vec3(0.015f, h, 0),
+               at + Vec3(-0.015f, h, 0), Rgb(0.95f, 0.92f, 0.85f), 0.3f);
+        b.SolidAround(at + Vec3(0, h, 0));
+        Vec3 top = at + Vec3(0, h + cap * 0.8f, 0);
+        for (int k = 0; k < 6; ++k) {
+            float a0 = TAU * float(k) / 6.f, a1 = TAU * float(k + 1) / 6.f;
+            Vec3 e0 = at + Vec3(std::cos(a0) * cap, h, std::sin(a0) * cap);
+            Vec3 e1 = at + Vec3(std::cos(a1) * cap, h, std::sin(a1) * cap);
+            b.Tri(top, e0, e1, Shade(1.f), Shade(0.8f), Shade(0.8f));
+        }
+        b.Thin();
+    }
+    return b.Take();
+}
+
 } // namespace
 
 void RegisterCoverMeshes() {
@@ -450,6 +498,9 @@ void RegisterCoverMeshes() {
         {"Cover/Shrub", Shrub},
         {"Cover/Mesa", [] { return Layered(1.f, 3, 9, 5); }},
         {"Cover/Cliff", [] { return Layered(0.3f, 4, 10, 11); }},
+        {"Cover/Slab", [] { return Layered(0.7f, 2, 7, 23, 0.7f); }},
+        {"Cover/Leafy", Leafy},
+        {"Cover/Mushrooms", Mushrooms},
         {"Cover/Drift", Drift},
         {"Cover/IceChips", IceChips},
         {"Cover/Embers", Embers},

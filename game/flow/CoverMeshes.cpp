@@ -1,7 +1,6 @@
 #include "game/flow/CoverMeshes.h"
 
 #include <cmath>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -483,7 +482,7 @@ void RegisterCoverMeshes() {
     static bool done = false;
     if (done) return;
     done = true;
-    const std::pair<const char*, std::function<MeshData()>> meshes[] = {
+    const std::pair<const char*, MeshData (*)()> meshes[] = {
         {"Cover/Grass", Grass},
         {"Cover/Fern", Fern},
         {"Cover/Clover", Clover},

@@ -55,6 +55,14 @@ public:
         list.push_back({key, {inst}});
     }
 
+    // The batch of `key` in `list`, added when there is none: kinds of cover that share a mesh share a draw.
+    Batch& BatchFor(std::vector<Batch>& list, const BatchKey& key) {
+        for (Batch& b : list)
+            if (b.key == key) return b;
+        list.push_back({key, {}});
+        return list.back();
+    }
+
     void Mesh(MeshRenderer* r) {
         MeshId id = r->meshId();
         const MeshData* data = Meshes::Data(id);
@@ -209,10 +217,7 @@ public:
                     _out.culled += cell.instances.size();
                     continue;
                 }
-                if (!into) {
-                    _out.opaque.push_back({key, {}});
-                    into = &_out.opaque.back().instances;
-                }
+                if (!into) into = &BatchFor(_out.opaque, key).instances;
                 for (size_t i = 0; i < cell.instances.size(); i += step)
                     into->push_back(cell.instances[i]);
             }

@@ -476,6 +476,36 @@ MeshData Mushrooms() {
     return b.Take();
 }
 
+// A closed low lump of `sides` round a middle, flattened to `height` (tree crowns).
+void Crown(Builder& b, Vec3 at, float radius, float height, int sides, Color low, Color high, int seed) {
+    b.SolidAround(at);
+    Vec3 top = at + Vec3(0, height * 0.5f, 0), bottom = at - Vec3(0, height * 0.35f, 0);
+    for (int k = 0; k < sides; ++k) {
+        auto rim = [&](int i) {
+            float a = TAU * float(i % sides) / float(sides);
+            float r = radius * (0.8f + 0.35f * Hash(seed + i % sides));
+            return at + Vec3(std::cos(a) * r, height * 0.1f * Hash(seed + 7 * (i % sides)), std::sin(a) * r);
+        };
+        b.Tri(rim(k), rim(k + 1), top, high);
+        b.Tri(rim(k + 1), rim(k), bottom, low);
+    }
+    b.Thin();
+}
+
+// A rainforest tree for the tree line beyond the walls: a tall bare trunk under stacked crowns.
+MeshData Canopy() {
+    Builder b;
+    Color bark = Rgb(0.42f, 0.32f, 0.22f), bark2 = Rgb(0.36f, 0.27f, 0.19f);
+    b.Tube({Vec3(0), Vec3(0.03f, 0.3f, 0), Vec3(0.06f, 0.62f, 0.02f)}, 0.06f, 0.035f, 5, bark, bark2);
+    const Color deep = Rgb(0.16f, 0.38f, 0.17f), mid = Rgb(0.24f, 0.5f, 0.22f),
+                lit = Rgb(0.36f, 0.62f, 0.28f);
+    Crown(b, Vec3(0.06f, 0.68f, 0.02f), 0.36f, 0.34f, 7, deep, mid, 3);
+    Crown(b, Vec3(-0.2f, 0.5f, 0.14f), 0.26f, 0.3f, 6, deep, lit, 13);
+    Crown(b, Vec3(0.26f, 0.54f, -0.12f), 0.24f, 0.28f, 6, deep, lit, 23);
+    Crown(b, Vec3(0.02f, 0.9f, 0.0f), 0.24f, 0.26f, 6, mid, lit, 33);
+    return b.Take();
+}
+
 } // namespace
 
 void RegisterCoverMeshes() {
@@ -499,6 +529,7 @@ void RegisterCoverMeshes() {
         {"Cover/Cliff", [] { return Layered(0.3f, 4, 10, 11); }},
         {"Cover/Slab", [] { return Layered(0.7f, 2, 7, 23, 0.7f); }},
         {"Cover/Leafy", Leafy},
+        {"Cover/Canopy", Canopy},
         {"Cover/Mushrooms", Mushrooms},
         {"Cover/Drift", Drift},
         {"Cover/IceChips", IceChips},

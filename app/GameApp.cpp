@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/render/GroundCover.h"
 #include "engine/store/Prefs.h"
 #include "game/Register.h"
 #include "game/frame/MVConfig.h"
@@ -49,6 +50,7 @@ bool GameApp::Boot() {
         return false;
     }
     Morvane::Feel::SetEnabled(!_options.noFeel);
+    engine::GroundCover::SetEnabled(!_options.noGroundCover);
     Morvane::MVConfig::Load();
     if (!_options.ads.empty()) Morvane::MVConfig::Current().adsMode = _options.ads;
     if (!_options.privacyPage.empty()) Morvane::MVConfig::Current().privacyPolicyUrl = _options.privacyPage;

@@ -36,6 +36,8 @@ bool ParseOptions(int argc, char** argv, Options& o, int& exitCode) {
     cli.add_option("--locale", o.locale, "the device's languages, most preferred first (e.g. ja-JP,en)");
     cli.add_flag("--no-feel", o.noFeel,
                  "no damage numbers, hit-stop, shake or team rings (the game plays the same)");
+    cli.add_flag("--no-ground-cover", o.noGroundCover,
+                 "no grass, pebbles or leaves on the floors (the game plays the same)");
     cli.add_flag("--driver", o.driver, "read one JSON command per line on stdin, answer one JSON line each");
     cli.add_option("--autoplay", o.autoplay, "let the bot play until N games have ended")
         ->check(CLI::NonNegativeNumber);

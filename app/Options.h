@@ -10,6 +10,7 @@ struct Options {
     bool fixedStep = false;       // windowed too: every frame advances the game by dt
     bool noSound = false;         // no sound device: the game's sounds run on their clocks, unheard
     bool noFeel = false;          // no feedback layer (damage numbers, hit-stop, shake): the same game
+    bool noGroundCover = false;   // no ground cover drawn: the same game
     std::string privacyPage;      // replaces the configured privacy policy address when set
     bool soundAfterTouch = false; // the device opens on the player's first touch (the browser)
     unsigned long long seed = 0;

@@ -115,6 +115,8 @@ void Environment::Describe(FieldVisitor& v) {
     v.Field("groundColor", groundColor);
     v.Field("groundUvScale", groundUvScale);
     v.Field("groundHeight", groundHeight);
+    v.Field("groundCover", groundCover);
+    v.Field("groundCoverSeed", groundCoverSeed);
 }
 
 void Camera::Describe(FieldVisitor& v) {

@@ -137,6 +137,8 @@ public:
     Color groundColor = Color::White();
     float groundUvScale = 0.1f;
     float groundHeight = -0.03f; // just under the arena's floor
+    AssetPath groundCover;       // the arena's ground cover (see GroundCover.h), scattered by the level
+    int groundCoverSeed = 1;
     DINO_RENDER_ENLISTED
 };
 

@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Effects.h"
+#include "engine/render/GroundCover.h"
 #include "engine/render/GroundMarks.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderTexture.h"
@@ -53,6 +54,14 @@ public:
                 return;
             }
         list.push_back({key, {inst}});
+    }
+
+    // The batch of `key` in `list`, added when there is none: kinds of cover that share a mesh share a draw.
+    Batch& BatchFor(std::vector<Batch>& list, const BatchKey& key) {
+        for (Batch& b : list)
+            if (b.key == key) return b;
+        list.push_back({key, {}});
+        return list.back();
     }
 
     void Mesh(MeshRenderer* r) {
@@ -206,6 +215,26 @@ public:
         Add(_out.opaque, key, {m, env.groundColor});
     }
 
+    // The ground cover's cells in view; `share` below 1 draws that part of each (every n-th piece).
+    void Cover(const GroundCoverLayer& layer, float share) {
+        size_t step = share < 1 ? size_t(std::lround(1 / std::max(share, 0.05f))) : 1;
+        for (const GroundCoverBatch& b : layer.batches) {
+            BatchKey key{b.mesh, 0, false, b.unlit};
+            std::vector<InstanceData>* into = nullptr;
+            float far = b.drawDistance > 0 ? b.drawDistance : 1e9f;
+            for (const GroundCoverCell& cell : b.cells) {
+                float away = glm::length(cell.centre - _out.cameraPosition) - cell.radius;
+                if (away > far || !_f.Sees(cell.centre, cell.radius)) {
+                    _out.culled += cell.instances.size();
+                    continue;
+                }
+                if (!into) into = &BatchFor(_out.opaque, key).instances;
+                for (size_t i = 0; i < cell.instances.size(); i += step)
+                    into->push_back(cell.instances[i]);
+            }
+        }
+    }
+
     // Each character's solid parts: alone as a plain instance, together as one rigged instance.
     void Rigs() {
         std::vector<MeshId> meshes;
@@ -353,7 +382,11 @@ void BuildSceneView(World& world, const Camera& camera, float aspect, GameObject
     Frustum frustum(out.projection * out.view);
     Collector c(out, textures, frustum);
     Each(ListIn(reg, &RenderRegistry::meshRenderers), subject, [&](MeshRenderer* r) { c.Mesh(r); });
-    if (env && out.sky && !subject) c.FarGround(*env);
+    if (env && out.sky && !subject) {
+        c.FarGround(*env);
+        const GroundCoverLayer* cover = GroundCover::enabled() ? GroundCover::Of(&world) : nullptr;
+        if (cover && cover->owner == env->GetInstanceID()) c.Cover(*cover, GroundCover::share());
+    }
     Each(ListIn(reg, &RenderRegistry::blobShadows), subject,
          [&](BlobShadow* b) { c.Shadow(b->transform()->position(), b->groundHeight, b->size, b->opacity); });
     if (const std::vector<GroundMark>* marks = subject ? nullptr : GroundMarks::Of(world))

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/StaticBatch.h"
 #include "game/flow/Bridges.h"
+#include "game/flow/GroundCoverPlanting.h"
 
 namespace Morvane {
 
@@ -43,6 +44,7 @@ void Map::Awake() {
     // The props never move: drawn as one merged mesh per material.
     if (engine::Transform* props = transform()->Find(PROPS); props && props->parent() == transform())
         props->gameObject()->AddComponent<engine::StaticBatch>();
+    PlantGroundCover(gameObject());
 
     // The spawn group is inactive by now, so its eggs are left out.
     for (engine::Component* c : FindActiveBelow("Egg")) {

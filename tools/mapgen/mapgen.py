@@ -49,10 +49,13 @@ def ground_material(theme):
     return "Materials/Ground" + theme[0].capitalize()
 
 
-def environment(theme):
+def environment(theme, index):
+    """The sky, haze and far ground, and the floor's ground cover (content/Cover, scattered by
+    the game from the arena's own cover seed)."""
     top, horizon, haze, start, end = ENVIRONMENTS[theme[0]]
     return {"type": "Environment", "skyTopColor": top, "skyHorizonColor": horizon, "fogColor": haze,
-            "fogStart": start, "fogEnd": end, "groundTexture": ground_material(theme)}
+            "fogStart": start, "fogEnd": end, "groundTexture": ground_material(theme),
+            "groundCover": "Cover/" + theme[0].capitalize(), "groundCoverSeed": 101 + index}
 
 
 def node(name, position=None, scale=None, rotation=None, components=None, children=None, tag=None,
@@ -330,7 +333,7 @@ def build_map(index, content):
     children.append(node("PlayerSpawnPoint", position=list(SPAWN), rotation=[0, 0, 0]))
     children.append(node("ToSpawn", children=inside))
     surface = {"type": "NavMeshSurface", "key": "Maps/Map%d" % index, "agentRadius": 0.8}
-    components = [{"type": "Map", "isBoss": False}, surface, environment(theme)]
+    components = [{"type": "Map", "isBoss": False}, surface, environment(theme, index)]
     excluded = bonus_exclusions(index)
     if excluded:
         components.append({"type": "ExcludeBonus", "bonuses": excluded})

@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/nav/NavMesh.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/GroundCover.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/TextureGen.h"
 #include "engine/store/KeyValueStore.h"
@@ -38,7 +39,7 @@ namespace {
 
 // Folders of data records (not object templates), read by their own loaders; Models holds the
 // model descriptions the model generator reads at build time.
-const char* DATA_FOLDERS[] = {"Animators", "Data", "Config", "Localization", "Materials", "Models"};
+const char* DATA_FOLDERS[] = {"Animators", "Data", "Config", "Localization", "Materials", "Models", "Cover"};
 
 std::vector<std::string> JsonResources(const fs::path& root) {
     std::vector<std::string> out;
@@ -197,6 +198,32 @@ TEST_F(ContentTest, EveryTextureRecipeReads) {
     for (const std::string& path : recipes) {
         engine::TextureRecipe r;
         EXPECT_TRUE(engine::Resources::LoadData(path, r)) << path;
+    }
+    EXPECT_EQ(LoadErrors(), std::vector<std::string>{});
+}
+
+// Each arena names a ground cover that reads, whose meshes all exist, and that lays pieces on
+// its floor when the level is made.
+TEST_F(ContentTest, EveryArenaLaysItsGroundCover) {
+    std::vector<std::string> maps = engine::Resources::ListFolder("Maps", {".json"});
+    ASSERT_GE(maps.size(), 20u);
+    for (const std::string& path : maps) {
+        SCOPED_TRACE(path);
+        engine::GameObject* map = engine::InstantiateTemplate(path);
+        ASSERT_NE(map, nullptr);
+        auto* env = map->GetComponent<engine::Environment>();
+        ASSERT_NE(env, nullptr);
+        EXPECT_FALSE(env->groundCover.empty());
+        engine::GroundCoverSpec spec;
+        EXPECT_TRUE(engine::Resources::LoadData(env->groundCover.path, spec));
+        const engine::GroundCoverLayer* layer = engine::GroundCover::Of(map->world());
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->owner, env->GetInstanceID());
+        EXPECT_EQ(layer->batches.size(), spec.kinds.size())
+            << "a kind whose mesh is missing, or that lays nothing";
+        EXPECT_GT(layer->Count(), 300u);
+        engine::GroundCover::Clear(map->world());
+        engine::DestroyImmediate(map);
     }
     EXPECT_EQ(LoadErrors(), std::vector<std::string>{});
 }

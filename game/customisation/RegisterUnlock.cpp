@@ -5,6 +5,7 @@
 #include "engine/assets/Registry.h"
 #include "game/customisation/ABTest.h"
 #include "game/customisation/FeaturesUnlock.h"
+#include "game/customisation/LoseSummary.h"
 #include "game/customisation/MenuWinUnlock.h"
 #include "game/flow/UI_BossProgress.h"
 
@@ -41,6 +42,9 @@ void AddTrackMethods() {
     ComponentRegistry::AddMethod<MenuWinUnlock>("GetFill", [](MenuWinUnlock& m, const Json&) {
         return Json{{"fill", m.Fill()}, {"isSprite", m.isSprite()}, {"doubleLock", m.doubleLock()}};
     });
+    ComponentRegistry::AddMethod<LoseSummary>("GetSummary", [](LoseSummary& s, const Json&) {
+        return Json{{"kills", s.kills()}, {"enemies", s.enemies()}, {"tip", s.tipKey()}};
+    });
     ComponentRegistry::AddMethod<UI_BossProgress>(
         "GetLevel", [](UI_BossProgress& b, const Json&) { return Json(b.GetLevel()); });
 }
@@ -50,6 +54,7 @@ void AddTrackMethods() {
 void RegisterUnlockComponents() {
     ComponentRegistry::Register<FeaturesUnlock>(TRACK_ORDER);
     ComponentRegistry::Register<MenuWinUnlock>();
+    ComponentRegistry::Register<LoseSummary>();
     ComponentRegistry::Register<DestroyOnAB>();
     ComponentRegistry::Register<DestroyIfNotAB>();
     ComponentRegistry::Register<UI_BossProgress>();

@@ -70,7 +70,7 @@ void LoseSummary::OnEnable() {
     ShowLevel();
     ShowKills();
     ShowProgress();
-    ShowTip();
+    ChooseTip();
     Animate();
     ++_shown;
 }
@@ -120,11 +120,15 @@ void LoseSummary::ShowProgress() {
     if (progressText) progressText->text = std::to_string(int(std::floor(percent * 100.f + 1e-4f))) + "%";
 }
 
-void LoseSummary::ShowTip() {
+void LoseSummary::ChooseTip() {
     Game* g = game();
     DataManager* data = dataManager();
     bool boss = g && g->map && g->map->isBoss;
-    _tipKey = TipFor(data ? data->GetLevel() : 1, _shown, boss);
+    ShowTip(TipFor(data ? data->GetLevel() : 1, _shown, boss));
+}
+
+void LoseSummary::ShowTip(const std::string& key) {
+    _tipKey = key;
     if (tipText) MvTranslatedText::Show(tipText.get(), _tipKey);
 }
 

@@ -43,6 +43,8 @@ public:
     // The tip of the `shown`-th loss of this run on `level`: consecutive losses differ.
     static std::string TipFor(int level, int shown, bool bossLevel);
 
+    // Shows the tip of that key in place of the one chosen.
+    void ShowTip(const std::string& key);
     const std::string& tipKey() const { return _tipKey; }
     int kills() const { return _kills; }
     int enemies() const { return _enemies; }
@@ -51,7 +53,7 @@ private:
     void ShowLevel();
     void ShowKills();
     void ShowProgress();
-    void ShowTip();
+    void ChooseTip();
     void Animate();
     void StopAnimations();
 

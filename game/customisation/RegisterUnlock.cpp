@@ -43,7 +43,16 @@ void AddTrackMethods() {
         return Json{{"fill", m.Fill()}, {"isSprite", m.isSprite()}, {"doubleLock", m.doubleLock()}};
     });
     ComponentRegistry::AddMethod<LoseSummary>("GetSummary", [](LoseSummary& s, const Json&) {
-        return Json{{"kills", s.kills()}, {"enemies", s.enemies()}, {"tip", s.tipKey()}};
+        return Json{{"kills", s.kills()},
+                    {"enemies", s.enemies()},
+                    {"tip", s.tipKey()},
+                    {"tips", LoseSummary::TipKeys(true)}};
+    });
+    // Shows one tip (args: its key), so a check can see every tip on the screen.
+    ComponentRegistry::AddMethod<LoseSummary>("ShowTip", [](LoseSummary& s, const Json& args) {
+        if (!args.is_array() || args.empty() || !args[0].is_string()) return Json(false);
+        s.ShowTip(args[0].get<std::string>());
+        return Json(true);
     });
     ComponentRegistry::AddMethod<UI_BossProgress>(
         "GetLevel", [](UI_BossProgress& b, const Json&) { return Json(b.GetLevel()); });

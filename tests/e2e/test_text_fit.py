@@ -66,8 +66,30 @@ class TextFit(unittest.TestCase):
         g = self.game(lang, size)
         where = "%s %dx%d " % (lang, size[0], size[1])
         problems = []
-        walk(g, lambda screen: self.check(g, where + screen, problems))
+
+        def look(screen):
+            self.check(g, where + screen, problems)
+            if screen == "lose":
+                self.lose_forms(g, where, problems)
+        walk(g, look)
         return problems
+
+    def lose_forms(self, g, where, problems):
+        """The lose screen shows one tip of several, and in place of the next part's bar a line
+        for a player who has every part: each of them is laid out and checked here."""
+        summary = g.objects(component="LoseSummary")[0]
+        call = lambda method, args=(): g.send(cmd="call", id=summary["id"], component="LoseSummary",
+                                              method=method, args=list(args))["result"]
+        for tip in call("GetSummary")["tips"]:
+            self.assertTrue(call("ShowTip", [tip]))
+            g.step(1)
+            self.check(g, where + "lose tip " + tip, problems)
+        card = {o["path"].split("/")[-1]: o for o in g.objects(name="Progress") + g.objects(name="AllUnlocked")
+                if "/MenuLose/" in o["path"]}
+        g.send(cmd="active", id=card["Progress"]["id"], value=False)
+        g.send(cmd="active", id=card["AllUnlocked"]["id"], value=True)
+        g.step(1)
+        self.check(g, where + "lose with every part", problems)
 
     def win_at(self, lang, size, level):
         """The win screen's other forms: a part half unlocked (level 2: unlock now, next) and a

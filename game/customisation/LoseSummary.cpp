@@ -2,16 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 #include "engine/core/Tween.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTweens.h"
 #include "game/customisation/FeaturesUnlock.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
-#include "game/services/GameServices.h"
 #include "game/services/MvTranslatedText.h"
 
 namespace Morvane {
@@ -20,8 +19,6 @@ namespace {
 
 // The show, in seconds from the screen's opening.
 constexpr float TITLE_DELAY = 0.1f, TITLE_DROP = 0.75f, TITLE_HEIGHT = 420;
-// Where an out-bounce first meets the ground, as a share of its time.
-constexpr float FIRST_IMPACT = 1.f / 2.75f;
 constexpr float CARD_DELAY = 0.35f, CARD_POP = 0.45f;
 constexpr float KILLS_DELAY = 0.8f, KILLS_FILL = 0.6f;
 constexpr float PULSE_DELAY = 1.2f, PULSE_HALF = 0.6f, PULSE_SCALE = 1.06f, GLOW_ALPHA = 0.45f;
@@ -43,7 +40,6 @@ void LoseSummary::Describe(engine::FieldVisitor& v) {
     v.Field("killsFill", killsFill);
     v.Field("progressRow", progressRow);
     v.Field("picture", picture);
-    v.Field("pictureRaw", pictureRaw);
     v.Field("progressFill", progressFill);
     v.Field("progressText", progressText);
     v.Field("allUnlocked", allUnlocked);
@@ -80,12 +76,6 @@ void LoseSummary::OnDisable() {
     MVBehaviour::OnDisable();
 }
 
-void LoseSummary::Update() {
-    MVBehaviour::Update();
-    // The renderer hands a render texture its id after its first draw.
-    if (pictureRaw && _texture) pictureRaw->texture = _texture->texture();
-}
-
 void LoseSummary::ShowLevel() {
     DataManager* data = dataManager();
     if (levelLabel && data)
@@ -107,15 +97,13 @@ void LoseSummary::ShowProgress() {
     bool ahead = track && track->HasNextStep();
     if (progressRow) progressRow->SetActive(ahead);
     if (allUnlocked) allUnlocked->SetActive(track && !ahead);
-    _texture = nullptr;
     if (!ahead) return;
     int next = track->nextStepLevel();
     float percent = std::clamp(track->GetPercent(), 0.f, 1.f);
     engine::AssetPath sprite = track->GetSprite(next);
+    // A step shown by a live picture rig (no sprite) keeps its frame empty here.
     if (picture) picture->sprite = sprite;
     Show(picture.get(), !sprite.empty());
-    if (sprite.empty()) _texture = track->GetTexture(next);
-    Show(pictureRaw.get(), sprite.empty() && _texture);
     if (progressFill) progressFill->fillAmount = percent;
     if (progressText) progressText->text = std::to_string(int(std::floor(percent * 100.f + 1e-4f))) + "%";
 }
@@ -142,7 +130,13 @@ void LoseSummary::StopAnimations() {
         engine::tween::Kill(r);
         if (_titleYKnown) r->anchoredPosition.y = _titleY;
     }
-    if (card) card->SetLocalScale(engine::Vec3(1));
+    if (card) {
+        card->SetLocalScale(engine::Vec3(1));
+        if (auto* group = card->gameObject()->GetComponent<engine::CanvasGroup>()) {
+            engine::tween::Kill(group);
+            group->alpha = 1;
+        }
+    }
     if (retry) retry->SetLocalScale(engine::Vec3(1));
     if (retryGlow) retryGlow->color.a = 0;
 }
@@ -157,11 +151,15 @@ void LoseSummary::Animate() {
             .SetEase(engine::Ease::OutBounce)
             .SetDelay(TITLE_DELAY)
             .SetUpdate(true);
-        engine::tween::Delay(this, TITLE_DELAY + TITLE_DROP * FIRST_IMPACT).SetUpdate(true).OnComplete([] {
-            services::PlayEffect("Stomp", 0.45f, 0.8f);
-        });
     }
     if (card) {
+        // The card fades in as it grows.
+        if (auto* group = card->gameObject()->GetComponent<engine::CanvasGroup>()) {
+            group->alpha = 0;
+            engine::tween::Float(group, 0.f, 1.f, CARD_POP * 0.6f, [group](float a) { group->alpha = a; })
+                .SetDelay(CARD_DELAY)
+                .SetUpdate(true);
+        }
         card->SetLocalScale(engine::Vec3(0.f, 0.f, 1.f));
         engine::tween::Scale(card.get(), engine::Vec3(1), CARD_POP)
             .SetEase(engine::Ease::OutBack, 1.6f)
@@ -170,17 +168,13 @@ void LoseSummary::Animate() {
     }
     if (_enemies > 0 && _kills > 0) {
         int enemies = _enemies;
-        auto counted = std::make_shared<int>(0);
         engine::tween::Float(this, 0.f, float(_kills), KILLS_FILL,
-                             [this, enemies, counted](float k) {
+                             [this, enemies](float k) {
                                  if (killsFill)
                                      killsFill->fillAmount = std::clamp(k / float(enemies), 0.f, 1.f);
-                                 int whole = int(std::floor(k + 1e-4f));
-                                 if (whole > *counted)
-                                     services::PlayEffect("SelectChange", 0.4f, 1.f + 0.04f * float(whole));
-                                 *counted = whole;
                                  if (killsText)
-                                     killsText->text = std::to_string(whole) + "/" + std::to_string(enemies);
+                                     killsText->text = std::to_string(int(std::floor(k + 1e-4f))) + "/" +
+                                                       std::to_string(enemies);
                              })
             .SetDelay(KILLS_DELAY)
             .SetUpdate(true);

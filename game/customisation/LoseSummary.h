@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/RenderTexture.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "game/frame/MVBehaviour.h"
@@ -26,7 +25,6 @@ public:
     engine::Ref<engine::Image> killsFill;
     engine::Ref<engine::GameObject> progressRow;
     engine::Ref<engine::Image> picture;
-    engine::Ref<engine::RawImage> pictureRaw;
     engine::Ref<engine::Image> progressFill;
     engine::Ref<engine::Text> progressText;
     engine::Ref<engine::GameObject> allUnlocked;
@@ -36,7 +34,6 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
 
     // The tips, all true of this game; a boss level adds the one about its warnings.
     static std::vector<std::string> TipKeys(bool bossLevel);
@@ -62,7 +59,6 @@ private:
     int _shown = 0;
     float _titleY = 0;
     bool _titleYKnown = false;
-    engine::Ref<engine::RenderTexture> _texture;
 };
 
 } // namespace Morvane

@@ -6,6 +6,7 @@
 
 #include "UnlockFixture.h"
 #include "game/customisation/LoseSummary.h"
+#include "game/services/GameServices.h"
 #include "game/services/MvTranslatedText.h"
 
 namespace unlocktest {
@@ -86,6 +87,19 @@ TEST_F(LoseSummaryTest, EachLossInARowGivesTheNextTipAndRetryGoesHome) {
     LoseGame(0, 1);
     Seconds(2.f);
     EXPECT_FLOAT_EQ(summary->card->localScale().x, 1.f);
+}
+
+// Later objects take turns by instance id, so a screen that made objects as it showed would
+// change the seeded games that follow it.
+TEST_F(LoseSummaryTest, ShowingTheScreenMakesNoObjects) {
+    engine::Prefs::SetInt("LEVEL1", 2);
+    Build(Track036());
+    auto count = [&] { return world->FindObjectsOfType<engine::Component>(true).size(); };
+    services::PlayEffect("Lose"); // the loss's own sound makes its player, as it always did
+    size_t before = count();
+    LoseGame(2, 4);
+    Seconds(2.f);
+    EXPECT_EQ(count(), before);
 }
 
 TEST(LoseTips, RotateThroughEveryTipAndTheBossOneOnlyOnBossLevels) {

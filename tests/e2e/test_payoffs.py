@@ -1,8 +1,9 @@
-"""The lose screen on small phones: after a game lost with some enemies defeated, it says which
+"""The payoff screens on small phones. The lose screen: after a game lost with some enemies defeated, it says which
 level it was, how many of its enemies fell, and how far the next part's bar stands (the progress
 the player keeps), with a tip; its title, card and Retry sit inside the safe area, none over
 another, with the fallen dinosaur left in view between the card and Retry, and Retry low where
-the thumb is. A second loss in a row gives another tip."""
+the thumb is. A second loss in a row gives another tip. The win screen's line under the unlock
+bar: the level won and its enemies defeated, or, after a boss, that the boss is defeated."""
 import os
 import shutil
 import sys
@@ -32,7 +33,7 @@ def overlap(a, b):
     return a[0] < b[2] - 0.5 and b[0] < a[2] - 0.5 and a[1] < b[3] - 0.5 and b[1] < a[3] - 0.5
 
 
-class LoseScreen(unittest.TestCase):
+class Payoffs(unittest.TestCase):
     def game(self, size, insets, level=3):
         data = tempfile.mkdtemp(prefix="dino_lose_")
         self.addCleanup(shutil.rmtree, data, True)
@@ -45,6 +46,8 @@ class LoseScreen(unittest.TestCase):
         self.addCleanup(g.quit)
         return g
 
+
+class LoseScreen(Payoffs):
     def lose(self, g, kills):
         """Plays, defeats `kills` enemies, then the user's dinosaur falls."""
         g.start_playing()
@@ -113,6 +116,39 @@ class LoseScreen(unittest.TestCase):
         second = self.lose(g, 0)
         self.assertNotEqual(second["tip"], first)
         self.assertEqual(self.shown(g, "Card/KillsValue")["text"]["text"], "0/%d" % second["enemies"])
+
+
+class WinLine(Payoffs):
+    """Inside the safe area, clear of the bar and the buttons."""
+
+    def test_level_and_kills_or_the_boss(self):
+        for level, boss in ((3, False), (5, True)):
+            with self.subTest(level=level):
+                size = (390, 844)
+                g = self.game(size, NOTCH, level)
+                g.start_playing()
+                g.step(20)
+                g.kill_all_enemies()
+                g.wait_state("Win", max_frames=2000)
+                g.step(120)
+                line = {o["path"].split("/Summary/")[-1]: o for o in g.objects(component="RectTransform")
+                        if "/MenuWinUnlock/Summary/" in o["path"]}
+                self.assertEqual(line["Boss"]["active"], boss)
+                self.assertEqual(line["Plain"]["active"], not boss)
+                if boss:
+                    self.assertEqual(line["Boss"]["text"]["text"], "BOSS DEFEATED!")
+                else:
+                    self.assertEqual(line["Plain/Level"]["text"]["text"], "LEVEL %d" % level)
+                    kills = line["Plain/Kills"]["text"]["text"].split("/")
+                    self.assertEqual(kills[0], kills[1])
+                    self.assertGreater(int(kills[0]), 0)
+                row = box(dict(line["Plain" if not boss else "Boss"], size=size))
+                self.assertTrue(row[1] >= NOTCH[0] and row[3] <= size[1] - NOTCH[2])
+                others = [o for o in g.objects(component="Selectable") if o["active"]]
+                others += [o for o in g.objects(name="Percent") if o["active"] and "/MenuWinUnlock/" in o["path"]]
+                self.assertTrue(others)
+                for o in others:
+                    self.assertFalse(overlap(row, box(dict(o, size=size))), o["path"])
 
 
 if __name__ == "__main__":

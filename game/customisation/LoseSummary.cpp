@@ -19,6 +19,7 @@ namespace {
 
 // The show, in seconds from the screen's opening.
 constexpr float TITLE_DELAY = 0.1f, TITLE_DROP = 0.75f, TITLE_HEIGHT = 420;
+constexpr float LEVEL_DELAY = 0.3f, LEVEL_FADE = 0.3f;
 constexpr float CARD_DELAY = 0.35f, CARD_POP = 0.45f;
 constexpr float KILLS_DELAY = 0.8f, KILLS_FILL = 0.6f;
 constexpr float PULSE_DELAY = 1.2f, PULSE_HALF = 0.6f, PULSE_SCALE = 1.06f, GLOW_ALPHA = 0.45f;
@@ -130,6 +131,10 @@ void LoseSummary::StopAnimations() {
         engine::tween::Kill(r);
         if (_titleYKnown) r->anchoredPosition.y = _titleY;
     }
+    if (levelLabel) {
+        engine::tween::Kill(levelLabel.get());
+        levelLabel->color.a = 1;
+    }
     if (card) {
         card->SetLocalScale(engine::Vec3(1));
         if (auto* group = card->gameObject()->GetComponent<engine::CanvasGroup>()) {
@@ -151,6 +156,10 @@ void LoseSummary::Animate() {
             .SetEase(engine::Ease::OutBounce)
             .SetDelay(TITLE_DELAY)
             .SetUpdate(true);
+    }
+    if (levelLabel) {
+        levelLabel->color.a = 0;
+        engine::tween::Fade(levelLabel.get(), 1.f, LEVEL_FADE).SetDelay(LEVEL_DELAY).SetUpdate(true);
     }
     if (card) {
         // The card fades in as it grows.

@@ -58,7 +58,8 @@ std::vector<std::string> LoseSummary::TipKeys(bool bossLevel) {
 std::string LoseSummary::TipFor(int level, int shown, bool bossLevel) {
     std::vector<std::string> keys = TipKeys(bossLevel);
     int n = int(keys.size());
-    int i = ((level + shown) % n + n) % n;
+    // A boss level's first loss starts with how to dodge its blows.
+    int i = (((bossLevel ? 0 : level) + shown) % n + n) % n;
     return keys[size_t(i)];
 }
 

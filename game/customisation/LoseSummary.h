@@ -37,7 +37,8 @@ public:
 
     // The tips, all true of this game; a boss level adds the one about its warnings.
     static std::vector<std::string> TipKeys(bool bossLevel);
-    // The tip of the `shown`-th loss of this run on `level`: consecutive losses differ.
+    // The tip of the `shown`-th loss of this run on `level`: consecutive losses differ, and a
+    // boss level's first one is about its warnings.
     static std::string TipFor(int level, int shown, bool bossLevel);
 
     // Shows the tip of that key in place of the one chosen.

@@ -117,6 +117,7 @@ TEST(LoseTips, RotateThroughEveryTipAndTheBossOneOnlyOnBossLevels) {
             EXPECT_EQ(round.size(), keys.size()) << "level " << level << (boss ? " boss" : "");
         }
     }
+    EXPECT_EQ(LoseSummary::TipFor(5, 0, true), "TIP_WARNINGS");
     EXPECT_FALSE(LoseSummary::TipFor(-3, 0, false).empty()) << "a strange level still gives a tip";
 }
 

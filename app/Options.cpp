@@ -34,7 +34,8 @@ bool ParseOptions(int argc, char** argv, Options& o, int& exitCode) {
         ->check(CLI::IsMember({"real", "instant", "never"}));
     cli.add_option("--content", o.content, "content folder");
     cli.add_option("--locale", o.locale, "the device's languages, most preferred first (e.g. ja-JP,en)");
-    cli.add_flag("--no-feel", o.noFeel, "no damage numbers, hit-stop or shake (the game plays the same)");
+    cli.add_flag("--no-feel", o.noFeel,
+                 "no damage numbers, hit-stop, shake or team rings (the game plays the same)");
     cli.add_flag("--driver", o.driver, "read one JSON command per line on stdin, answer one JSON line each");
     cli.add_option("--autoplay", o.autoplay, "let the bot play until N games have ended")
         ->check(CLI::NonNegativeNumber);

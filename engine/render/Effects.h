@@ -51,6 +51,9 @@ public:
     float coneAngle = 25; // degrees from the object's up axis
     int maxParticles = 500;
     bool glow = false; // drawn additively with a soft halo sprite (fire, magic, sparks)
+    // Drawn over the whole scene, through what stands in front (no depth test): the core of a
+    // burst that must read through props and other effects' dust.
+    bool onTop = false;
 
     void Play();
     // Stops emitting; live particles finish their lives unless `clear`.

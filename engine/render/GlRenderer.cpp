@@ -279,7 +279,9 @@ struct GlRenderer::Impl {
             glBindTexture(GL_TEXTURE_2D, Texture(b.key.texture));
             glUniform1f(mesh.unlit, b.key.unlit ? 1.f : 0.f);
             glUniform1f(mesh.uvScale, b.key.uvScale);
+            if (b.key.onTop) glDisable(GL_DEPTH_TEST);
             Draw(b, first, mesh.rigged);
+            if (b.key.onTop) glEnable(GL_DEPTH_TEST);
         }
         if (additive) {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -221,6 +221,7 @@ void ParticleSystem::Describe(FieldVisitor& v) {
     v.Field("maxParticles", maxParticles);
     v.Bound("maxParticles", maxParticles, 0, MAX_PARTICLES);
     v.Field("glow", glow);
+    v.Field("onTop", onTop);
 }
 
 void TrailRenderer::Describe(FieldVisitor& v) {

@@ -8,6 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Effects.h"
+#include "engine/render/GroundMarks.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/ShadowFit.h"
@@ -97,6 +98,15 @@ public:
             {FlatOnGround(at, size * (1 + h * 0.05f), 0), Color(0, 0, 0, opacity * fade)});
     }
 
+    // A mark lies a little over the ground (and over the blob shadows) so the floor never
+    // shows through it.
+    void Mark(const GroundMark& m) {
+        if (m.radius <= 0 || m.color.a <= 0) return;
+        Vec3 at = m.at + Vec3(0, 0.04f, 0);
+        if (!_f.Sees(at, m.radius)) return;
+        Add(_marks, {QuadMesh(), _tex.ring, true, true}, {FlatOnGround(at, 2 * m.radius, 0), m.color});
+    }
+
     // A ring breathes and turns while its inner pattern turns the other way; a lane's
     // chevrons pulse. A warning fills up until its blow lands; a shade darkens the ground first.
     void Decal(GroundDecal* d) {
@@ -149,12 +159,13 @@ public:
         Mat4 facing = glm::mat4_cast(_out.cameraRotation);
         BatchKey key{QuadMesh(), ps->glow ? _tex.glow : _tex.circle, true, true};
         key.additive = ps->glow;
+        key.onTop = ps->onTop;
         // The halo sprite's core is a third of the quad: glowing particles draw larger.
         float grow = ps->glow ? 1.8f : 1.f;
         for (const Particle& p : ps->particles()) {
             float size = ps->SizeAt(p) * grow;
             Mat4 m = glm::translate(Mat4(1), p.position) * facing * glm::scale(Mat4(1), Vec3(size));
-            Add(_effects, key, {m, ps->ColorAt(p)});
+            Add(ps->onTop ? _onTop : _effects, key, {m, ps->ColorAt(p)});
         }
     }
 
@@ -235,7 +246,7 @@ public:
                       [&](const InstanceData& x, const InstanceData& y) {
                           return glm::length(Vec3(x.model[3]) - eye) > glm::length(Vec3(y.model[3]) - eye);
                       });
-        for (auto* list : {&_shadows, &_decals, &_seeThrough, &_effects})
+        for (auto* list : {&_shadows, &_marks, &_decals, &_seeThrough, &_effects, &_onTop})
             for (Batch& b : *list)
                 _out.blended.push_back(std::move(b));
     }
@@ -254,7 +265,7 @@ private:
     SceneView& _out;
     const TextureSource& _tex;
     const Frustum& _f;
-    std::vector<Batch> _shadows, _decals, _seeThrough, _effects;
+    std::vector<Batch> _shadows, _marks, _decals, _seeThrough, _effects, _onTop;
     // By character (instance id) and the passes its parts take part in.
     std::map<std::tuple<int, bool, bool>, Rig> _rigs;
 };
@@ -345,6 +356,9 @@ void BuildSceneView(World& world, const Camera& camera, float aspect, GameObject
     if (env && out.sky && !subject) c.FarGround(*env);
     Each(ListIn(reg, &RenderRegistry::blobShadows), subject,
          [&](BlobShadow* b) { c.Shadow(b->transform()->position(), b->groundHeight, b->size, b->opacity); });
+    if (const std::vector<GroundMark>* marks = subject ? nullptr : GroundMarks::Of(world))
+        for (const GroundMark& m : *marks)
+            c.Mark(m);
     Each(ListIn(reg, &RenderRegistry::decals), subject, [&](GroundDecal* d) { c.Decal(d); });
     Each(ListIn(reg, &RenderRegistry::particleSystems), subject, [&](ParticleSystem* p) { c.Particles(p); });
     Each(ListIn(reg, &RenderRegistry::trails), subject, [&](TrailRenderer* t) { c.Trail(t); });

@@ -40,6 +40,7 @@ struct BatchKey {
     // the part is a closed primitive), each instance its first part in model[0][0]; the parts'
     // matrices and colours are SceneView::rigParts.
     bool rigged = false;
+    bool onTop = false; // blended over the whole scene, without the depth test (drawn last)
     bool operator==(const BatchKey&) const = default;
 };
 
@@ -77,7 +78,7 @@ struct SceneView {
     ShadowParams shadow;
     FogParams fog;
     std::vector<Batch> opaque;
-    std::vector<Batch> blended; // blob shadows, decals, see-through meshes, then effects
+    std::vector<Batch> blended; // blob shadows, decals, see-through meshes, effects, then those on top
     // The parts of rigged instances, RIG_TEXELS_PER_PART each: the part's model matrix by
     // columns, then its colour.
     std::vector<Vec4> rigParts;
@@ -92,6 +93,7 @@ struct TextureSource {
     TextureId glow = 0;   // bright core with a long halo, for glowing particles
     TextureId decal = 0;  // ring with an inner pattern, for ground decals
     TextureId lane = 0;   // strip with chevrons, for lane-shaped ground decals
+    TextureId ring = 0;   // rim with a dark edge, for the marks under fighters
 };
 
 // Fills `out` with what `camera` sees of the world (only `subject`'s tree when given).

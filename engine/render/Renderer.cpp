@@ -22,6 +22,7 @@ TextureSource& Renderer::textureSource() {
         _textures.glow = CreateTexture(64, 64, GlowSprite(64).data());
         _textures.decal = CreateTexture(256, 256, DecalSprite(256).data());
         _textures.lane = CreateTexture(128, 256, LaneSprite(128, 256).data());
+        _textures.ring = CreateTexture(128, 128, RingSprite(128).data());
         _textures.byPath = [this](const std::string& p) { return LoadTexture(p); };
     }
     return _textures;
@@ -58,7 +59,7 @@ TextureId Renderer::LoadTexture(const std::string& path) {
 namespace {
 
 // A view with one batch of each kind the frames draw: lit and unlit, textured by UV and laid
-// over the ground, casting shadows and outlined, blended and added.
+// over the ground, casting shadows and outlined, blended, added and added over everything.
 SceneView WarmUpView(const TextureSource& tex) {
     SceneView view;
     view.shadow.enabled = true;
@@ -69,6 +70,9 @@ SceneView WarmUpView(const TextureSource& tex) {
                 {BatchKey{QuadMesh(), tex.blob, false, unlit, true, true, false, uvScale}, {one}});
     for (bool additive : {false, true})
         view.blended.push_back({BatchKey{QuadMesh(), tex.glow, true, false, false, false, additive}, {one}});
+    BatchKey onTop{QuadMesh(), tex.glow, true, true, false, false, true};
+    onTop.onTop = true;
+    view.blended.push_back({onTop, {one}});
     return view;
 }
 

@@ -211,6 +211,19 @@ std::vector<uint8_t> DecalSprite(int n) {
     });
 }
 
+std::vector<uint8_t> RingSprite(int n) {
+    return PaintSprite(n, n, [](float u, float v) {
+        float d = FromCentre(u, v);
+        float rim = std::exp(-std::pow((d - 0.84f) / 0.055f, 2.f));
+        float edge = 0.4f * std::exp(-std::pow((d - 0.93f) / 0.035f, 2.f));
+        float glow = 0.12f * Smooth(0.45f, 0.8f, d) * (1 - Smooth(0.82f, 0.86f, d));
+        float alpha = rim + edge + glow;
+        if (alpha <= 0) return SpritePixel{1, 0};
+        float grey = (rim + glow + edge * 0.08f) / alpha;
+        return SpritePixel{grey, std::clamp(alpha, 0.f, 1.f) * (1 - Smooth(0.97f, 1.f, d))};
+    });
+}
+
 std::vector<uint8_t> LaneSprite(int width, int height) {
     return PaintSprite(width, height, [](float u, float v) {
         float across = std::abs(u * 2 - 1);

@@ -138,7 +138,13 @@ void Image::Populate(UiMeshBuilder& mesh, UiContext& ctx, const UiClip& clip, fl
     }
     mesh.Begin(transform()->localToWorldMatrix(), tex.id, clip, alpha);
     Color c = DrawColor();
-    if (type == ImageType::Filled) {
+    if (type == ImageType::Filled && shape == UiShape::RoundedRect && fillMethod != FillMethod::Radial360) {
+        // A bar: the filled part keeps its rounded ends instead of stretching the shape.
+        auto poly = FillPolygon(r, fillMethod, fillOrigin, fillAmount, fillClockwise);
+        if (poly.size() == 4)
+            NineSlice(mesh, {poly[0].x, poly[0].y, poly[2].x - poly[0].x, poly[2].y - poly[0].y},
+                      cornerRadius, c);
+    } else if (type == ImageType::Filled) {
         auto poly = FillPolygon(r, fillMethod, fillOrigin, fillAmount, fillClockwise);
         mesh.Fan(poly.data(), poly.size(), r, c);
     } else if (shape == UiShape::RoundedRect) {

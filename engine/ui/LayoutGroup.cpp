@@ -12,7 +12,8 @@ std::vector<RectTransform*> Children(RectTransform& self) {
     std::vector<RectTransform*> out;
     for (Transform* t : self.transform()->children())
         if (t->gameObject()->activeSelf())
-            if (auto* rt = t->gameObject()->GetComponent<RectTransform>()) out.push_back(rt);
+            if (auto* rt = t->gameObject()->GetComponent<RectTransform>(); rt && !rt->ignoreLayout)
+                out.push_back(rt);
     return out;
 }
 } // namespace

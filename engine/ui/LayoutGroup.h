@@ -1,7 +1,8 @@
 #pragma once
 // Layout groups place their active children in a row (horizontal) or a column (vertical),
 // each at its own size, and can grow the group's own rectangle to fit them (a scroll view's
-// content, for example). Children are placed from the left, or from the top.
+// content, for example). Children are placed from the left, or from the top; a child marked
+// `ignoreLayout` keeps its own place and takes no room.
 #include "engine/core/Math.h"
 #include "engine/ui/UiComponent.h"
 

@@ -14,6 +14,7 @@ void RectTransform::Describe(FieldVisitor& v) {
     v.Field("pivot", pivot);
     v.Field("sizeDelta", sizeDelta);
     v.Field("anchoredPosition", anchoredPosition);
+    v.Field("ignoreLayout", ignoreLayout);
 }
 
 void RectTransform::Awake() {

@@ -40,6 +40,8 @@ public:
     Vec2 sizeDelta{100, 100};
     // Offset of the pivot from the anchor reference point.
     Vec2 anchoredPosition{0, 0};
+    // A layout group under it leaves it where its own anchors put it (a backdrop, a frame).
+    bool ignoreLayout = false;
 
     // Local rectangle, relative to the pivot (as of the last layout).
     const UiRect& rect() const { return _rect; }

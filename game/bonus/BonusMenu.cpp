@@ -21,6 +21,7 @@ void BonusButton::Describe(engine::FieldVisitor& v) {
     v.Field("bActivate", bActivate);
     v.Field("tName", tName);
     v.Field("iIcon", iIcon);
+    v.Field("tInfo", tInfo);
     v.Field("data", _data);
 }
 
@@ -32,6 +33,7 @@ void BonusButton::Setup(Bonus* bonus) {
 void BonusButton::SetupUI() {
     if (!_data) return;
     MvTranslatedText::Show(tName.get(), "BONUS_" + _data->key);
+    if (tInfo) MvTranslatedText::Show(tInfo.get(), "BONUS_INFO_" + _data->key);
     if (iIcon) iIcon->sprite = _data->sprite;
 }
 

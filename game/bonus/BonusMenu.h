@@ -22,6 +22,8 @@ public:
     engine::Ref<engine::Button> bActivate;
     engine::Ref<engine::Text> tName;
     engine::Ref<engine::Image> iIcon;
+    // What the bonus does, in one line (optional).
+    engine::Ref<engine::Text> tInfo;
 
     Bonus* data() const { return _data.get(); }
     void SetData(Bonus* bonus) { _data = bonus; }

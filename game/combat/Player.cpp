@@ -241,9 +241,8 @@ void Player::Update() {
     _inUseSpell = -1;
 }
 
-// The look turns only while the feedback layer is on, and holds still while a spell rides on
-// the animated model (that spell's volume would otherwise swing with it); during a dash, which
-// moves the model and strikes from where it is, the model faces straight ahead.
+// The look turns only while the feedback layer is on; during a dash, which moves the model and
+// strikes from where it is, the model faces straight ahead.
 void Player::TurnLook() {
     if (!Feel::enabled()) return;
     engine::GameObject* look = links::PlayerDino();
@@ -251,11 +250,28 @@ void Player::TurnLook() {
     if (Spell18::Dashing(*transform())) { // the dash moves the model and strikes from it
         _lookTurn.Reset();
         look->transform()->SetLocalRotation(engine::Quat(1, 0, 0, 0));
+        KeepRiders();
         return;
     }
+    KeepRiders(); // a spell cast since the last frame is seen under the look it was cast under
+    _lookTurn.Step(*transform(), *look->transform(), engine::Time::unscaledDeltaTime());
+    KeepRiders();
+}
+
+// The spells riding on the model are put back where the game has them: after the turn, and
+// again once this frame's animation and tweens have moved the model.
+void Player::KeepRiders() {
+    if (!Feel::enabled()) return;
+    engine::GameObject* look = links::PlayerDino();
     engine::Animator* model = _animator.get();
-    const bool spellOnModel = model && model->gameObject()->GetComponentInChildren<Spell>() != nullptr;
-    _lookTurn.Step(*transform(), *look->transform(), engine::Time::unscaledDeltaTime(), spellOnModel);
+    if (!look || !model || look->transform()->parent() != transform()) return;
+    if (!model->transform()->IsChildOf(look->transform())) return;
+    _riders.Keep(*look->transform(), *model->transform());
+}
+
+void Player::LateUpdate() {
+    MVBehaviour::LateUpdate();
+    KeepRiders();
 }
 
 void Player::TakeDamage(float number) {

@@ -39,6 +39,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    void LateUpdate() override;
 
     void SetPlayerStats(float life, float dmgMul, float speed);
     void SetDefaultStats();
@@ -81,6 +82,7 @@ private:
     void Steer(engine::Vec2 vector);
     void KeepSteering();
     void TurnLook();
+    void KeepRiders();
 
     engine::Ref<UiJoystick> _joystick;
     std::vector<engine::AssetPath> currentSpells;
@@ -100,6 +102,7 @@ private:
     bool _steerHeld = false; // a finger drags the stick; _heldSteer is its last vector
     engine::Vec2 _heldSteer{0, 0};
     LookTurn _lookTurn;
+    ModelRiders _riders;
 };
 
 } // namespace Morvane

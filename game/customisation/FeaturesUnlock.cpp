@@ -114,15 +114,21 @@ float FeaturesUnlock::GetPercent() const {
 }
 
 int FeaturesUnlock::PreviousUnlockedLevel() const {
-    int unlockLevel = GetUnlockLevel();
+    return PreviousStepFrom(GetUnlockLevel());
+}
+
+int FeaturesUnlock::NextUnlockedLevel() const {
+    return NextStepFrom(GetUnlockLevel());
+}
+
+int FeaturesUnlock::PreviousStepFrom(int unlockLevel) const {
     int previous = 1;
     for (const Step& s : _features)
         if (s.first <= unlockLevel && s.first > previous) previous = s.first;
     return previous;
 }
 
-int FeaturesUnlock::NextUnlockedLevel() const {
-    int unlockLevel = GetUnlockLevel();
+int FeaturesUnlock::NextStepFrom(int unlockLevel) const {
     int next = -1;
     for (const Step& s : _features)
         if (s.first > unlockLevel && (next == -1 || s.first < next)) next = s.first;
@@ -152,13 +158,34 @@ bool IsHeld(const LockedFeature* f, const DataManager* store) {
 
 } // namespace
 
-bool FeaturesUnlock::IsNextAlreadyUnlocked() {
-    const Step* step = FindStep(_nextStepLevel);
+bool FeaturesUnlock::StepHeld(int level) const {
+    const Step* step = FindStep(level);
     if (!step) return true;
     for (const LockedFeature* f : step->second)
         if (!IsHeld(f, Store())) return false;
-    engine::Debug::Log("Skip level " + std::to_string(step->first));
     return true;
+}
+
+bool FeaturesUnlock::IsNextAlreadyUnlocked() {
+    if (!StepHeld(_nextStepLevel)) return false;
+    if (FindStep(_nextStepLevel)) engine::Debug::Log("Skip level " + std::to_string(_nextStepLevel));
+    return true;
+}
+
+// What the next win does, told without doing it: the win moves on toward the step ahead, or,
+// standing on it already, finds the next one as SetNextStep does (passing over held steps).
+int FeaturesUnlock::StepShownAfterWin() const {
+    if (!_isActive || !HasNextStep()) return -1;
+    int level = GetUnlockLevel();
+    if (level != _nextStepLevel) return _nextStepLevel;
+    for (size_t pass = 0; pass <= _features.size(); ++pass) {
+        const int previous = PreviousStepFrom(level), next = NextStepFrom(level);
+        if (next == -1 || !StepHeld(next)) return next;
+        int width = next - previous;
+        if (width <= 0) width = next - level;
+        level += width;
+    }
+    return -1;
 }
 
 void FeaturesUnlock::SetNextStep() {

@@ -10,8 +10,8 @@
 
 #include "engine/render/RenderTexture.h"
 #include "game/customisation/UnlockData.h"
-#include "game/frame/MVBehaviour.h"
 #include "game/flow/Game.h"
+#include "game/frame/MVBehaviour.h"
 
 namespace Morvane {
 
@@ -34,6 +34,9 @@ public:
     bool IsNextAlreadyUnlocked();
     int PreviousUnlockedLevel() const;
     int NextUnlockedLevel() const;
+    // The level of the step the win screen will show after the next win (-1: none), without
+    // moving the track: what a boss's reward shows as it flies to the user's dinosaur.
+    int StepShownAfterWin() const;
 
     void UnlockFeature(int key, bool value);
     void DisplayFeature(int key, bool value);
@@ -63,6 +66,10 @@ private:
     void LoadSteps();
     void BuildFeatures();
     const Step* FindStep(int level) const;
+    int PreviousStepFrom(int unlockLevel) const;
+    int NextStepFrom(int unlockLevel) const;
+    // Every part of the step of that level is held already (a missing step counts as held).
+    bool StepHeld(int level) const;
     const UnlockData* FirstData(int level) const;
     MenuWinUnlock* WinScreen() const;
     DataManager* Store() const;

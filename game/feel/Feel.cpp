@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/Effects.h"
+#include "engine/render/GroundMarks.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/store/Prefs.h"
 #include "engine/ui/Graphic.h"
@@ -20,7 +21,9 @@
 #include "game/combat/IADino.h"
 #include "game/combat/Player.h"
 #include "game/customisation/DinoPositionInCustom.h"
+#include "game/customisation/FeaturesUnlock.h"
 #include "game/flow/Cam.h"
+#include "game/flow/Game.h"
 #include "game/frame/MVManager.h"
 #include "game/services/VibrationManager.h"
 #include "game/spells/Spell.h"
@@ -61,7 +64,7 @@ constexpr engine::Color OWN_HURT{1.f, 0.3f, 0.23f, 1.f};
 // dinosaur and shrinks into it.
 constexpr float FLASH_ALPHA = 0.85f, FLASH_FADE = 0.4f;
 constexpr float REWARD_SHOW = 0.25f, REWARD_POP = 0.25f, REWARD_FLY = 0.9f, REWARD_LAND = 1.7f;
-constexpr float REWARD_SIZE = 200;      // canvas units
+constexpr float REWARD_SIZE = 280;      // canvas units
 constexpr float REWARD_ARC = 0.12f;     // the arc's height, a share of the screen's height
 constexpr float REWARD_ABOVE_BOSS = 4;  // metres over the boss's feet
 constexpr float REWARD_INTO_PLAYER = 2; // metres over the user's dinosaur's feet
@@ -147,16 +150,32 @@ void Feel::Hit(const Blow& blow) {
 void Feel::Describe(engine::FieldVisitor& v) {
     MVBehaviour::Describe(v);
     v.Field("rewardIcon", rewardIcon);
+    v.Field("showEnemyRings", showEnemyRings);
 }
 
 void Feel::BossFell(engine::Vec3 at) {
     Feel* f = g_current.get();
     if (!f) return;
     f->MakeFinale();
+    f->_finale.reward->sprite = f->RewardPicture();
     if (!g_enabled) return;
     Ask("boss death", {at});
     f->_finale.from = at + engine::Vec3(0, REWARD_ABOVE_BOSS, 0);
     f->_finale.age = 0;
+}
+
+// The part the win will bring nearer, as the win screen then shows it; without a track (or a
+// step ahead, or a picture for it) the generic reward.
+engine::AssetPath Feel::RewardPicture() const {
+    Game* game = MVBehaviour::GAME.get();
+    const FeaturesUnlock* track = game ? game->GetFeaturesUnlock() : nullptr;
+    const int step = track ? track->StepShownAfterWin() : -1;
+    const engine::AssetPath part = step >= 0 ? track->GetSprite(step) : engine::AssetPath{};
+    return part.empty() ? rewardIcon : part;
+}
+
+engine::AssetPath Feel::rewardPicture() const {
+    return _finale.reward ? _finale.reward->sprite : engine::AssetPath{};
 }
 
 void Feel::MakeFinale() {
@@ -197,6 +216,7 @@ void Feel::Awake() {
 void Feel::OnDestroy() {
     if (g_current.get() == this) {
         g_current = nullptr;
+        if (engine::World* w = gameObject()->world()) engine::GroundMarks::Clear(*w);
         engine::Animator::SetPoseHold(false);
         engine::ParticleSystem::SetPresentationScale(1);
     }
@@ -247,29 +267,21 @@ void Feel::LateUpdate() {
     StepShake(dt);
     StepNumbers(dt);
     StepFinale(dt);
-    if (g_enabled) StepSpacing(dt);
-}
-
-void Feel::StepSpacing(float dt) {
-    std::vector<BodySpacing::Body> bodies;
-    auto add = [&bodies](engine::Transform* fighter, engine::Transform* model) {
-        if (!model || model == fighter || model->parent() != fighter) return;
-        const float scale = fighter->lossyScale().x;
-        BodySpacing::Body b{fighter, model, BodySpacing::RADIUS * scale, BodySpacing::HALF_LENGTH * scale};
-        // A model that is itself a dash's anchor is never moved (others still make room for it).
-        b.hold = model->gameObject()->GetComponentInChildren<Spell>() != nullptr ||
-                 model->gameObject()->GetComponent<DinoPositionInCustom>() != nullptr;
-        b.home = Spell18::Dashing(*fighter);
-        bodies.push_back(b);
-    };
-    Player* p = MVBehaviour::PLAYER.get();
-    if (!p || !p->isActiveAndEnabled()) {
-        _spacing.Step(bodies, dt);
+    if (!g_enabled) {
+        engine::GroundMarks::Clear(*gameObject()->world());
         return;
     }
-    if (engine::GameObject* look = links::PlayerDino()) add(p->transform(), look->transform());
-    // Only the fight around the user's dinosaur is in view: the nearest few within range are
-    // spaced, so a crowd of thousands costs a short list, not every pair of it.
+    const std::vector<IADino*> near = NearFighters();
+    StepSpacing(near, dt);
+    LayRings(near);
+}
+
+// Only the fight around the user's dinosaur is in view: the nearest few within range are
+// spaced and ringed, so a crowd of thousands costs a short list, not every pair of it.
+std::vector<IADino*> Feel::NearFighters() const {
+    std::vector<IADino*> out;
+    Player* p = MVBehaviour::PLAYER.get();
+    if (!p || !p->isActiveAndEnabled()) return out;
     const engine::Vec3 centre = p->transform()->position();
     std::vector<std::pair<float, IADino*>> near;
     for (const engine::Ref<IADino>& ref : IADino::Awakened()) {
@@ -284,9 +296,52 @@ void Feel::StepSpacing(float dt) {
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         near.resize(MAX_SPACED);
     }
+    out.reserve(near.size());
     for (const auto& [d2, d] : near)
-        if (engine::Animator* a = d->animator()) add(d->transform(), a->transform());
+        out.push_back(d);
+    return out;
+}
+
+void Feel::StepSpacing(const std::vector<IADino*>& near, float dt) {
+    std::vector<BodySpacing::Body> bodies;
+    auto add = [&bodies](engine::Transform* fighter, engine::Transform* model) {
+        if (!model || model == fighter || model->parent() != fighter) return;
+        const float scale = fighter->lossyScale().x;
+        BodySpacing::Body b{fighter, model, BodySpacing::RADIUS * scale, BodySpacing::HALF_LENGTH * scale};
+        // A model that is itself a dash's anchor is never moved (others still make room for it).
+        b.hold = model->gameObject()->GetComponentInChildren<Spell>() != nullptr ||
+                 model->gameObject()->GetComponent<DinoPositionInCustom>() != nullptr;
+        b.home = Spell18::Dashing(*fighter);
+        bodies.push_back(b);
+    };
+    Player* p = MVBehaviour::PLAYER.get();
+    if (p && p->isActiveAndEnabled()) {
+        if (engine::GameObject* look = links::PlayerDino()) add(p->transform(), look->transform());
+        for (IADino* d : near)
+            if (engine::Animator* a = d->animator()) add(d->transform(), a->transform());
+    }
     _spacing.Step(bodies, dt);
+}
+
+// The rings go where the models stand after their nudge: under the bodies one sees.
+void Feel::LayRings(const std::vector<IADino*>& near) {
+    std::vector<TeamRings::Fighter> fighters;
+    // The computer's rings first: the user's side lies on top where they meet.
+    for (IADino* d : near) {
+        engine::Animator* a = d->animator();
+        if (!a || d->CurrentHp() <= 0 || !a->gameObject()->activeInHierarchy()) continue;
+        const bool ally = dynamic_cast<AllyDino*>(d) != nullptr;
+        if (!ally && !showEnemyRings) continue;
+        fighters.push_back(
+            {d->transform(), a->transform(), ally ? TeamRings::Kind::Ally : TeamRings::Kind::Enemy});
+    }
+    std::stable_partition(fighters.begin(), fighters.end(),
+                          [](const TeamRings::Fighter& f) { return f.kind == TeamRings::Kind::Enemy; });
+    Player* p = MVBehaviour::PLAYER.get();
+    if (p && p->isActiveAndEnabled() && p->CurrentHp() > 0)
+        if (engine::Animator* a = p->_animator.get())
+            fighters.push_back({p->transform(), a->transform(), TeamRings::Kind::User});
+    engine::GroundMarks::Set(*gameObject()->world(), _rings.Marks(fighters));
 }
 
 void Feel::StepFinale(float dt) {

@@ -6,10 +6,12 @@
 // real time and touches no game state, so the game clock, distances, timings and damage stay
 // as they are (a hit-stop freezes the pictures of animations and effects, never the game).
 // The stored setting SHAKE (1 by default) turns the shake off. Fighters' models are also kept
-// from showing inside each other (BodySpacing).
+// from showing inside each other (BodySpacing), and each side has its ring on the ground
+// under its fighters (TeamRings).
 //
 // Cues: "hit", "heavy hit", "death", "boss death". A boss's fall (BossFell) adds to its cue a
-// white flash of the screen and the reward flying from the boss to the user's dinosaur.
+// white flash of the screen and the reward (the part the win screen shows next) flying from
+// the boss to the user's dinosaur.
 #include <string_view>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "game/feel/BodySpacing.h"
+#include "game/feel/TeamRings.h"
 #include "game/frame/MVBehaviour.h"
 
 namespace engine {
@@ -26,6 +29,8 @@ class RectTransform;
 } // namespace engine
 
 namespace Morvane {
+
+class IADino;
 
 // Whose body took a blow: the user's side (the dinosaur and its allies) or the computer's.
 enum class FeelSide { Own, Enemy };
@@ -90,9 +95,14 @@ public:
     float flashAlpha() const;
     bool rewardShown() const;
     engine::Vec2 rewardAt() const;
+    // The picture the reward flies with: the part the win screen shows next (rewardIcon when
+    // there is none).
+    engine::AssetPath rewardPicture() const;
 
-    // The reward's picture.
+    // The reward's picture when the win brings no part nearer.
     engine::AssetPath rewardIcon{"UI/BossProgressFill"};
+    // The computer's dinosaurs get a ring of their own colour too (the user's side always has one).
+    bool showEnemyRings = false;
 
 private:
     struct Number {
@@ -111,9 +121,12 @@ private:
     void StepShake(float dt);
     void StepTime(float dt);
     void MakeFinale();
+    engine::AssetPath RewardPicture() const;
     void StepFinale(float dt);
     void PlaceReward(float age);
-    void StepSpacing(float dt);
+    std::vector<IADino*> NearFighters() const;
+    void StepSpacing(const std::vector<IADino*>& near, float dt);
+    void LayRings(const std::vector<IADino*>& near);
 
     std::vector<Number> _numbers;
     size_t _newest = 0;
@@ -130,6 +143,7 @@ private:
     };
     Finale _finale;
     BodySpacing _spacing;
+    TeamRings _rings;
 };
 
 } // namespace Morvane

@@ -10,6 +10,7 @@
 #include "game/services/GameServices.h"
 #include "game/services/MvTranslatedText.h"
 #include "game/widgets/ButtonCooldown.h"
+#include "game/widgets/VisualMotion.h"
 
 namespace Morvane {
 
@@ -73,6 +74,9 @@ void MenuHome::DisplayCustom(bool value) {
 void MenuHome::EnablePlay(bool value, const std::string& reasonKey) {
     if (!bPlay) return;
     bPlay->interactable = value;
+    // Only a Play that can be pressed beats for attention; a locked one stands still.
+    if (auto* beat = bPlay->gameObject()->GetComponent<BounceScale>(); beat && beat->enabled() != value)
+        beat->SetEnabled(value);
     if (auto* label = bPlay->gameObject()->GetComponentInChildren<engine::Text>(true))
         MvTranslatedText::Show(label, value || reasonKey.empty() ? "PLAY" : reasonKey);
 }

@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "engine/core/Screen.h"
+#include "engine/store/Prefs.h"
+#include "game/feel/Feel.h"
 #include "game/frame/MVManager.h"
 #include "game/services/MvReporting.h"
 
@@ -21,6 +23,14 @@ void MVDataManager::Awake() {
 void MVDataManager::SetHighQuality(bool enable) {
     SetInt(HIGH_QUALITY, enable ? 1 : 0);
     engine::Screen::SetHighQuality(enable);
+}
+
+bool MVDataManager::GetShake() const {
+    return engine::Prefs::GetInt(Feel::SHAKE_KEY, 1) == 1;
+}
+
+void MVDataManager::SetShake(bool enable) {
+    engine::Prefs::SetInt(Feel::SHAKE_KEY, enable ? 1 : 0);
 }
 
 int MVDataManager::GetTimestamp() {

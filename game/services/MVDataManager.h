@@ -54,6 +54,11 @@ public:
     bool GetHighQuality() const { return GetInt(HIGH_QUALITY, 0) == 1; }
     void SetHighQuality(bool enable);
     void ToggleHighQuality() { SetHighQuality(!GetHighQuality()); }
+    // The camera's shake on hits (on by default). Stored under the feedback layer's own key,
+    // unversioned, where the layer reads it every blow.
+    bool GetShake() const;
+    void SetShake(bool enable);
+    void ToggleShake() { SetShake(!GetShake()); }
 
     int GetPlayerLaunchCount() const { return GetInt(PLAYER_LAUNCH_COUNT, 0); }
     void SetPlayerLaunchCount(int amount) { SetInt(PLAYER_LAUNCH_COUNT, amount); }

@@ -35,6 +35,7 @@ void SettingManager::Describe(engine::FieldVisitor& v) {
     v.Field("bSoundEffect", bSoundEffect);
     v.Field("bSoundMusic", bSoundMusic);
     v.Field("bVibration", bVibration);
+    v.Field("bShake", bShake);
     v.Field("bHighQuality", bHighQuality);
     v.Field("panelBts", panelBts);
     v.Field("bLang", bLang);
@@ -150,7 +151,7 @@ void SettingManager::Start() {
     }
     if (panelBts) {
         bool any = IsShown(bSoundEffect.get()) || IsShown(bSoundMusic.get()) || IsShown(bVibration.get()) ||
-                   IsShown(bLang.get());
+                   IsShown(bShake.get()) || IsShown(bLang.get());
         panelBts->SetActive(any);
     }
     auto close = [this] {
@@ -183,6 +184,12 @@ void SettingManager::Start() {
                 vib->LightImpact(0.03f, "");
             RefreshButtons();
         });
+    if (bShake)
+        bShake->onClick.AddListener(this, [this] {
+            if (MVDataManager* data = mvManager() ? mvManager()->GetDataManager() : nullptr)
+                data->ToggleShake();
+            RefreshButtons();
+        });
     if (bHighQuality)
         bHighQuality->onClick.AddListener(this, [this] {
             if (MVDataManager* data = mvManager() ? mvManager()->GetDataManager() : nullptr)
@@ -206,6 +213,7 @@ void SettingManager::RefreshButtons() {
     if (config.SoundEffect()) Paint(bSoundEffect.get(), data->GetSoundEffect());
     if (config.SoundMusic()) Paint(bSoundMusic.get(), data->GetSoundMusic());
     if (config.Vibration()) Paint(bVibration.get(), data->GetVibration());
+    Paint(bShake.get(), data->GetShake());
     Paint(bHighQuality.get(), data->GetHighQuality());
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // SettingManager: the frame's settings panel, opened from the home screen: sound effects,
-// music and vibration switches, the language, "high quality" (where the platform caps the
+// music, vibration and screen shake switches, the language, "high quality" (where the platform caps the
 // screen's pixel density), the privacy (consent) dialog and the version
 // label, whose double press opens the ads mediation's debugging screen.
 #include "engine/core/Math.h"
@@ -31,6 +31,7 @@ public:
     engine::Ref<engine::Button> bSoundEffect;
     engine::Ref<engine::Button> bSoundMusic;
     engine::Ref<engine::Button> bVibration;
+    engine::Ref<engine::Button> bShake;
     engine::Ref<engine::Button> bHighQuality;
     engine::Ref<engine::GameObject> panelBts;
     engine::Ref<engine::Button> bLang;

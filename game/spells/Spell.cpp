@@ -20,6 +20,7 @@ void Spell::Describe(engine::FieldVisitor& v) {
     v.Field("_enemyDinoName", _enemyDinoName);
     v.Field("currentDamage", currentDamage);
     v.Field("landingEffect", landingEffect);
+    v.Field("facesTarget", facesTarget);
 }
 
 void Spell::Awake() {
@@ -33,15 +34,17 @@ constexpr float LANDING_HEIGHT = 1.5f;
 } // namespace
 
 void Spell::Landed(engine::GameObject* target) {
-    if (!target || !landingEffect || !Feel::enabled()) return;
+    if (!target || !Feel::enabled()) return;
     engine::Transform* body = target->transform();
     const engine::Vec3 at = body->position() + engine::Vec3(0, LANDING_HEIGHT * body->lossyScale().y, 0);
-    landingEffect->transform()->SetPosition(at);
-    if (auto* ps = landingEffect->GetComponent<engine::ParticleSystem>(); ps && !ps->looping) {
-        ps->Stop();
-        ps->Play();
+    if (landingEffect) {
+        landingEffect->transform()->SetPosition(at);
+        if (auto* ps = landingEffect->GetComponent<engine::ParticleSystem>(); ps && !ps->looping) {
+            ps->Stop();
+            ps->Play();
+        }
     }
-    if (!_caster || isEnemySpell) return;
+    if (!facesTarget || !_caster || isEnemySpell) return;
     if (auto* player = _caster->gameObject()->GetComponent<Player>()) player->FaceForAMoment(at);
 }
 

@@ -36,12 +36,15 @@ public:
     // The effect shown where a hit of this spell lands (a bite's snap at the bitten body); set
     // in the template, or none for spells whose effect is their whole area.
     engine::Ref<engine::GameObject> landingEffect;
+    // A bite or a butt: the user's dinosaur turns its model to face what this spell strikes.
+    // Not for spells that strike all round at once (a slam, a cloud).
+    bool facesTarget = false;
 
     void Awake() override;
     // Schedules the start sounds. Spells with a start step of their own do not call it.
     void Start() override;
-    // A hit of this spell landed on `target`: its landing effect goes off there, and the user's
-    // dinosaur turns its model to what it struck. Presentation only.
+    // A hit of this spell landed on `target`: its landing effect goes off there, and with
+    // facesTarget the user's dinosaur turns its model to what it struck. Presentation only.
     void Landed(engine::GameObject* target);
     engine::Transform* caster() const { return _caster.get(); }
 

@@ -36,7 +36,8 @@ void Spell3::OnDestroy() {
 
 void Spell3::OnTriggerEnter(engine::Collider& other) {
     if (isEnemySpell) return; // never against the caster's own side
-    HitEnemySide(other.gameObject(), currentDamage);
+    engine::Ref<engine::GameObject> target(other.gameObject());
+    if (HitEnemySide(target.get(), currentDamage)) Landed(target.get());
 }
 
 } // namespace Morvane

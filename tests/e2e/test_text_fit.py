@@ -18,6 +18,13 @@ CONTENT = os.environ.get("DINO_CONTENT", "")
 SIZES = ((390, 844), (360, 640))
 # No text may be allowed to shrink below this (canvas units, the reference screen 1248 wide).
 READABLE = 24
+# Texts the walk must meet in every language (each was then checked): the bonus cards' names and
+# what they do, the lock banner's reason, the stats' captions, every settings row's label, and the
+# lose screen's level, kills, kept progress, tip and every-part line.
+MET = ("BonusButton/Name", "BonusButton/Info", "LockHead/Caption", "LockTail/Caption", "Life/Caption",
+       "SoundEffect/Label", "Vibration/Label", "Shake/Label", "Shake/State", "Lang/Label", "Lang/Caption",
+       "DataPrivacy/Label", "Window/Version", "MenuLose/Level", "MenuLose/Card/KillsLabel", "Card/Progress/Kept",
+       "MenuLose/Card/Tip", "Card/AllUnlocked", "TipBadge/Label")
 
 
 def languages():
@@ -56,8 +63,11 @@ class TextFit(unittest.TestCase):
         self.addCleanup(g.quit)
         return g
 
-    def check(self, g, where, problems):
-        problems += text_problems(g.objects(component="Text"), where)
+    def check(self, g, where, problems, seen=None):
+        texts = g.objects(component="Text")
+        problems += text_problems(texts, where)
+        if seen is not None:
+            seen.update(o["path"] for o in texts if o["active"] and o.get("text") and o["text"]["text"])
 
     def shown(self, g, name):
         return any(o["active"] for o in g.objects(name=name))
@@ -65,16 +75,18 @@ class TextFit(unittest.TestCase):
     def walk(self, lang, size):
         g = self.game(lang, size)
         where = "%s %dx%d " % (lang, size[0], size[1])
-        problems = []
+        problems, seen = [], set()
 
         def look(screen):
-            self.check(g, where + screen, problems)
+            self.check(g, where + screen, problems, seen)
             if screen == "lose":
-                self.lose_forms(g, where, problems)
+                self.lose_forms(g, where, problems, seen)
         walk(g, look)
+        problems += ["%s: no shown text ends with %s" % (where, tail)
+                     for tail in MET if not any(path.endswith(tail) for path in seen)]
         return problems
 
-    def lose_forms(self, g, where, problems):
+    def lose_forms(self, g, where, problems, seen):
         """The lose screen shows one tip of several, and in place of the next part's bar a line
         for a player who has every part: each of them is laid out and checked here."""
         summary = g.objects(component="LoseSummary")[0]
@@ -83,13 +95,13 @@ class TextFit(unittest.TestCase):
         for tip in call("GetSummary")["tips"]:
             self.assertTrue(call("ShowTip", [tip]))
             g.step(1)
-            self.check(g, where + "lose tip " + tip, problems)
+            self.check(g, where + "lose tip " + tip, problems, seen)
         card = {o["path"].split("/")[-1]: o for o in g.objects(name="Progress") + g.objects(name="AllUnlocked")
                 if "/MenuLose/" in o["path"]}
         g.send(cmd="active", id=card["Progress"]["id"], value=False)
         g.send(cmd="active", id=card["AllUnlocked"]["id"], value=True)
         g.step(1)
-        self.check(g, where + "lose with every part", problems)
+        self.check(g, where + "lose with every part", problems, seen)
 
     def win_at(self, lang, size, level):
         """The win screen's other forms: a part half unlocked (level 2: unlock now, next) and a

@@ -17,6 +17,11 @@ BINARY = os.environ.get("DINO_BINARY", "")
 # The smallest finger target of the phone guides, in points (here one point is one pixel).
 FINGER = 44
 NOTCH = (47, 0, 34, 0)  # top, right, bottom, left
+# Controls the walk must meet (so that each of them was measured): the bonus offer's, home's and
+# the assembly's, every settings row, and those of play, pause and lose.
+MET = ("bActivate", "bNoThanks", "bPlay", "bSetting", "bPrevHead", "bNextTail", "bUnlock",
+       "SoundEffect", "SoundMusic", "Vibration", "Shake", "Lang", "DataPrivacy", "Version", "Close",
+       "bBack", "bResume", "bQuit", "bRetry")
 
 
 def controls(g):
@@ -66,9 +71,7 @@ class Touch(unittest.TestCase):
                     seen.update(o["name"] for o in found)
                     problems.extend(small(found, where))
                 walk(g, look)
-                # The walk met the controls it should have.
-                for name in ("bPlay", "bSetting", "bNextHead", "Close", "bBack", "bResume", "bQuit", "bRetry"):
-                    self.assertIn(name, seen)
+                self.assertEqual(sorted(set(MET) - seen), [], "controls the walk did not meet")
                 self.assertEqual(problems, [], "\n" + "\n".join(problems))
 
     def test_controls_and_counter_stay_clear_of_the_notch_and_home_bar(self):
@@ -83,12 +86,14 @@ class Touch(unittest.TestCase):
             corner.append(g.objects(name="bSetting")[0]["rect"])
         self.assertAlmostEqual(corner[0][1] - corner[1][1], NOTCH[0], delta=1)
         g = self.game(size, notch)
-        problems = []
+        problems, seen = [], set()
 
         def look(where):
             found = controls(g) + [o for o in g.objects(name="KillCounter") if o["active"]]
+            seen.update(o["name"] for o in found)
             problems.extend(outside(found, size, NOTCH, where))
         walk(g, look)
+        self.assertEqual(sorted(set(MET) - seen), [], "controls the walk did not meet")
         self.assertEqual(problems, [], "\n" + "\n".join(problems))
 
     def test_back_in_play_pauses_until_resumed_and_quit_goes_home(self):

@@ -128,14 +128,14 @@ int GlyphFor(const std::string& path) {
         int cp;
     };
     static const Rule rules[] = {
-        {"Boss", 0x2620},    {"Lock", 0x2716},   {"Settings", 0x2699}, {"Back", 0x25C0},
-        {"Play", 0x25B6},    {"Next", 0x25B6},   {"Retry", 0x21BB},    {"Video", 0x25B6},
-        {"Ad", 0x25B6},      {"Heal", 0x2665},   {"Heart", 0x2665},    {"Star", 0x2605},
-        {"Fire", 0x2668},    {"Giant", 0x2191},  {"Bab", 0x2740},      {"Explo", 0x2739},
-        {"Music", 0x266B},   {"Sound", 0x266A},  {"Vibr", 0x2248},     {"Language", 0x2691},
-        {"Privacy", 0x2637}, {"Check", 0x2714},  {"Fill", 0x25CF},     {"Default", 0x25CB},
-        {"Pack", 0x2756},    {"Meteor", 0x2604}, {"Thunder", 0x26A1},  {"Tornado", 0x2742},
-        {"Shield", 0x26E8},
+        {"Boss", 0x2620},    {"Lock", 0x2716},    {"Settings", 0x2699}, {"Back", 0x25C0},
+        {"Play", 0x25B6},    {"Next", 0x25B6},    {"Retry", 0x21BB},    {"Video", 0x25B6},
+        {"Ad", 0x25B6},      {"Heal", 0x2665},    {"Heart", 0x2665},    {"Star", 0x2605},
+        {"Fire", 0x2668},    {"Giant", 0x2191},   {"Bab", 0x2740},      {"Explo", 0x2739},
+        {"Music", 0x266B},   {"Sound", 0x266A},   {"Vibr", 0x2248},     {"Language", 0x2691},
+        {"Privacy", 0x2637}, {"Check", 0x2714},   {"Fill", 0x25CF},     {"Default", 0x25CB},
+        {"Pack", 0x2756},    {"Meteor", 0x2604},  {"Thunder", 0x26A1},  {"Tornado", 0x2742},
+        {"Shield", 0x26E8},  {"Quality", 0x2726},
     };
     std::string last = path.substr(path.rfind('/') + 1);
     for (const Rule& r : rules)
@@ -406,16 +406,108 @@ bool Inward(float x, float y) {
     return InPolygon(ax, ay, {{8, 8}, {34, 14}, {14, 34}}) || (ToSegment(ax, ay, 20, 20, 36, 36) < 4);
 }
 
+// ---- the settings rows' symbols ----
+
+// A loudspeaker sending two waves to the right.
+bool Speaker(float x, float y) {
+    bool box = x >= -36 && x <= -22 && std::fabs(y) <= 10;
+    bool cone = x >= -23 && x <= -4 && std::fabs(y) <= 10 + (x + 23) * 1.1f;
+    float r = std::sqrt((x + 8) * (x + 8) + y * y);
+    bool arcs = x > 2 && std::fabs(y) < (x + 8) * 1.1f && (std::fabs(r - 20) < 4 || std::fabs(r - 34) < 4);
+    return box || cone || arcs;
+}
+
+float ToRoundedBox(float x, float y, float halfW, float halfH, float r) {
+    float qx = std::fabs(x) - (halfW - r), qy = std::fabs(y) - (halfH - r);
+    float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - r;
+}
+
+// A phone buzzing: its outline and two short zigzags on each side.
+bool BuzzingPhone(float x, float y) {
+    float d = ToRoundedBox(x, y, 14, 26, 5);
+    bool phone = d <= 0 && d > -5.5f;
+    bool screen = std::fabs(x) < 8 && y > -17 && y < 14;
+    float ax = std::fabs(x);
+    float zig = 25 + 4 * std::fabs(std::fmod(y + 100, 12.f) - 6) / 6 * 2 - 4;
+    bool buzz = std::fabs(y) < 16 && (std::fabs(ax - zig) < 2.6f || std::fabs(ax - zig - 10) < 2.6f);
+    return (phone && !screen) || buzz;
+}
+
+// A screen's frame thrown sideways: the frame, a faint copy of its edge behind, and motion marks.
+bool ShakenFrame(float x, float y) {
+    float d = ToRoundedBox(x - 3, y, 22, 17, 4);
+    bool frame = d <= 0 && d > -6;
+    float ghost = ToRoundedBox(x + 5, y, 22, 17, 4);
+    bool copy = ghost <= 0 && ghost > -3.5f && x < -20;
+    bool marks = (x > 28 && x < 40 && (std::fabs(y - 10) < 2.6f || std::fabs(y + 10) < 2.6f)) ||
+                 (x > 31 && x < 42 && std::fabs(y) < 2.6f);
+    return frame || copy || marks;
+}
+
+// A globe: its rim, the equator, two parallels and a meridian's lens.
+bool Globe(float x, float y) {
+    constexpr float R = 32, W = 3.2f;
+    float r = std::sqrt(x * x + y * y);
+    if (r > R) return false;
+    if (r > R - 2 * W) return true;
+    float lens = std::sqrt((x / 0.45f) * (x / 0.45f) + y * y);
+    bool meridian = std::fabs(lens - R) < W * 1.6f || std::fabs(x) < W;
+    bool parallels = std::fabs(y) < W || std::fabs(std::fabs(y) - 16) < W;
+    return meridian || parallels;
+}
+
+// A padlock: a shackle over a body with a keyhole.
+bool Padlock(float x, float y) {
+    float arc = std::sqrt(x * x + (y + 4) * (y + 4));
+    bool shackle = y < -4 && std::fabs(arc - 18) < 5.5f;
+    bool legs = y >= -4 && y < 4 && std::fabs(std::fabs(x) - 18) < 5.5f;
+    bool body = ToRoundedBox(x, y - 18, 28, 20, 6) <= 0;
+    bool keyhole = InCircle(x, y, 0, 13, 5.5f) || (std::fabs(x) < 2.6f && y > 13 && y < 26);
+    return shackle || legs || (body && !keyhole);
+}
+
+// The home screen's soft frame: clear in the middle, a deep blue creeping in from the edges.
+void DrawVignette(Image& img) {
+    for (int y = 0; y < SIZE; ++y)
+        for (int x = 0; x < SIZE; ++x) {
+            float dx = (x + 0.5f) / SIZE * 2 - 1, dy = (y + 0.5f) / SIZE * 2 - 1;
+            float r = std::sqrt(dx * dx * 0.9f + dy * dy * 0.75f);
+            float t = std::clamp((r - 0.45f) / 0.6f, 0.f, 1.f);
+            img.Blend(x, y, {0.03f, 0.07f, 0.16f}, t * t * (3 - 2 * t) * 0.75f);
+        }
+}
+
+// A sun-burst behind an offer's icon: a warm glow with soft rays, on a clear ground.
+void DrawRays(Image& img) {
+    constexpr float PI = 3.14159265f, RAYS = 12;
+    for (int y = 0; y < SIZE; ++y)
+        for (int x = 0; x < SIZE; ++x) {
+            float dx = x + 0.5f - SIZE / 2.f, dy = y + 0.5f - SIZE / 2.f;
+            float r = std::sqrt(dx * dx + dy * dy) / (SIZE / 2.f);
+            if (r >= 1) continue;
+            float fall = (1 - r) * (1 - r);
+            float a = std::atan2(dy, dx) * RAYS / (2 * PI);
+            float ray = std::pow(std::fabs(std::cos(a * PI)), 6.f);
+            float glow = std::clamp(1 - r / 0.55f, 0.f, 1.f);
+            float alpha = std::clamp(ray * fall * 0.8f + glow * glow * 0.9f, 0.f, 1.f);
+            img.Blend(x, y, {1.f, 0.93f, 0.62f}, alpha);
+        }
+}
+
 // The drawn glyph of an icon, or none when its glyph comes from the font: symbols the font
 // lacks or draws too thin beside the others.
 Shape DrawnGlyphFor(const std::string& path) {
     std::string last = path.substr(path.rfind('/') + 1);
     if (last == "Settings") return Gear;
     if (last == "Back") return BackArrow;
-    // The symbols standing in for font glyphs are drawn at the glyphs' size.
-    auto glyphSized = [](Shape s) -> Shape {
-        return [s](float x, float y) { return s(x / 0.7f, y / 0.7f); };
+    auto scaled = [](Shape s, float k) -> Shape {
+        return [s, k](float x, float y) { return s(x / k, y / k); };
     };
+    // The symbols standing in for font glyphs are drawn at the glyphs' size.
+    auto glyphSized = [scaled](Shape s) { return scaled(s, 0.7f); };
+    // The settings rows' symbols fill more of their small badges.
+    auto rowSized = [scaled](Shape s) { return scaled(s, 0.85f); };
     if (last == "Bear") return glyphSized(Paw);
     if (last == "Babies") return glyphSized(Babies);
     if (last == "Spell1") return glyphSized(GroundCrack);
@@ -431,6 +523,11 @@ Shape DrawnGlyphFor(const std::string& path) {
     if (last == "Spell14") return glyphSized(Jaws);
     if (last == "Spell17") return glyphSized(Funnel);
     if (last == "Hotdog") return glyphSized(HotDog);
+    if (last == "SettingSound") return rowSized(Speaker);
+    if (last == "SettingVibration") return rowSized(BuzzingPhone);
+    if (last == "SettingShake") return rowSized(ShakenFrame);
+    if (last == "SettingLanguage") return rowSized(Globe);
+    if (last == "Padlock") return rowSized(Padlock);
     switch (GlyphFor(path)) {
     case 0x26A1:
         return glyphSized(Bolt);
@@ -461,8 +558,12 @@ void Generate(const std::string& path, const fs::path& out, const stbtt_fontinfo
         if (path.find("/Tail") != std::string::npos) hue = 200 + float(h % 30);
     }
     // Colours that go with the effect: earth for the slam, fire, poison, the leech's blood.
-    static const std::pair<const char*, float> hues[] = {
-        {"/Spell1", 28}, {"/Spell8", 14}, {"/Spell15", 100}, {"/Spell19", 345}, {"/Fire", 18}};
+    static const std::pair<const char*, float> hues[] = {{"/Spell1", 28},         {"/Spell8", 14},
+                                                         {"/Spell15", 100},       {"/Spell19", 345},
+                                                         {"/Fire", 18},           {"/SettingSound", 28},
+                                                         {"/SettingMusic", 285},  {"/SettingVibration", 165},
+                                                         {"/SettingShake", 355},  {"/SettingLanguage", 205},
+                                                         {"/SettingQuality", 45}, {"/Padlock", 40}};
     for (const auto& [suffix, effectHue] : hues)
         if (path.size() >= std::strlen(suffix) &&
             path.compare(path.size() - std::strlen(suffix), std::string::npos, suffix) == 0)
@@ -471,6 +572,16 @@ void Generate(const std::string& path, const fs::path& out, const stbtt_fontinfo
     int shape = (path.find("/UI/") != std::string::npos || path.find("Spell") != std::string::npos) ? 1 : 0;
     Image img;
     std::string last = path.substr(path.rfind('/') + 1);
+    if (last == "Vignette") {
+        DrawVignette(img);
+        Save(img, out);
+        return;
+    }
+    if (last == "Rays") {
+        DrawRays(img);
+        Save(img, out);
+        return;
+    }
     if (last == "StarFull" || last == "StarEmpty") {
         DrawStarIcon(img, last == "StarFull");
         Save(img, out);
@@ -480,7 +591,7 @@ void Generate(const std::string& path, const fs::path& out, const stbtt_fontinfo
     if (Shape drawn = DrawnGlyphFor(path))
         DrawShape(img, drawn);
     else if (font)
-        DrawGlyph(img, *font, GlyphFor(path), part ? 64.f : 42.f);
+        DrawGlyph(img, *font, GlyphFor(path), part || last.rfind("Setting", 0) == 0 ? 60.f : 42.f);
     Save(img, out);
 }
 
@@ -526,7 +637,8 @@ int main(int argc, char** argv) {
     int count = 0;
     for (const std::string& name : ReferencedIcons(argv[1])) {
         if (DrawnFromModels(name)) continue;
-        bool star = name.find("/UI/Star") != std::string::npos;
+        bool star = name.find("/UI/Star") != std::string::npos || name == "Icons/UI/Rays" ||
+                    name == "Icons/UI/Vignette";
         if (!star && !DrawnGlyphFor(name) && GlyphFor(name) < 0x80) {
             // A letter badge among symbol badges: the icon needs a symbol rule here.
             std::fprintf(stderr, "icongen: %s has no symbol (it would show the letter '%c')\n", name.c_str(),

@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/render/Effects.h"
+#include "engine/render/GroundMarks.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderComponents.h"
 
@@ -142,6 +143,39 @@ TEST_F(EffectsTest, ParticlesAndTrailsDrawAsOneBatchEach) {
     EXPECT_EQ(v.blended[0].instances.size(), size_t(a->particleCount() + b->particleCount()));
     EXPECT_EQ(v.blended[1].instances.size(), 9u);
     EXPECT_EQ(r.stats().meshDrawCalls, 2);
+}
+
+// The marks on the ground lie under the effects (right after the blob shadows), a burst's
+// core that must read through everything comes last, in a batch of its own; a mark not
+// laid again for a frame is gone, and one out of view is not drawn.
+TEST_F(EffectsTest, GroundMarksComeFirstAndOnTopParticlesLastInTheBlendedPass) {
+    GameObject* camGo = world.CreateGameObject("Cam");
+    camGo->AddComponent<Camera>();
+    camGo->transform()->SetPosition({0, 10, -20});
+    camGo->transform()->LookAt({0, 0, 0});
+    ParticleSystem* dust = System(true);
+    ParticleSystem* core = System(true);
+    core->onTop = true;
+    dust->Emit(6);
+    core->Emit(4);
+    NullRenderer r;
+    world.Frame(0.02f);
+    GroundMarks::Set(world,
+                     {{{0, 0, 0}, 1.5f, Color(0.3f, 0.8f, 1, 1)}, {{0, 0, -400}, 1.5f, Color::White()}});
+    r.Render(world, nullptr);
+    const SceneView& v = r.lastViews().back();
+    ASSERT_EQ(v.blended.size(), 3u);
+    EXPECT_EQ(v.blended[0].instances.size(), 1u) << "the mark in view, not the one behind the camera";
+    EXPECT_NEAR(v.blended[0].instances[0].color.b, 1, 1e-6f);
+    EXPECT_FALSE(v.blended[1].key.onTop);
+    EXPECT_EQ(v.blended[1].instances.size(), size_t(dust->particleCount()));
+    EXPECT_TRUE(v.blended[2].key.onTop) << "the core goes last, on top of everything";
+    EXPECT_EQ(v.blended[2].instances.size(), size_t(core->particleCount()));
+    world.Frame(0.02f);
+    world.Frame(0.02f);
+    r.Render(world, nullptr);
+    EXPECT_EQ(r.lastViews().back().blended.size(), 2u) << "marks not laid again are gone";
+    GroundMarks::Clear(world);
 }
 
 TEST_F(EffectsTest, TrailPointsExpireAndSkipTinyMoves) {

@@ -138,6 +138,31 @@ TEST_F(FillTest, FillUvsFollowTheVisiblePart) {
     EXPECT_NEAR(maxU, 0.5f, 1e-4); // the left half of the texture, not a squeezed whole
 }
 
+TEST_F(FillTest, RoundedBarsKeepTheirEndsAsTheyEmpty) {
+    // A rounded bar 40 % full is a shorter rounded bar: its right end is the shape's corner
+    // (u = 1), not the middle of a shape stretched over the whole bar.
+    RectTransform* rt = MakeRect("Bar", nullptr, {0, 0}, {0, 0}, {0, 0}, {200, 20});
+    auto* img = rt->gameObject()->AddComponent<Image>();
+    img->shape = UiShape::RoundedRect;
+    img->cornerRadius = 10;
+    img->type = ImageType::Filled;
+    img->fillMethod = FillMethod::Horizontal;
+    img->fillAmount = 0.4f;
+    Step();
+    Vec2 lo(1e9f), hi(-1e9f);
+    float uAtRight = 0;
+    for (auto& v : ui.drawList().vertices) {
+        lo = glm::min(lo, v.pos);
+        hi = glm::max(hi, v.pos);
+    }
+    for (auto& v : ui.drawList().vertices)
+        if (std::abs(v.pos.x - hi.x) < 1e-3f) uAtRight = std::max(uAtRight, v.uv.x);
+    EXPECT_NEAR(hi.x - lo.x, 80, 1e-3);
+    EXPECT_NEAR(hi.y - lo.y, 20, 1e-3);
+    EXPECT_NEAR(uAtRight, 1, 1e-4);
+    EXPECT_NEAR(DrawnArea(ui.drawList()), 80 * 20, 1);
+}
+
 TEST_F(FillTest, ShapesAndMissingSpritesGetTextures) {
     RectTransform* a = MakeRect("Round", {300, 100});
     auto* round = a->gameObject()->AddComponent<Image>();

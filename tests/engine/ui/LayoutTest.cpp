@@ -172,6 +172,9 @@ TEST_F(LayoutTest, HorizontalLayoutGroupRowsChildrenAndFitsItsWidth) {
     auto* group = row->gameObject()->AddComponent<HorizontalLayoutGroup>();
     group->spacing = 10;
     group->paddingStart = 5;
+    // A frame stretched over the row, first among its children, is left out of the row.
+    RectTransform* frame = MakeRect("Frame", row->transform(), {0, 0}, {1, 1}, {0.5f, 0.5f}, {-20, -20});
+    frame->ignoreLayout = true;
     RectTransform* kids[3];
     for (int i = 0; i < 3; ++i)
         kids[i] = MakeRect("Kid", {100.f + 50 * i, 80}, {}, row->transform());
@@ -180,6 +183,7 @@ TEST_F(LayoutTest, HorizontalLayoutGroupRowsChildrenAndFitsItsWidth) {
     EXPECT_NEAR(row->sizeDelta.x, 5 + 100 + 10 + 200, 1e-3);
     ExpectRect(kids[0]->ScreenRect(), 5, 1344 - 40, 100, 80);
     ExpectRect(kids[2]->ScreenRect(), 5 + 100 + 10, 1344 - 40, 200, 80);
+    ExpectRect(frame->ScreenRect(), 10, 1344 - 40, 315 - 20, 80);
 }
 
 } // namespace

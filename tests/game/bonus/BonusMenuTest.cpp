@@ -65,6 +65,10 @@ TEST_F(BonusMenuTest, OffersUpToTwoDistinctAllowedInactiveBonuses) {
             auto* name = b->tName->gameObject()->GetComponent<MvTranslatedText>();
             ASSERT_NE(name, nullptr);
             EXPECT_EQ(name->key, "BONUS_" + b->data()->key); // the bonus's name, translated
+            ASSERT_NE(b->tInfo, nullptr) << "what the bonus does";
+            auto* info = b->tInfo->gameObject()->GetComponent<MvTranslatedText>();
+            ASSERT_NE(info, nullptr);
+            EXPECT_EQ(info->key, "BONUS_INFO_" + b->data()->key);
             EXPECT_EQ(b->iIcon->sprite, b->data()->sprite);
             EXPECT_TRUE(b->bActivate->interactable);
         }

@@ -5,6 +5,7 @@
 #include "CombatFixture.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Effects.h"
 #include "game/combat/Boss.h"
 #include "game/combat/EnemyHuman.h"
@@ -191,18 +192,24 @@ TEST_F(SpellTest, ABitesSnapLandsOnTheBittenBody) {
     Morvane::Feel::SetEnabled(true);
 }
 
-// The user's dinosaur turns its model to what it bit, then back; a bite riding on the model
-// leaves the model's turn alone (the bite's volume would swing with it). With the feedback
-// layer off the model never turns. The dinosaur's own facing never does.
+// The user's dinosaur turns its model to what it bit or butted, then back, with the feedback
+// layer on; off, the model never turns. The dinosaur's own facing never does. A bite riding on
+// the model (the duckbill's, the feathers) turns too, while its volume stays exactly where it
+// is without the layer: the same place, the same hits.
 TEST_F(SpellTest, TheModelTurnsToWhatItBitesAndBackWhileTheDinosaurKeepsItsFacing) {
     struct Case {
         const char* spell;
         float after; // seconds: past the bite's first hit
-        bool turns;
+        bool rides;  // the spell rides on the model
     };
-    const Case cases[] = {
-        {"Spells/Spell2", 0.45f, true}, {"Spells/Spell14", 0.3f, true}, {"Spells/Spell9", 0.3f, false}};
+    const Case cases[] = {{"Spells/Spell2", 0.45f, false},
+                          {"Spells/Spell14", 0.3f, false},
+                          {"Spells/Spell9", 0.3f, true},
+                          {"Spells/Spell11", 0.3f, true},
+                          {"Spells/Spell3", 0.3f, false}};
     for (const Case& c : cases) {
+        engine::Vec3 volumeAt[2][2]; // with and without the layer: at the check, and later
+        float hpLeft[2] = {0, 0};
         for (bool feel : {true, false}) {
             Morvane::Feel::SetEnabled(feel);
             Morvane::Game* game = MakePlayingGame();
@@ -214,19 +221,28 @@ TEST_F(SpellTest, TheModelTurnsToWhatItBitesAndBackWhileTheDinosaurKeepsItsFacin
             p->_animator = body->AddComponent<engine::Animator>();
             game->playerDino = look;
             auto* raptor = Bystander<EnemyDino>("Dinos/EnemyRaptor", {1.2f, 0, 2.5f});
-            engine::GameObject* spellObject = p->UseSpell(engine::AssetPath{c.spell});
-            ASSERT_NE(spellObject, nullptr) << c.spell;
+            engine::Ref<engine::GameObject> spellObject(p->UseSpell(engine::AssetPath{c.spell}));
+            ASSERT_TRUE(spellObject) << c.spell;
+            EXPECT_EQ(spellObject->transform()->parent() == body->transform(), c.rides) << c.spell;
+            engine::Collider* volume = spellObject->GetComponent<engine::Collider>();
+            ASSERT_NE(volume, nullptr) << c.spell;
             Step(c.after);
             ASSERT_LT(raptor->CurrentHp(), raptor->MaxHp()) << c.spell << ": the bite hit";
             const std::string what = std::string(c.spell) + (feel ? " with" : " without") + " the layer";
             const engine::Vec3 seen = look->transform()->rotation() * engine::Vec3(0, 0, 1);
             const engine::Vec3 toRaptor = glm::normalize(engine::Vec3(1.2f, 0, 2.5f));
-            if (feel && c.turns)
+            if (feel)
                 EXPECT_GT(glm::dot(seen, toRaptor), 0.999f) << what << ": the model faces the bitten body";
             else
                 EXPECT_GT(seen.z, 0.9999f) << what << ": the model looks straight ahead";
             EXPECT_GT((p->transform()->rotation() * engine::Vec3(0, 0, 1)).z, 0.9999f)
                 << what << ": the dinosaur's own facing never turns";
+            volumeAt[feel][0] = spellObject->transform()->TransformPoint(engine::Vec3(0, 0, 1));
+            p->transform()->SetPosition({0.5f, 0, 0.3f}); // the volume follows the dinosaur, not the look
+            Step(0.1f);
+            if (spellObject)
+                volumeAt[feel][1] = spellObject->transform()->TransformPoint(engine::Vec3(0, 0, 1));
+            hpLeft[feel] = raptor->CurrentHp();
             Step(1.6f); // the bites are over, and the model's hold on its target
             EXPECT_GT((look->transform()->rotation() * engine::Vec3(0, 0, 1)).z, 0.999f)
                 << what << ": the model looks ahead again";
@@ -235,6 +251,10 @@ TEST_F(SpellTest, TheModelTurnsToWhatItBitesAndBackWhileTheDinosaurKeepsItsFacin
             Morvane::MVBehaviour::ResetSharedReferences();
             Morvane::Game::ResetInstance();
         }
+        for (int i : {0, 1})
+            EXPECT_LT(glm::distance(volumeAt[true][i], volumeAt[false][i]), 1e-4f)
+                << c.spell << ": the volume stands where it would without the layer";
+        EXPECT_FLOAT_EQ(hpLeft[true], hpLeft[false]) << c.spell << ": the same hits";
     }
     Morvane::Feel::SetEnabled(true);
 }

@@ -13,6 +13,7 @@
 #include "game/flow/Map.h"
 #include "game/flow/Menus.h"
 #include "game/services/MvTranslatedText.h"
+#include "game/widgets/VisualMotion.h"
 
 namespace customtest {
 namespace {
@@ -249,12 +250,15 @@ TEST_F(HomeMenuTest, OneLockBannerAtATimeAndPlaySaysWhichPartIsLocked) {
         auto* label = game->menuHome->bPlay->gameObject()->GetComponentInChildren<engine::Text>(true);
         return label->gameObject()->GetComponent<MvTranslatedText>()->key;
     };
+    auto beats = [&] { return game->menuHome->bPlay->gameObject()->GetComponent<BounceScale>()->enabled(); };
     EXPECT_EQ(playText(), "PLAY");
+    EXPECT_TRUE(beats());
     const int head = UICustomisation::SLOT_HEAD, tail = UICustomisation::SLOT_TAIL;
     while (custom->ChosenPart(head)->Key() != 2004)
         custom->ChangeHead(1);
     EXPECT_TRUE(shown(head));
     EXPECT_EQ(playText(), "HEAD_LOCKED");
+    EXPECT_FALSE(beats()) << "a Play that cannot be pressed stands still";
     while (custom->ChosenPart(tail)->Key() != 3002)
         custom->ChangeTail(1);
     EXPECT_TRUE(shown(tail));
@@ -269,6 +273,7 @@ TEST_F(HomeMenuTest, OneLockBannerAtATimeAndPlaySaysWhichPartIsLocked) {
     EXPECT_FALSE(shown(head));
     EXPECT_TRUE(PlayInteractable());
     EXPECT_EQ(playText(), "PLAY");
+    EXPECT_TRUE(beats());
 }
 
 } // namespace

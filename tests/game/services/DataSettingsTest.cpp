@@ -3,8 +3,11 @@
 
 #include <climits>
 
+#include "engine/render/RenderComponents.h"
 #include "engine/store/Prefs.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "game/feel/Feel.h"
 #include "game/frame/MVBehaviour.h"
 #include "game/frame/MVConfig.h"
 #include "game/services/MVDataManager.h"
@@ -132,6 +135,7 @@ TEST_F(DataSettingsTest, SettingButtonsToggleTheStoredSettings) {
         {settings->bSoundEffect.get(), "SOUNDEFFECT1"},
         {settings->bSoundMusic.get(), "SOUNDMUSIC1"},
         {settings->bVibration.get(), "VIBRATION1"},
+        {settings->bShake.get(), "SHAKE"}, // the feedback layer's own key, unversioned
     };
     // Each setting's switch: a green track, the knob to the right and "On" when on; grey, the
     // knob to the left and "Off" when off.
@@ -161,6 +165,38 @@ TEST_F(DataSettingsTest, SettingButtonsToggleTheStoredSettings) {
     EXPECT_EQ(hub->GetVibrationManager()->playedCount(), 1);
     ASSERT_TRUE(settings->bClose->Click());
     EXPECT_FALSE(settings->content->activeSelf());
+}
+
+TEST_F(DataSettingsTest, TheShakeSwitchTurnsTheCameraShakeOfHitsOffAndOn) {
+    MakeHub();
+    engine::GameObject* camGo = world->CreateGameObject("Camera");
+    camGo->tag = "MainCamera";
+    auto* camera = camGo->AddComponent<engine::Camera>();
+    engine::GameObject* canvas = world->CreateGameObject("Canvas");
+    canvas->AddComponent<engine::RectTransform>()->Stretch();
+    canvas->AddComponent<engine::Canvas>();
+    engine::GameObject* layer = world->CreateGameObject("Feel", canvas->transform());
+    layer->AddComponent<engine::RectTransform>()->Stretch();
+    Feel* feel = layer->AddComponent<Feel>();
+    SettingManager* settings = hub->GetSettingManager();
+    settings->Show();
+    Step();
+    // A heavy hit after each press, once the last one's shake has died away.
+    struct Case {
+        bool shakes;
+        int stored;
+    } cases[] = {{false, 0}, {true, 1}, {false, 0}};
+    for (const Case& c : cases) {
+        Step(1.f / 60.f, 90);
+        ASSERT_EQ(feel->shakeStrength(), 0.f);
+        ASSERT_TRUE(settings->bShake->Click());
+        EXPECT_EQ(engine::Prefs::GetInt("SHAKE", -1), c.stored);
+        Feel::Hit({{0, 1, 0}, 80, FeelSide::Own});
+        Step();
+        EXPECT_EQ(feel->shakeStrength() > 0, c.shakes) << c.stored;
+        EXPECT_EQ(glm::length(camera->shake) > 0, c.shakes) << c.stored;
+        EXPECT_EQ(feel->lastNumber(), "80") << "the damage numbers stay either way";
+    }
 }
 
 TEST_F(DataSettingsTest, MusicToggleStopsAndResumesThePlayingMusic) {
@@ -202,7 +238,7 @@ TEST_F(DataSettingsTest, LanguageButtonSwitchesAndStoresTheLanguage) {
     // The flag and the language's own name; a press goes to the next language.
     const std::vector<engine::Language>& languages = platform->translation().languages();
     EXPECT_EQ(label->text, "English");
-    engine::GameObject* title = world->Find("MVManager/SettingsPanel/Content/Window/Title");
+    engine::GameObject* title = world->Find("MVManager/SettingsPanel/Content/Window/Header/Title");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->GetComponent<engine::Text>()->text, "Settings");
     ASSERT_TRUE(settings->bLang->Click());

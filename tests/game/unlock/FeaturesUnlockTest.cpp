@@ -1,6 +1,8 @@
 // The unlock track: its levels and progress through wins, start-up from a stored level,
 // passing over held steps, reaching a step at once, and the data faults it survives.
 #include "UnlockFixture.h"
+#include "engine/ui/RectTransform.h"
+#include "game/feel/Feel.h"
 
 namespace unlocktest {
 namespace {
@@ -244,6 +246,50 @@ TEST_F(FeaturesUnlockTest, TheSlowerTrackOfTheContentLoads) {
     EXPECT_EQ(track->steps().front().level, 0);
     EXPECT_EQ(track->nextStepLevel(), 2);
     EXPECT_TRUE(game->AB_SlowerUnlocks());
+}
+
+// A boss's reward flies with the part the win then shows on its screen: the step ahead, the
+// one after a step already reached, passing over a held one; without a step ahead the
+// generic reward. Telling it moves nothing on the track.
+TEST_F(FeaturesUnlockTest, ABossRewardShowsThePartTheWinScreenThenShows) {
+    struct Case {
+        const char* what;
+        const char* held; // the store's unlocks before the start
+        int winsBefore;
+        bool laterStep;
+        int part; // 0: the generic reward
+    } cases[] = {
+        {"on the way to step 3", "[]", 1, false, 2001},
+        {"standing on step 3, reached", "[]", 2, false, 3001},
+        {"standing on step 3, step 6 held", "[3001]", 2, true, 2002},
+        {"no step ahead", "[3001,2002]", 2, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Prefs::SetString("UNLOCKEDLIST1", c.held);
+        json t = Track036();
+        if (c.laterStep) t["_lockedFeatures"].push_back(StepOf(9, {2002}));
+        Build(t);
+        engine::GameObject* layer = world->CreateGameObject("Feel", win->transform()->parent());
+        layer->AddComponent<engine::RectTransform>()->Stretch();
+        auto* feel = layer->AddComponent<Feel>();
+        for (int i = 0; i < c.winsBefore; ++i) {
+            WinGame();
+            game->SetState(Game::States::Home);
+        }
+        const int unlockLevel = track->GetUnlockLevel(), offset = data->GetLevelUnlock();
+        Feel::BossFell({0, 0, 0});
+        EXPECT_EQ(track->GetUnlockLevel(), unlockLevel);
+        EXPECT_EQ(data->GetLevelUnlock(), offset);
+        const engine::AssetPath picture = feel->rewardPicture();
+        EXPECT_EQ(picture, c.part ? Part(c.part)->Sprite() : feel->rewardIcon);
+        WinGame();
+        if (c.part) {
+            EXPECT_EQ(win->_fillImg->sprite, picture) << "the win screen shows the same part";
+        }
+        TearDown();
+        SetUp();
+    }
 }
 
 } // namespace

@@ -1,0 +1,117 @@
+// The rings under the fighters: the user's dinosaur and its babies on their side's colour,
+// sized by their bodies (a long neck, a giant, a baby), none for the fallen, none for the
+// computer's side unless asked, and nothing at all with the feedback layer off.
+#include <vector>
+
+#include "CombatFixture.h"
+#include "engine/render/GroundMarks.h"
+#include "game/feel/Feel.h"
+#include "game/feel/TeamRings.h"
+#include "game/flow/Game.h"
+
+namespace combattest {
+namespace {
+
+using Morvane::AllyDino;
+using Morvane::EnemyDino;
+using Morvane::Feel;
+using Morvane::Player;
+using Morvane::TeamRings;
+
+class TeamRingsTest : public CombatFixture {
+protected:
+    void SetUp() override {
+        CombatFixture::SetUp();
+        game = MakePlayingGame();
+        feel = world->CreateGameObject("Feel")->AddComponent<Feel>();
+    }
+    void TearDown() override {
+        Feel::SetEnabled(true);
+        CombatFixture::TearDown();
+    }
+    // The user's dinosaur wearing a body template as its look, as a game starts it.
+    Player* UserWearing(const char* body, engine::Vec3 at) {
+        engine::GameObject* look = world->CreateGameObject("Look");
+        engine::GameObject* model = engine::InstantiateTemplate(body);
+        model->transform()->SetParent(look->transform(), false);
+        model->SetActive(true); // a part template waits inactive for the assembly
+        game->playerDino = look;
+        return Spawn("Dinos/Player", at)->GetComponent<Player>(); // adopts the look
+    }
+    std::vector<engine::GroundMark> Rings() {
+        const std::vector<engine::GroundMark>* marks = engine::GroundMarks::Of(*world);
+        return marks ? *marks : std::vector<engine::GroundMark>();
+    }
+    static bool Own(const engine::GroundMark& m) {
+        return m.color.b == TeamRings::OWN.b && m.color.r == TeamRings::OWN.r;
+    }
+    Morvane::Game* game = nullptr;
+    Feel* feel = nullptr;
+};
+
+TEST_F(TeamRingsTest, EachBodyHasARingItsSizeAndAGiantsIsFiveTimesIt) {
+    float raptor = 0;
+    for (const char* body : {"Parts/Bodies/Raptor", "Parts/Bodies/Longneck", "Parts/Bodies/Tank"}) {
+        engine::GameObject* model = engine::InstantiateTemplate(body);
+        ASSERT_NE(model, nullptr) << body;
+        TeamRings rings;
+        const float r = rings.Radius(*model->transform());
+        EXPECT_GT(r, 1.f) << body << ": the ring shows round the feet";
+        EXPECT_LT(r, 3.f) << body << ": and stays near the body";
+        if (!raptor)
+            raptor = r;
+        else
+            EXPECT_NE(r, raptor) << body << ": a ring follows its body";
+        model->transform()->SetLocalScale(engine::Vec3(5));
+        EXPECT_NEAR(rings.Radius(*model->transform()), 5 * r, 0.01f * r) << body << ": a giant's ring";
+    }
+}
+
+TEST_F(TeamRingsTest, TheUsersSideIsRingedWhereItsModelsStandAndTheFallenAreNot) {
+    Player* user = UserWearing("Parts/Bodies/Raptor", {2, 0, 1});
+    auto* baby = SpawnDino<AllyDino>("Dinos/AllyBaby", {5, 0, 1});
+    auto* enemy = SpawnDino<EnemyDino>("Dinos/EnemyRaptor", {-4, 0, 3});
+    Frames(2);
+    std::vector<engine::GroundMark> rings = Rings();
+    ASSERT_EQ(rings.size(), 2u) << "the user's dinosaur and its baby, not the enemy";
+    const engine::GroundMark& mine = rings.back(); // the user's lies on top
+    EXPECT_TRUE(Own(mine));
+    EXPECT_NEAR(glm::distance(mine.at, user->_animator->transform()->position() * engine::Vec3(1, 0, 1)), 0,
+                1e-3f);
+    EXPECT_TRUE(Own(rings.front()));
+    EXPECT_LT(rings.front().radius, mine.radius) << "a baby's ring is smaller";
+
+    feel->showEnemyRings = true;
+    Frames(1);
+    rings = Rings();
+    ASSERT_EQ(rings.size(), 3u);
+    EXPECT_FALSE(Own(rings.front())) << "the enemy's ring has the other colour, under the others";
+    EXPECT_NEAR(rings.front().at.x, -4, 0.8f);
+
+    for (auto* d : {static_cast<Morvane::IADino*>(baby), static_cast<Morvane::IADino*>(enemy)})
+        d->TakeDamage(1e6f);
+    Frames(1);
+    rings = Rings();
+    ASSERT_EQ(rings.size(), 1u) << "the fallen lie without a ring";
+    user->TakeDamage(1e6f);
+    Frames(1);
+    EXPECT_TRUE(Rings().empty()) << "a beaten user's dinosaur too";
+}
+
+TEST_F(TeamRingsTest, WithTheLayerOffNoRingIsLaid) {
+    UserWearing("Parts/Bodies/Raptor", {0, 0, 0});
+    Frames(2);
+    ASSERT_EQ(Rings().size(), 1u);
+    Feel::SetEnabled(false);
+    Frames(1);
+    EXPECT_TRUE(Rings().empty());
+    Feel::SetEnabled(true);
+    Frames(1);
+    EXPECT_EQ(Rings().size(), 1u);
+    engine::Destroy(feel->gameObject());
+    Frames(1);
+    EXPECT_TRUE(Rings().empty()) << "nor once the layer is gone";
+}
+
+} // namespace
+} // namespace combattest

@@ -5,6 +5,7 @@
 #include "engine/assets/Registry.h"
 #include "game/customisation/ABTest.h"
 #include "game/customisation/FeaturesUnlock.h"
+#include "game/customisation/LoseSummary.h"
 #include "game/customisation/MenuWinUnlock.h"
 #include "game/flow/UI_BossProgress.h"
 
@@ -41,6 +42,18 @@ void AddTrackMethods() {
     ComponentRegistry::AddMethod<MenuWinUnlock>("GetFill", [](MenuWinUnlock& m, const Json&) {
         return Json{{"fill", m.Fill()}, {"isSprite", m.isSprite()}, {"doubleLock", m.doubleLock()}};
     });
+    ComponentRegistry::AddMethod<LoseSummary>("GetSummary", [](LoseSummary& s, const Json&) {
+        return Json{{"kills", s.kills()},
+                    {"enemies", s.enemies()},
+                    {"tip", s.tipKey()},
+                    {"tips", LoseSummary::TipKeys(true)}};
+    });
+    // Shows one tip (args: its key), so a check can see every tip on the screen.
+    ComponentRegistry::AddMethod<LoseSummary>("ShowTip", [](LoseSummary& s, const Json& args) {
+        if (!args.is_array() || args.empty() || !args[0].is_string()) return Json(false);
+        s.ShowTip(args[0].get<std::string>());
+        return Json(true);
+    });
     ComponentRegistry::AddMethod<UI_BossProgress>(
         "GetLevel", [](UI_BossProgress& b, const Json&) { return Json(b.GetLevel()); });
 }
@@ -50,6 +63,7 @@ void AddTrackMethods() {
 void RegisterUnlockComponents() {
     ComponentRegistry::Register<FeaturesUnlock>(TRACK_ORDER);
     ComponentRegistry::Register<MenuWinUnlock>();
+    ComponentRegistry::Register<LoseSummary>();
     ComponentRegistry::Register<DestroyOnAB>();
     ComponentRegistry::Register<DestroyIfNotAB>();
     ComponentRegistry::Register<UI_BossProgress>();

@@ -93,6 +93,7 @@ void RegisterServicesComponents() {
     ComponentRegistry::Register<AdsPlaceholder>();
     ComponentRegistry::Register<ConsentDialog>();
     ComponentRegistry::Register<SaveNotice>();
+    ComponentRegistry::Register<NoticeSlot>();
     ComponentRegistry::Register<MvTranslatedText>();
     RegisterSoundMethods();
     RegisterAdsMethods();

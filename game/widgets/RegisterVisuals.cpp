@@ -8,6 +8,7 @@
 #include "game/widgets/VisualColors.h"
 #include "game/widgets/VisualLookAt.h"
 #include "game/widgets/VisualMotion.h"
+#include "game/widgets/WinSummary.h"
 
 namespace Morvane {
 
@@ -66,6 +67,7 @@ void RegisterVisualComponents() {
     ComponentRegistry::Register<Rotate>();
     ComponentRegistry::Register<BounceScale>();
     ComponentRegistry::Register<Confetti>();
+    ComponentRegistry::Register<WinSummary>();
     ComponentRegistry::Register<WinStars>();
     ComponentRegistry::Register<ColorBlink>();
     ComponentRegistry::Register<ImageSwitch>();

@@ -19,10 +19,12 @@ SIZES = ((390, 844), (360, 640))
 # No text may be allowed to shrink below this (canvas units, the reference screen 1248 wide).
 READABLE = 24
 # Texts the walk must meet in every language (each was then checked): the bonus cards' names and
-# what they do, the lock banner's reason, the stats' captions, and every settings row's label.
+# what they do, the lock banner's reason, the stats' captions, every settings row's label, and the
+# lose screen's level, kills, kept progress, tip and every-part line.
 MET = ("BonusButton/Name", "BonusButton/Info", "LockHead/Caption", "LockTail/Caption", "Life/Caption",
        "SoundEffect/Label", "Vibration/Label", "Shake/Label", "Shake/State", "Lang/Label", "Lang/Caption",
-       "DataPrivacy/Label", "Window/Version")
+       "DataPrivacy/Label", "Window/Version", "MenuLose/Level", "MenuLose/Card/KillsLabel", "Card/Progress/Kept",
+       "MenuLose/Card/Tip", "Card/AllUnlocked", "TipBadge/Label")
 
 
 def languages():
@@ -74,10 +76,32 @@ class TextFit(unittest.TestCase):
         g = self.game(lang, size)
         where = "%s %dx%d " % (lang, size[0], size[1])
         problems, seen = [], set()
-        walk(g, lambda screen: self.check(g, where + screen, problems, seen))
+
+        def look(screen):
+            self.check(g, where + screen, problems, seen)
+            if screen == "lose":
+                self.lose_forms(g, where, problems, seen)
+        walk(g, look)
         problems += ["%s: no shown text ends with %s" % (where, tail)
                      for tail in MET if not any(path.endswith(tail) for path in seen)]
         return problems
+
+    def lose_forms(self, g, where, problems, seen):
+        """The lose screen shows one tip of several, and in place of the next part's bar a line
+        for a player who has every part: each of them is laid out and checked here."""
+        summary = g.objects(component="LoseSummary")[0]
+        call = lambda method, args=(): g.send(cmd="call", id=summary["id"], component="LoseSummary",
+                                              method=method, args=list(args))["result"]
+        for tip in call("GetSummary")["tips"]:
+            self.assertTrue(call("ShowTip", [tip]))
+            g.step(1)
+            self.check(g, where + "lose tip " + tip, problems, seen)
+        card = {o["path"].split("/")[-1]: o for o in g.objects(name="Progress") + g.objects(name="AllUnlocked")
+                if "/MenuLose/" in o["path"]}
+        g.send(cmd="active", id=card["Progress"]["id"], value=False)
+        g.send(cmd="active", id=card["AllUnlocked"]["id"], value=True)
+        g.step(1)
+        self.check(g, where + "lose with every part", problems, seen)
 
     def win_at(self, lang, size, level):
         """The win screen's other forms: a part half unlocked (level 2: unlock now, next) and a

@@ -15,6 +15,9 @@ however fast the machine draws.
   tools/screens --hits      hit strips at phone size (390 x 844): a bite, a slam on an enemy,
                             a kill and a boss's death, a picture every few frames around the
                             blow, hits_<what>.png
+  tools/screens --payoffs   the lose and win screens at the phone sizes the checks use (390 x 844
+                            with a notch and a home bar, 360 x 640), after a level and after a
+                            boss level, payoff_<screen>_<size>.png
   tools/screens --contrast  also measures, on each level shot, how each fighter in view stands
                             out from its ground (contrast.py) into contrast.json
 """
@@ -51,6 +54,8 @@ STRIP_BODIES = {"biped": 0, "quad": 1}
 # The hit strips: the phone's size, pictures per strip, frames between them, the box's size.
 HIT_W, HIT_H = 390, 844
 HIT_FRAMES, HIT_STEP, HIT_BOX = 8, 3, 300
+# The payoff shots: each phone size with its insets (top, right, bottom, left in points).
+PAYOFF_SIZES = {"390x844": ((390, 844), (47, 0, 34, 0)), "360x640": ((360, 640), None)}
 
 
 class Shooter:
@@ -61,7 +66,7 @@ class Shooter:
         self.measure_contrast = measure_contrast
         self.contrasts = {}
 
-    def game(self, prefs=None, size=(W, H)):
+    def game(self, prefs=None, size=(W, H), insets=None):
         """A fresh game on its own save folder, restarted once when prefs must be in place at start."""
         data = tempfile.mkdtemp(prefix="dino_screens_")
         if prefs:
@@ -70,8 +75,10 @@ class Shooter:
             for k, v in prefs.items():
                 g.send(cmd="prefs-set", key=k, value=v)
             g.quit()
+        notch = ["--safe-area", ",".join(map(str, insets))] if insets else []
         return Game(self.binary, data_dir=data,
-                    extra=["--width", str(size[0]), "--height", str(size[1]), "--fixed-step"] + self.locale, windowed=True)
+                    extra=["--width", str(size[0]), "--height", str(size[1]), "--fixed-step"] + notch + self.locale,
+                    windowed=True)
 
     def shot(self, g, name):
         path = os.path.join(self.out, name + ".png")
@@ -147,6 +154,31 @@ class Shooter:
             self.shot(g, "lose")
         finally:
             g.quit()
+
+    def payoffs(self):
+        """Lose and win at phone sizes, on a level with a few kills made and on a boss level."""
+        for tag, (size, insets) in PAYOFF_SIZES.items():
+            for where, prefs in (("", {"LEVEL1": 3}), ("_boss", {"LEVEL1": 5, "BOSSLEVEL1": 0})):
+                for screen in ("lose", "win"):
+                    g = self.game(prefs, size, insets)
+                    try:
+                        self.play(g)
+                        g.step(30)
+                        enemies = [o for o in g.objects(component="EnemyDino") if o["active"]]
+                        for e in enemies[:len(enemies) // 2] if screen == "lose" else []:
+                            g.send(cmd="call", id=e["id"], component="EnemyDino", method="TakeDamage", args=[1e6])
+                        g.step(5)
+                        if screen == "lose":
+                            for p in g.objects(component="Player"):
+                                g.send(cmd="call", id=p["id"], component="Player", method="TakeDamage", args=[1e7])
+                            g.wait_state("Lose", max_frames=600)
+                        else:
+                            g.kill_all_enemies()
+                            g.wait_state("Win", max_frames=2000)
+                        g.step(150)
+                        self.shot(g, "payoff_%s%s_%s" % (screen, where, tag))
+                    finally:
+                        g.quit()
 
     def bonus_offer(self):
         g = self.game({"LEVEL1": 3})
@@ -293,6 +325,7 @@ def main():
     ap.add_argument("--strips", action="store_true", help="animation strips of the user's dinosaur instead")
     ap.add_argument("--hits", action="store_true", help="hit strips at phone size instead")
     ap.add_argument("--lang", default=None, help="a language code (JA, PT-BR...): the screens in that language")
+    ap.add_argument("--payoffs", action="store_true", help="lose and win at phone sizes instead")
     ap.add_argument("--contrast", action="store_true", help="measure the fighters' contrast on the level shots")
     args = ap.parse_args()
     if not os.environ.get("DISPLAY"):
@@ -311,6 +344,9 @@ def main():
         s.strips()
     elif args.hits:
         s.hits()
+        return 0
+    elif args.payoffs:
+        s.payoffs()
         return 0
     s.all(args.only)
     if args.contrast:

@@ -1,7 +1,7 @@
 #pragma once
 // A headless world with every component type registered, an in-memory store, and a small
 // game scene built from JSON: the state machine, the progress store, the real catalogues, one
-// unlock track with the test's steps and the real win screen under a canvas.
+// unlock track with the test's steps and the real win and lose screens under a canvas.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -88,20 +88,22 @@ protected:
     // The scene; `track` holds the track's fields (its steps and flags). Its first frame runs.
     void Build(json track) {
         track["type"] = "FeaturesUnlock";
-        json root = {
-            {"name", "TestScene"},
-            {"children",
-             json::array({
-                 {{"name", "Game"},
-                  {"components",
-                   json::array({{{"type", "Game"}, {"menuWin", "Canvas/Win"}, {"_unlockAB", "Track"}}})}},
-                 {{"name", "DataManager"}, {"components", json::array({{{"type", "DataManager"}}})}},
-                 {{"name", "Catalogues"}, {"template", "Parts/Catalogues"}},
-                 {{"name", "Track"}, {"components", json::array({track})}},
-                 {{"name", "Canvas"},
-                  {"components", json::array({{{"type", "RectTransform"}}, {{"type", "Canvas"}}})},
-                  {"children", json::array({{{"name", "Win"}, {"template", "UI/WinUnlock"}}})}},
-             })}};
+        json root = {{"name", "TestScene"},
+                     {"children",
+                      json::array({
+                          {{"name", "Game"},
+                           {"components", json::array({{{"type", "Game"},
+                                                        {"menuWin", "Canvas/Win"},
+                                                        {"menuLose", "Canvas/Lose"},
+                                                        {"_unlockAB", "Track"}}})}},
+                          {{"name", "DataManager"}, {"components", json::array({{{"type", "DataManager"}}})}},
+                          {{"name", "Catalogues"}, {"template", "Parts/Catalogues"}},
+                          {{"name", "Track"}, {"components", json::array({track})}},
+                          {{"name", "Canvas"},
+                           {"components", json::array({{{"type", "RectTransform"}}, {{"type", "Canvas"}}})},
+                           {"children", json::array({{{"name", "Win"}, {"template", "UI/WinUnlock"}},
+                                                     {{"name", "Lose"}, {"template", "UI/Lose"}}})}},
+                      })}};
         engine::Template t{"Tests/UnlockScene", "UnlockScene.json", root.dump(), root};
         scene = engine::InstantiateTemplate(t);
         ASSERT_NE(scene, nullptr) << Errors();

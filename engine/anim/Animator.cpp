@@ -21,7 +21,12 @@ void Animator::Describe(FieldVisitor& v) {
     v.Field("speed", speed);
 }
 
+namespace {
+TurnOrder g_animatorTurns;
+} // namespace
+
 void Animator::Awake() {
+    _turn = g_animatorTurns.Take();
     LoadIfChanged();
 }
 
@@ -161,7 +166,7 @@ void Animator::Step(float dt) {
     // A running controller's path is compared on turns only (two strings on the heap per
     // animator per frame were a measurable part of a crowded frame); one not loaded yet, every
     // step, so a path filled in after creation is picked up on the next step.
-    if (!_controller || DetailFocus::OnTurn(GetInstanceID(), RELOAD_CHECK_INTERVAL)) LoadIfChanged();
+    if (!_controller || DetailFocus::OnTurn(_turn, RELOAD_CHECK_INTERVAL)) LoadIfChanged();
     if (!State()) return;
     TryTransitions();
     const AnimState& s = *State();
@@ -176,18 +181,18 @@ void Animator::Step(float dt) {
 }
 
 // Far from the detail focus the pose is written every FAR_POSE_INTERVAL frames (animators
-// take turns by instance), while time, transitions and events still advance every frame.
+// take turns in the order they woke), while time, transitions and events still advance every frame.
 // Where the animator stands is read on turns too (every FAR_CHECK_INTERVAL frames): reading
 // it brings its object's world pose up to date, which nothing else needs every frame.
 bool Animator::PoseDue() {
-    if (!_farKnown || DetailFocus::OnTurn(GetInstanceID(), FAR_CHECK_INTERVAL)) {
+    if (!_farKnown || DetailFocus::OnTurn(_turn, FAR_CHECK_INTERVAL)) {
         const bool far = DetailFocus::IsFar(transform()->position());
         const bool wasFar = _farKnown && _poseFar;
         _poseFar = far;
         _farKnown = true;
         if (!wasFar) return true; // near, or far only from now on: this pose is written
     }
-    return !_poseFar || DetailFocus::OnTurn(GetInstanceID(), FAR_POSE_INTERVAL);
+    return !_poseFar || DetailFocus::OnTurn(_turn, FAR_POSE_INTERVAL);
 }
 
 // Events whose time lies in (from, to] (or [from, to] on a state's first step), unrolling

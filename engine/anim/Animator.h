@@ -87,6 +87,7 @@ private:
     int _state = -1;
     float _time = 0;
     bool _justEntered = false;
+    int _turn = 0;          // place in the animators' turn order
     bool _poseFar = false;  // far from the detail focus at the last look
     bool _farKnown = false; // looked at least once
     std::vector<std::string> _triggers;

@@ -28,8 +28,8 @@ float DetailFocus::Radius() {
     return g_radius;
 }
 
-bool DetailFocus::OnTurn(int instanceId, int interval) {
-    return (Time::frameCount() + instanceId) % interval == 0;
+bool DetailFocus::OnTurn(int slot, int interval) {
+    return (Time::frameCount() + slot) % interval == 0;
 }
 
 } // namespace engine

@@ -12,9 +12,21 @@ struct DetailFocus {
     static bool IsFar(const Vec3& p);
     static const Vec3& Point();
     static float Radius();
-    // Whether this frame is the turn of the object with that instance id, when objects take
-    // turns in `interval` groups (one frame in `interval` for each).
-    static bool OnTurn(int instanceId, int interval);
+    // Whether this frame is the turn of the holder of `slot`, when holders take turns in
+    // `interval` groups (one frame in `interval` for each).
+    static bool OnTurn(int slot, int interval);
+};
+
+// A place in a turn order. Each kind of worker that takes turns keeps its own order and hands
+// out places as its workers are made, so when a worker's turn comes depends only on how many
+// of its own kind came before it, not on how many objects of any kind exist (a new widget on
+// some screen must not move the crowd's turns, or seeded games would change with the UI).
+class TurnOrder {
+public:
+    int Take() { return _next++; }
+
+private:
+    int _next = 0;
 };
 
 } // namespace engine

@@ -79,6 +79,13 @@ engine::Animator* IADino::animator() const {
     return _animator.get();
 }
 
+namespace {
+engine::TurnOrder& WanderTurns() {
+    static engine::TurnOrder order;
+    return order;
+}
+} // namespace
+
 void IADino::Awake() {
     MVBehaviour::Awake();
     // A level reveals its enemies by switching on their spawn group: the look below is not
@@ -89,6 +96,7 @@ void IADino::Awake() {
     layers::Setup(); // the matrix is the process's: a reset one (tests) is written again
     SetHP();
     dinoName = std::to_string(engine::Random::value());
+    _turn = WanderTurns().Take();
     AwakeList().push_back(this);
 }
 
@@ -113,7 +121,7 @@ void IADino::Update() {
         return;
     }
     if (currentState == StateIA::WANDER) {
-        if (!engine::DetailFocus::OnTurn(GetInstanceID(), FAR_WANDER_INTERVAL) &&
+        if (!engine::DetailFocus::OnTurn(_turn, FAR_WANDER_INTERVAL) &&
             engine::DetailFocus::IsFar(transform()->position()))
             return;
         WanderAction();

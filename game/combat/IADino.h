@@ -79,6 +79,7 @@ protected:
     float _currentHp = 200;
     float _currentTimerAttack = 0;
     int _previousAttack = 0;
+    int _turn = 0; // place in the wanderers' turn order
     engine::Ref<engine::Animator> _animator;
     engine::Ref<engine::Component> _agent; // the navigation agent
     engine::Ref<engine::GameObject> _currentSpell;

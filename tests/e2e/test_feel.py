@@ -2,6 +2,7 @@
 them) end at the same game second with the same kills whether the layer is on or off, with
 the rings under the fighters and the model turning to what it bites; also for a dinosaur
 whose head's bite rides on its model (the duckbill's)."""
+import json
 import os
 import shutil
 import subprocess
@@ -11,6 +12,7 @@ import unittest
 from driver import Game
 
 BINARY = os.environ.get("DINO_BINARY", "")
+CONTENT = os.environ.get("DINO_CONTENT", os.path.join(os.path.dirname(__file__), "..", "..", "content"))
 GAMES = 7
 DUCKBILL = 2003
 
@@ -61,6 +63,27 @@ class SameGame(unittest.TestCase):
             shutil.rmtree(save, ignore_errors=True)
         self.assertEqual(len(with_feel), 3)
         self.assertEqual(with_feel, without)
+
+
+class SameGameWhateverTheScreensHold(unittest.TestCase):
+    def test_a_seeded_run_plays_the_same_game_with_more_widgets_on_a_screen(self):
+        """The crowd and the animators take turns among themselves: three more (hidden) widgets
+        in the settings panel, which every run builds, leave the seeded games as they were."""
+        content = tempfile.mkdtemp(prefix="dino_feel_content_")
+        try:
+            shutil.copytree(CONTENT, content, dirs_exist_ok=True)
+            panel = os.path.join(content, "UI", "SettingsPanel.json")
+            with open(panel, encoding="utf-8") as f:
+                template = json.load(f)
+            template.setdefault("children", []).extend(
+                {"name": "Spare%d" % i, "active": False} for i in range(3))
+            with open(panel, "w", encoding="utf-8") as f:
+                json.dump(template, f, indent=1)
+            more = bot_games("--content", content)
+        finally:
+            shutil.rmtree(content, ignore_errors=True)
+        self.assertEqual(len(more), GAMES)
+        self.assertEqual(more, bot_games())
 
 
 if __name__ == "__main__":

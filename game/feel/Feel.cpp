@@ -24,6 +24,7 @@
 #include "game/customisation/FeaturesUnlock.h"
 #include "game/flow/Cam.h"
 #include "game/flow/Game.h"
+#include "game/flow/Menus.h"
 #include "game/frame/MVManager.h"
 #include "game/services/VibrationManager.h"
 #include "game/spells/Spell.h"
@@ -79,6 +80,12 @@ engine::Camera* GameCamera() {
     return engine::Camera::main();
 }
 
+engine::Transform* KillCounter() {
+    Game* g = MVBehaviour::GAME.get();
+    MenuGame* menu = g ? g->menuGame.get() : nullptr;
+    return menu && menu->gameObject()->activeInHierarchy() ? menu->killCounter() : nullptr;
+}
+
 engine::Text* AddText(engine::GameObject* go, const engine::Color& color) {
     auto* rt = go->AddComponent<engine::RectTransform>();
     rt->sizeDelta = {600, 200};
@@ -102,6 +109,7 @@ const Feel::Cue* Feel::FindCue(std::string_view name) {
 void Feel::SetEnabled(bool on) {
     g_enabled = on;
     if (!on) {
+        if (Feel* f = g_current.get()) f->_kills.Reset();
         engine::Animator::SetPoseHold(false);
         engine::ParticleSystem::SetPresentationScale(1);
     }
@@ -151,6 +159,13 @@ void Feel::Describe(engine::FieldVisitor& v) {
     MVBehaviour::Describe(v);
     v.Field("rewardIcon", rewardIcon);
     v.Field("showEnemyRings", showEnemyRings);
+}
+
+void Feel::Fell(engine::Transform* model, engine::Vec3 feet, bool counted) {
+    Feel* f = g_current.get();
+    if (!g_enabled || !f) return;
+    Ask("death", {feet});
+    f->_kills.Fell(model, feet, model ? f->_rings.Radius(*model) : TeamRings::MIN_RADIUS, counted);
 }
 
 void Feel::BossFell(engine::Vec3 at) {
@@ -211,10 +226,12 @@ void Feel::Awake() {
         shadow->GetComponent<engine::RectTransform>()->anchoredPosition = {5, -6};
         n.object->SetActive(false);
     }
+    _kills.Make(*w, transform());
 }
 
 void Feel::OnDestroy() {
     if (g_current.get() == this) {
+        _kills.Reset();
         g_current = nullptr;
         if (engine::World* w = gameObject()->world()) engine::GroundMarks::Clear(*w);
         engine::Animator::SetPoseHold(false);
@@ -267,6 +284,7 @@ void Feel::LateUpdate() {
     StepShake(dt);
     StepNumbers(dt);
     StepFinale(dt);
+    _kills.Step(dt, GameCamera(), KillCounter());
     if (!g_enabled) {
         engine::GroundMarks::Clear(*gameObject()->world());
         return;
@@ -341,7 +359,9 @@ void Feel::LayRings(const std::vector<IADino*>& near) {
     if (p && p->isActiveAndEnabled() && p->CurrentHp() > 0)
         if (engine::Animator* a = p->_animator.get())
             fighters.push_back({p->transform(), a->transform(), TeamRings::Kind::User});
-    engine::GroundMarks::Set(*gameObject()->world(), _rings.Marks(fighters));
+    std::vector<engine::GroundMark> marks = _rings.Marks(fighters);
+    _kills.AddWaves(marks);
+    engine::GroundMarks::Set(*gameObject()->world(), std::move(marks));
 }
 
 void Feel::StepFinale(float dt) {

@@ -112,5 +112,47 @@ TEST_F(LifeBarTest, BarsFaceTheCameraWithTheFillInFrontEmptyingTowardTheRight) {
     }
 }
 
+// In a crowd only the fighters in the fight show a bar: the computer's dinosaurs wait for their
+// first blow (and keep the bar once hit, even healed), the user's side shows its bars always.
+TEST_F(LifeBarTest, TheComputersBarsWaitForTheirFirstBlowTheUsersSideShowsAlways) {
+    struct Case {
+        const char* fighter;
+        bool waits;
+    } cases[] = {{"Dinos/EnemyRaptor", true},
+                 {"Dinos/EnemyHatchling", true},
+                 {"Dinos/EnemyTrex", true},
+                 {"Dinos/AllyBaby", false},
+                 {"Dinos/Player", false}};
+    // Every quad of the bar (frame, trail, fill) drawn or not.
+    auto drawn = [](LifeBarUi* bar) {
+        int on = 0;
+        for (auto* r : bar->pivot()->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(true))
+            on += r->enabled();
+        return on;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fighter);
+        engine::GameObject* go = Spawn(c.fighter);
+        ASSERT_NE(go, nullptr);
+        LifeBarUi* bar = BarOf(go);
+        ASSERT_NE(bar, nullptr);
+        Step(0.1f);
+        EXPECT_EQ(bar->shown(), !c.waits);
+        if (c.waits)
+            EXPECT_EQ(drawn(bar), 0) << "an untouched bar draws nothing, frame included";
+        else
+            EXPECT_GE(drawn(bar), 2) << "the frame and the fill";
+        if (auto* dino = go->GetComponent<Morvane::IADino>())
+            dino->TakeDamage(dino->MaxHp() * 0.1f);
+        else
+            go->GetComponent<Morvane::Player>()->TakeDamage(1);
+        EXPECT_TRUE(bar->shown()) << "hit once, the bar shows";
+        EXPECT_GE(drawn(bar), 2);
+        bar->UpdateUI(1);
+        Step(0.1f);
+        EXPECT_TRUE(bar->shown()) << "and stays once healed";
+    }
+}
+
 } // namespace
 } // namespace actorstest

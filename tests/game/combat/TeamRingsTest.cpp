@@ -38,9 +38,18 @@ protected:
         game->playerDino = look;
         return Spawn("Dinos/Player", at)->GetComponent<Player>(); // adopts the look
     }
-    std::vector<engine::GroundMark> Rings() {
-        const std::vector<engine::GroundMark>* marks = engine::GroundMarks::Of(*world);
-        return marks ? *marks : std::vector<engine::GroundMark>();
+    // The marks laid this frame: the rings, or a kill's shockwaves.
+    std::vector<engine::GroundMark> Marks(bool waves) {
+        std::vector<engine::GroundMark> out;
+        if (const std::vector<engine::GroundMark>* marks = engine::GroundMarks::Of(*world))
+            for (const engine::GroundMark& m : *marks)
+                if (Wave(m) == waves) out.push_back(m);
+        return out;
+    }
+    std::vector<engine::GroundMark> Rings() { return Marks(false); }
+    static bool Wave(const engine::GroundMark& m) {
+        return m.color.r == Morvane::KillPop::WAVE.r && m.color.g == Morvane::KillPop::WAVE.g &&
+               m.color.b == Morvane::KillPop::WAVE.b;
     }
     static bool Own(const engine::GroundMark& m) {
         return m.color.b == TeamRings::OWN.b && m.color.r == TeamRings::OWN.r;
@@ -93,6 +102,9 @@ TEST_F(TeamRingsTest, TheUsersSideIsRingedWhereItsModelsStandAndTheFallenAreNot)
     Frames(1);
     rings = Rings();
     ASSERT_EQ(rings.size(), 1u) << "the fallen lie without a ring";
+    const std::vector<engine::GroundMark> waves = Marks(true);
+    ASSERT_EQ(waves.size(), 2u) << "each fall sends a shockwave from its feet";
+    EXPECT_NEAR(waves.back().at.x, -4, 0.8f);
     user->TakeDamage(1e6f);
     Frames(1);
     EXPECT_TRUE(Rings().empty()) << "a beaten user's dinosaur too";

@@ -359,7 +359,7 @@ void Feel::LayRings(const std::vector<IADino*>& near) {
     if (p && p->isActiveAndEnabled() && p->CurrentHp() > 0)
         if (engine::Animator* a = p->_animator.get())
             fighters.push_back({p->transform(), a->transform(), TeamRings::Kind::User});
-    std::vector<engine::GroundMark> marks = _rings.Marks(fighters);
+    std::vector<engine::GroundMark> marks = _rings.Marks(fighters, engine::Time::time());
     _kills.AddWaves(marks);
     engine::GroundMarks::Set(*gameObject()->world(), std::move(marks));
 }

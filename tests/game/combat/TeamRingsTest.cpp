@@ -125,5 +125,49 @@ TEST_F(TeamRingsTest, WithTheLayerOffNoRingIsLaid) {
     EXPECT_TRUE(Rings().empty()) << "nor once the layer is gone";
 }
 
+// The user's side's rings point a chevron where each model faces (whichever way it turns) and
+// breathe on the game clock: a stopped clock holds them still. The computer's never point.
+TEST_F(TeamRingsTest, OwnRingsPointWhereTheirModelsFaceAndBreatheOnTheGameClock) {
+    engine::GameObject* fighter = world->CreateGameObject("Fighter");
+    engine::GameObject* model = engine::InstantiateTemplate("Parts/Bodies/Raptor");
+    ASSERT_NE(model, nullptr);
+    model->transform()->SetParent(fighter->transform(), false);
+    TeamRings rings;
+    for (float yaw : {0.f, 90.f, -135.f, 170.f}) {
+        SCOPED_TRACE(yaw);
+        model->transform()->SetLocalRotation(glm::angleAxis(glm::radians(yaw), engine::Vec3(0, 1, 0)));
+        const engine::Vec3 facing = model->transform()->forward();
+        for (TeamRings::Kind kind : {TeamRings::Kind::User, TeamRings::Kind::Ally, TeamRings::Kind::Enemy}) {
+            const std::vector<engine::GroundMark> marks =
+                rings.Marks({{fighter->transform(), model->transform(), kind}}, 0.3f);
+            ASSERT_EQ(marks.size(), 1u);
+            const bool own = kind != TeamRings::Kind::Enemy;
+            EXPECT_EQ(marks[0].pointer, own);
+            if (!own) continue;
+            // The mark's chevron points to -z turned by `turn` about the up axis.
+            const float a = glm::radians(marks[0].turn);
+            EXPECT_NEAR(-std::sin(a), facing.x, 1e-4f);
+            EXPECT_NEAR(-std::cos(a), facing.z, 1e-4f);
+        }
+    }
+    const std::vector<TeamRings::Fighter> user{
+        {fighter->transform(), model->transform(), TeamRings::Kind::User}};
+    const float still = rings.Marks(user, 2.f)[0].radius;
+    EXPECT_EQ(rings.Marks(user, 2.f)[0].radius, still) << "a stopped clock holds the ring still";
+    float least = still, most = still;
+    for (float t = 0; t < TeamRings::BREATH_TIME; t += 0.05f) {
+        const float r = rings.Marks(user, t)[0].radius;
+        least = std::min(least, r);
+        most = std::max(most, r);
+    }
+    const float size = rings.Radius(*model->transform());
+    EXPECT_GT(most - least, size * TeamRings::BREATH) << "it breathes";
+    EXPECT_LT(most - least, size * 3 * TeamRings::BREATH) << "gently";
+    const std::vector<TeamRings::Fighter> enemy{
+        {fighter->transform(), model->transform(), TeamRings::Kind::Enemy}};
+    EXPECT_EQ(rings.Marks(enemy, 0.f)[0].radius, rings.Marks(enemy, 0.35f)[0].radius)
+        << "an enemy's does not";
+}
+
 } // namespace
 } // namespace combattest

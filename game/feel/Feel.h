@@ -54,6 +54,7 @@ public:
     static constexpr float SPACING_RANGE = 30.f; // metres round the user's dinosaur
     static constexpr size_t MAX_SPACED = 48;     // the nearest computer dinosaurs spaced
     static constexpr float FINALE_LIFE = 2.f;    // real seconds of a boss's flash and reward
+    static constexpr int REWARD_TRAIL = 5;       // copies behind the flying reward
 
     struct Cue {
         const char* name;
@@ -100,6 +101,8 @@ public:
     float flashAlpha() const;
     bool rewardShown() const;
     engine::Vec2 rewardAt() const;
+    // The fading copies drawn behind the reward in its flight.
+    int rewardTrailShown() const;
     // The picture the reward flies with: the part the win screen shows next (rewardIcon when
     // there is none).
     engine::AssetPath rewardPicture() const;
@@ -131,6 +134,11 @@ private:
     engine::AssetPath RewardPicture() const;
     void StepFinale(float dt);
     void PlaceReward(float age);
+    // Where the reward shows at `age` (canvas pixels from the bottom) and its size; false when
+    // there is no camera or user's dinosaur to place it by.
+    bool RewardPose(float age, engine::Vec2& at, float& scale) const;
+    void PlaceTrail(float age, bool shown);
+    void LandReward();
     std::vector<IADino*> NearFighters() const;
     void StepSpacing(const std::vector<IADino*>& near, float dt);
     void LayRings(const std::vector<IADino*>& near);
@@ -145,6 +153,7 @@ private:
 
     struct Finale {
         engine::Ref<engine::Image> flash, reward;
+        std::vector<engine::Ref<engine::Image>> trail;
         engine::Vec3 from{0};
         float age = FINALE_LIFE;
     };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Screen.h"
@@ -80,7 +81,13 @@ void KillPop::Fell(engine::Transform* model, engine::Vec3 feet, float size, bool
     free->age = 0;
 }
 
+void KillPop::Landed(engine::Vec3 feet, float size) {
+    _waves.push_back({feet, size, 0});
+    _bumpAsked = true;
+}
+
 void KillPop::Step(float dt, engine::Camera* camera, engine::Transform* counter) {
+    if (std::exchange(_bumpAsked, false) && counter) StartBump(counter);
     StepPunches(dt);
     for (Wave& w : _waves)
         w.age += dt;
@@ -114,12 +121,7 @@ void KillPop::StepTokens(float dt, engine::Camera* camera, engine::Transform* co
         auto* rt = go->GetComponent<engine::RectTransform>();
         auto* goal = counter ? counter->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
         const bool landed = t.age >= TOKEN_TIME;
-        if (landed && goal) {
-            _bumped = counter;
-            if (_bumpAge >= BUMP_LIFE) _bumpedScale = counter->localScale();
-            _bumpAge = 0;
-            ++_bumps;
-        }
+        if (landed && goal) StartBump(counter);
         go->SetActive(!landed && p.z > 0 && rt);
         if (!go->activeSelf()) continue;
         // Pixels from the top (the camera) to pixels from the bottom (the canvas).
@@ -134,6 +136,14 @@ void KillPop::StepTokens(float dt, engine::Camera* camera, engine::Transform* co
         const float scale = pop * (1 - (1 - TOKEN_END) * ease);
         go->transform()->SetLocalScale(engine::Vec3(scale, scale, 1));
     }
+}
+
+void KillPop::StartBump(engine::Transform* counter) {
+    if (_bumped.get() != counter) EndBump();
+    if (_bumpAge >= BUMP_LIFE) _bumpedScale = counter->localScale();
+    _bumped = counter;
+    _bumpAge = 0;
+    ++_bumps;
 }
 
 void KillPop::StepBump(float dt, engine::Transform* counter) {
@@ -179,6 +189,7 @@ void KillPop::Reset() {
         if (t.object) t.object->SetActive(false);
     }
     EndBump();
+    _bumpAsked = false;
 }
 
 int KillPop::tokensFlying() const {

@@ -36,6 +36,9 @@ public:
     // A fighter fell: `model` is its picture, `feet` where it stands, `size` its ring's radius
     // (metres); `counted` when the kill counter counts it.
     void Fell(engine::Transform* model, engine::Vec3 feet, float size, bool counted);
+    // Something the user won landed at `feet` (a boss's reward): a shockwave of `size` ring
+    // radii there, and the kill counter bumps.
+    void Landed(engine::Vec3 feet, float size);
     // One frame: the punches, waves, tokens and the bump. `counter` is the kill counter's
     // object (null when the game screen has none).
     void Step(float dt, engine::Camera* camera, engine::Transform* counter);
@@ -69,6 +72,7 @@ private:
     void StepPunches(float dt);
     void StepTokens(float dt, engine::Camera* camera, engine::Transform* counter);
     void StepBump(float dt, engine::Transform* counter);
+    void StartBump(engine::Transform* counter);
     void EndBump();
 
     std::vector<Punch> _punches;
@@ -77,6 +81,7 @@ private:
     engine::Ref<engine::Transform> _bumped; // the counter while it bumps
     engine::Vec3 _bumpedScale{1};
     float _bumpAge = BUMP_LIFE;
+    bool _bumpAsked = false; // a landing asked for a bump this frame
     int _bumps = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "game/combat/LifeBarUi.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/DetailFocus.h"
@@ -55,7 +56,15 @@ void LifeBarUi::Update() {
     engine::Camera* camera = nullptr;
     if (Cam* c = cam()) camera = c->mvCamera.get();
     if (!camera) camera = engine::Camera::main();
-    if (camera) p->LookAt(camera->transform()->position());
+    if (!camera) return;
+    const engine::Vec3 eye = camera->transform()->position();
+    p->LookAt(eye);
+    const float share = ShareAt(glm::distance(eye, p->position()));
+    p->SetLocalScale(engine::Vec3(share));
+}
+
+float LifeBarUi::ShareAt(float distance) {
+    return std::clamp(distance / EVEN_DISTANCE, LEAST_SHARE, 1.f);
 }
 
 void LifeBarUi::UpdateUI(float value) {

@@ -154,5 +154,30 @@ TEST_F(LifeBarTest, TheComputersBarsWaitForTheirFirstBlowTheUsersSideShowsAlways
     }
 }
 
+// A bar nearer the camera than the play view's distance shrinks, so on screen it is about the
+// size of the bars at that distance (down to a least share, very near); farther ones keep their
+// size in the world and so show smaller.
+TEST_F(LifeBarTest, BarsNearTheCameraShowNoBiggerThanTheOthers) {
+    engine::Camera* camera = MakeCamera({0, 0, 0}, {0, 0, 1});
+    auto widthAt = [&](float distance) {
+        engine::GameObject* go = Spawn("Dinos/EnemyRaptor", {0, -3.4f, distance}); // its bar at eye height
+        LifeBarUi* bar = BarOf(go);
+        Frames(1);
+        const engine::Transform* frame = bar->transform()->parent();
+        const engine::Mat4 m = frame->localToWorldMatrix();
+        const float w = std::abs(Screen(camera, engine::Vec3(m * engine::Vec4(0.5f, 0, 0, 1))).x -
+                                 Screen(camera, engine::Vec3(m * engine::Vec4(-0.5f, 0, 0, 1))).x);
+        world->Destroy(go);
+        Frames(1);
+        return w;
+    };
+    const float even = widthAt(LifeBarUi::EVEN_DISTANCE);
+    EXPECT_NEAR(widthAt(LifeBarUi::EVEN_DISTANCE * 0.7f), even, even * 0.02f)
+        << "a nearer bar, the same size";
+    EXPECT_LT(widthAt(LifeBarUi::EVEN_DISTANCE * 2), even * 0.55f) << "a farther bar, smaller";
+    const float veryNear = widthAt(LifeBarUi::EVEN_DISTANCE * LifeBarUi::LEAST_SHARE * 0.5f);
+    EXPECT_NEAR(veryNear, even * 2, even * 0.05f) << "a bar very near shrinks no more than its least share";
+}
+
 } // namespace
 } // namespace actorstest

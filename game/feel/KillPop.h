@@ -29,7 +29,7 @@ public:
     static constexpr float TOKEN_FLY = 0.55f;  // real seconds from there to the counter
     static constexpr float TOKEN_TIME = TOKEN_HOLD + TOKEN_FLY;
     static constexpr float BUMP_LIFE = 0.3f; // real seconds of the counter's bump
-    static constexpr engine::Color WAVE{1.f, 0.95f, 0.7f, 1.f};
+    static constexpr engine::Color WAVE{1.f, 0.84f, 0.36f, 1.f};
 
     // The "+1" texts, made once under `parent`.
     void Make(engine::World& world, engine::Transform* parent);

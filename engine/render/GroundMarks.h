@@ -12,9 +12,11 @@ namespace engine {
 class World;
 
 struct GroundMark {
-    Vec3 at{0};       // the centre, on the ground
-    float radius = 1; // metres
-    Color color;      // the rim's colour; alpha scales the whole mark
+    Vec3 at{0};           // the centre, on the ground
+    float radius = 1;     // metres
+    Color color;          // the rim's colour; alpha scales the whole mark
+    bool pointer = false; // a chevron on the rim shows the way `turn` points
+    float turn = 0;       // degrees about the up axis: 0 points the chevron toward -z
 };
 
 namespace GroundMarks {

@@ -113,7 +113,8 @@ public:
         if (m.radius <= 0 || m.color.a <= 0) return;
         Vec3 at = m.at + Vec3(0, 0.04f, 0);
         if (!_f.Sees(at, m.radius)) return;
-        Add(_marks, {QuadMesh(), _tex.ring, true, true}, {FlatOnGround(at, 2 * m.radius, 0), m.color});
+        Add(_marks, {QuadMesh(), m.pointer ? _tex.pointer : _tex.ring, true, true},
+            {FlatOnGround(at, 2 * m.radius, m.turn), m.color});
     }
 
     // A ring breathes and turns while its inner pattern turns the other way; a lane's

@@ -88,12 +88,13 @@ struct SceneView {
 // Textures the queue needs: images by path and the built-in soft sprites.
 struct TextureSource {
     std::function<TextureId(const std::string& path)> byPath;
-    TextureId blob = 0;   // radial dark fade, for blob shadows
-    TextureId circle = 0; // soft white dot, for particles
-    TextureId glow = 0;   // bright core with a long halo, for glowing particles
-    TextureId decal = 0;  // ring with an inner pattern, for ground decals
-    TextureId lane = 0;   // strip with chevrons, for lane-shaped ground decals
-    TextureId ring = 0;   // rim with a dark edge, for the marks under fighters
+    TextureId blob = 0;    // radial dark fade, for blob shadows
+    TextureId circle = 0;  // soft white dot, for particles
+    TextureId glow = 0;    // bright core with a long halo, for glowing particles
+    TextureId decal = 0;   // ring with an inner pattern, for ground decals
+    TextureId lane = 0;    // strip with chevrons, for lane-shaped ground decals
+    TextureId ring = 0;    // rim with a dark edge, for the marks under fighters
+    TextureId pointer = 0; // the same rim with a chevron on it, toward v = 0
 };
 
 // Fills `out` with what `camera` sees of the world (only `subject`'s tree when given).

@@ -23,6 +23,7 @@ TextureSource& Renderer::textureSource() {
         _textures.decal = CreateTexture(256, 256, DecalSprite(256).data());
         _textures.lane = CreateTexture(128, 256, LaneSprite(128, 256).data());
         _textures.ring = CreateTexture(128, 128, RingSprite(128).data());
+        _textures.pointer = CreateTexture(128, 128, RingSprite(128, true).data());
         _textures.byPath = [this](const std::string& p) { return LoadTexture(p); };
     }
     return _textures;

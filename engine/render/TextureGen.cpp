@@ -211,12 +211,24 @@ std::vector<uint8_t> DecalSprite(int n) {
     });
 }
 
-std::vector<uint8_t> RingSprite(int n) {
-    return PaintSprite(n, n, [](float u, float v) {
+// A pointer ring carries a bold chevron across its rim at the top (v = 0), tip outward, with
+// a dark edge of its own.
+std::vector<uint8_t> RingSprite(int n, bool pointer) {
+    return PaintSprite(n, n, [pointer](float u, float v) {
         float d = FromCentre(u, v);
         float rim = std::exp(-std::pow((d - 0.84f) / 0.055f, 2.f));
         float edge = 0.4f * std::exp(-std::pow((d - 0.93f) / 0.035f, 2.f));
         float glow = 0.12f * Smooth(0.45f, 0.8f, d) * (1 - Smooth(0.82f, 0.86f, d));
+        if (pointer) {
+            float across = std::abs(u * 2 - 1), along = 1 - v * 2;
+            float s = along + across * 1.1f; // constant along each arm of the V
+            float arms =
+                Smooth(0.74f, 0.78f, s) * (1 - Smooth(0.93f, 0.97f, s)) * (1 - Smooth(0.3f, 0.34f, across));
+            float outline =
+                Smooth(0.69f, 0.73f, s) * (1 - Smooth(0.98f, 1.f, s)) * (1 - Smooth(0.34f, 0.38f, across));
+            rim = std::max(rim, arms);
+            edge = std::max(edge * (1 - arms), 0.7f * outline * (1 - arms));
+        }
         float alpha = rim + edge + glow;
         if (alpha <= 0) return SpritePixel{1, 0};
         float grey = (rim + glow + edge * 0.08f) / alpha;

@@ -19,7 +19,7 @@ std::vector<uint8_t> GlowSprite(int size);
 std::vector<uint8_t> DecalSprite(int size);
 // A team ring: a bright rim with a dark edge outside it (it reads on light and dark ground)
 // over a faint glow that fades toward the centre.
-std::vector<uint8_t> RingSprite(int size);
+std::vector<uint8_t> RingSprite(int size, bool pointer = false);
 // A warning strip, `width` x `height` texels: bright soft sides, soft ends and chevrons
 // pointing to the top row (the strip's far end).
 std::vector<uint8_t> LaneSprite(int width, int height);

@@ -14,25 +14,25 @@ void HitFeedback::Describe(engine::FieldVisitor& v) {
     v.Field("exclude", exclude);
 }
 
-void HitFeedback::ShowOn(engine::GameObject* fighter) {
+void HitFeedback::ShowOn(engine::GameObject* fighter, bool kill) {
     if (!fighter) return;
     auto* fb = fighter->GetComponent<HitFeedback>();
     if (!fb) fb = fighter->AddComponent<HitFeedback>();
-    fb->Show();
+    fb->Show(kill);
 }
 
-void HitFeedback::Show() {
+void HitFeedback::Show(bool kill) {
     // The original colours are taken only when no flash is running, so rapid hits never
     // leave a fighter tinted.
     if (!_flashing) {
         _tints.clear();
         engine::Transform* skip = exclude ? exclude->transform() : nullptr;
-        for (auto* r : gameObject()->GetComponentsInChildren<engine::MeshRenderer>()) {
-            if (skip && r->transform()->IsChildOf(skip)) continue;
-            _tints.push_back({r, r->color()});
-            if (r->color().a >= 1) r->SetColor(Flashed(r->color())); // blended meshes stay as they are
-        }
+        for (auto* r : gameObject()->GetComponentsInChildren<engine::MeshRenderer>())
+            if (!skip || !r->transform()->IsChildOf(skip)) _tints.push_back({r, r->color()});
     }
+    for (const Tint& t : _tints) // blended meshes stay as they are
+        if (t.renderer && t.color.a >= 1 && (kill || !_flashing))
+            t.renderer->SetColor(Flashed(t.color, kill));
     const float now = engine::Time::time();
     _flashUntil = now + FLASH_TIME;
     if (!_flashing) {

@@ -24,18 +24,23 @@ public:
 
     // The share of white added over the meshes while the flash lasts.
     float flashWhite = 0.75f;
+    // The white of the blow that kills: the body goes white before it falls.
+    static constexpr float KILL_WHITE = 1.6f;
     engine::AssetPath burst{"Effects/HitBurst"};
     float burstHeight = 1.5f;
     // A part of the fighter that never flashes (its life bar).
     engine::Ref<engine::GameObject> exclude;
 
-    void Show();
+    // `kill`: the blow that kills, a brighter flash.
+    void Show(bool kill = false);
     // A mesh's colour while it flashes.
-    engine::Color Flashed(const engine::Color& c) const { return {c.r, c.g, c.b, c.a + flashWhite}; }
+    engine::Color Flashed(const engine::Color& c, bool kill = false) const {
+        return {c.r, c.g, c.b, c.a + (kill ? KILL_WHITE : flashWhite)};
+    }
     bool IsFlashing() const { return _flashing; }
 
     // The feedback of a fighter's object, added on first use.
-    static void ShowOn(engine::GameObject* fighter);
+    static void ShowOn(engine::GameObject* fighter, bool kill = false);
 
 private:
     void Restore();

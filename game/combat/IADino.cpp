@@ -221,14 +221,15 @@ void IADino::TakeDamage(float number) {
     services::PlayEffect("Punch" + std::to_string(engine::Random::Range(1, 4)), 1.f,
                          engine::Random::Range(0.8f, 1.2f), std::to_string(GetInstanceID()), 0.5f);
     links::UpdateLifeBar(_uiBar.get(), _currentHp / _maxHp);
-    HitFeedback::ShowOn(gameObject());
+    HitFeedback::ShowOn(gameObject(), _currentHp <= 0);
     Feel::Hit({transform()->position() + engine::Vec3(0, FEEL_HEIGHT, 0), number,
                _isEnemy ? FeelSide::Enemy : FeelSide::Own});
     if (_currentHp <= 0) Die();
 }
 
 void IADino::Die() {
-    Feel::Ask("death", {transform()->position()});
+    engine::Animator* look = animator();
+    Feel::Fell(look ? look->transform() : nullptr, transform()->position(), _isEnemy && !isAnInvocation);
     if (!_deathFeedback.empty())
         if (const engine::Template* t = engine::Resources::LoadTemplate(_deathFeedback.path))
             // Lifted off the floor, so the undergrowth and the props around never hide it.

@@ -1,5 +1,6 @@
 #include "game/combat/LifeBarUi.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/DetailFocus.h"
@@ -15,6 +16,7 @@ void LifeBarUi::Describe(engine::FieldVisitor& v) {
     v.Field("fillAmount", _fillAmount);
     v.Field("_fullWidth", _fullWidth);
     v.Field("_keptEdge", _keptEdge);
+    v.Field("hiddenUntilHurt", hiddenUntilHurt);
 }
 
 void LifeBarUi::Awake() {
@@ -54,21 +56,32 @@ void LifeBarUi::Update() {
     engine::Camera* camera = nullptr;
     if (Cam* c = cam()) camera = c->mvCamera.get();
     if (!camera) camera = engine::Camera::main();
-    if (camera) p->LookAt(camera->transform()->position());
+    if (!camera) return;
+    const engine::Vec3 eye = camera->transform()->position();
+    p->LookAt(eye);
+    const float share = ShareAt(glm::distance(eye, p->position()));
+    p->SetLocalScale(engine::Vec3(share));
+}
+
+float LifeBarUi::ShareAt(float distance) {
+    return std::clamp(distance / EVEN_DISTANCE, LEAST_SHARE, 1.f);
 }
 
 void LifeBarUi::UpdateUI(float value) {
     // NaN (a fighter without maximum health) reads as empty too.
     const float before = _fillAmount;
     _fillAmount = std::isnan(value) ? 0.f : engine::Clamp01(value);
-    if (_fillAmount < before) _lost.Blow();
+    if (_fillAmount < before) {
+        _lost.Blow();
+        _hurt = true;
+    }
     ApplyFill();
 }
 
 void LifeBarUi::StepTrail() {
     _lost.Step(_fillAmount, engine::Time::unscaledDeltaTime());
     Fit(_trail->transform(), _lost.amount);
-    _trail->SetEnabled(_lost.amount > 0 && _fillAmount > 0);
+    _trail->SetEnabled(_lost.amount > 0 && shown());
 }
 
 void LifeBarUi::Fit(engine::Transform* quad, float amount) const {
@@ -84,12 +97,16 @@ void LifeBarUi::Fit(engine::Transform* quad, float amount) const {
 void LifeBarUi::ApplyFill() {
     Fit(transform(), _fillAmount);
     // A zero-width quad is left undrawn rather than drawn degenerate; an empty bar's frame
-    // and trail go with it.
-    const bool shown = _fillAmount > 0;
-    if (engine::MeshRenderer* r = _image.get()) r->SetEnabled(shown);
+    // and trail go with it, and so does a bar still waiting for its first blow.
+    const bool on = shown();
+    if (engine::MeshRenderer* r = _image.get()) r->SetEnabled(on);
     if (engine::Transform* frame = transform()->parent())
-        if (auto* back = frame->gameObject()->GetComponent<engine::MeshRenderer>()) back->SetEnabled(shown);
-    if (_trail && !shown) _trail->SetEnabled(false);
+        if (auto* back = frame->gameObject()->GetComponent<engine::MeshRenderer>()) back->SetEnabled(on);
+    if (_trail && !on) _trail->SetEnabled(false);
+}
+
+bool LifeBarUi::shown() const {
+    return _fillAmount > 0 && (_hurt || !hiddenUntilHurt);
 }
 
 } // namespace Morvane

@@ -24,6 +24,7 @@
 #include "game/customisation/FeaturesUnlock.h"
 #include "game/flow/Cam.h"
 #include "game/flow/Game.h"
+#include "game/flow/Menus.h"
 #include "game/frame/MVManager.h"
 #include "game/services/VibrationManager.h"
 #include "game/spells/Spell.h"
@@ -68,6 +69,10 @@ constexpr float REWARD_SIZE = 280;      // canvas units
 constexpr float REWARD_ARC = 0.12f;     // the arc's height, a share of the screen's height
 constexpr float REWARD_ABOVE_BOSS = 4;  // metres over the boss's feet
 constexpr float REWARD_INTO_PLAYER = 2; // metres over the user's dinosaur's feet
+// The trail: real seconds between its copies, the first copy's opacity and size.
+constexpr float TRAIL_GAP = 0.05f, TRAIL_ALPHA = 0.5f, TRAIL_SHRINK = 0.1f;
+// The landing's shockwave, in the user's ring radii.
+constexpr float LANDING_WAVE = 1.6f;
 
 float Smooth(float t) {
     t = std::clamp(t, 0.f, 1.f);
@@ -77,6 +82,12 @@ float Smooth(float t) {
 engine::Camera* GameCamera() {
     if (Cam* c = MVBehaviour::CAM.get(); c && c->mvCamera) return c->mvCamera.get();
     return engine::Camera::main();
+}
+
+engine::Transform* KillCounter() {
+    Game* g = MVBehaviour::GAME.get();
+    MenuGame* menu = g ? g->menuGame.get() : nullptr;
+    return menu && menu->gameObject()->activeInHierarchy() ? menu->killCounter() : nullptr;
 }
 
 engine::Text* AddText(engine::GameObject* go, const engine::Color& color) {
@@ -102,6 +113,7 @@ const Feel::Cue* Feel::FindCue(std::string_view name) {
 void Feel::SetEnabled(bool on) {
     g_enabled = on;
     if (!on) {
+        if (Feel* f = g_current.get()) f->_kills.Reset();
         engine::Animator::SetPoseHold(false);
         engine::ParticleSystem::SetPresentationScale(1);
     }
@@ -153,11 +165,20 @@ void Feel::Describe(engine::FieldVisitor& v) {
     v.Field("showEnemyRings", showEnemyRings);
 }
 
+void Feel::Fell(engine::Transform* model, engine::Vec3 feet, bool counted) {
+    Feel* f = g_current.get();
+    if (!g_enabled || !f) return;
+    Ask("death", {feet});
+    f->_kills.Fell(model, feet, model ? f->_rings.Radius(*model) : TeamRings::MIN_RADIUS, counted);
+}
+
 void Feel::BossFell(engine::Vec3 at) {
     Feel* f = g_current.get();
     if (!f) return;
     f->MakeFinale();
     f->_finale.reward->sprite = f->RewardPicture();
+    for (const engine::Ref<engine::Image>& copy : f->_finale.trail)
+        if (copy) copy->sprite = f->_finale.reward->sprite;
     if (!g_enabled) return;
     Ask("boss death", {at});
     f->_finale.from = at + engine::Vec3(0, REWARD_ABOVE_BOSS, 0);
@@ -178,6 +199,20 @@ engine::AssetPath Feel::rewardPicture() const {
     return _finale.reward ? _finale.reward->sprite : engine::AssetPath{};
 }
 
+namespace {
+engine::Image* AddRewardImage(engine::World& w, engine::Transform* parent, const char* name,
+                              const engine::AssetPath& sprite) {
+    engine::GameObject* go = w.CreateGameObject(name, parent);
+    go->AddComponent<engine::RectTransform>()->sizeDelta = {REWARD_SIZE, REWARD_SIZE};
+    auto* image = go->AddComponent<engine::Image>();
+    image->sprite = sprite;
+    image->preserveAspect = true;
+    image->raycastTarget = false;
+    go->SetActive(false);
+    return image;
+}
+} // namespace
+
 void Feel::MakeFinale() {
     if (_finale.flash && _finale.reward) return;
     engine::World* w = gameObject()->world();
@@ -185,14 +220,12 @@ void Feel::MakeFinale() {
     flash->AddComponent<engine::RectTransform>()->Stretch();
     _finale.flash = flash->AddComponent<engine::Image>();
     _finale.flash->raycastTarget = false;
-    engine::GameObject* reward = w->CreateGameObject("BossReward", transform());
-    reward->AddComponent<engine::RectTransform>()->sizeDelta = {REWARD_SIZE, REWARD_SIZE};
-    _finale.reward = reward->AddComponent<engine::Image>();
-    _finale.reward->sprite = rewardIcon;
-    _finale.reward->preserveAspect = true;
-    _finale.reward->raycastTarget = false;
     flash->SetActive(false);
-    reward->SetActive(false);
+    // The trail first, so the reward draws over it.
+    _finale.trail.clear();
+    for (int i = 0; i < REWARD_TRAIL; ++i)
+        _finale.trail.emplace_back(AddRewardImage(*w, transform(), "BossRewardTrail", rewardIcon));
+    _finale.reward = AddRewardImage(*w, transform(), "BossReward", rewardIcon);
 }
 
 void Feel::Awake() {
@@ -211,10 +244,12 @@ void Feel::Awake() {
         shadow->GetComponent<engine::RectTransform>()->anchoredPosition = {5, -6};
         n.object->SetActive(false);
     }
+    _kills.Make(*w, transform());
 }
 
 void Feel::OnDestroy() {
     if (g_current.get() == this) {
+        _kills.Reset();
         g_current = nullptr;
         if (engine::World* w = gameObject()->world()) engine::GroundMarks::Clear(*w);
         engine::Animator::SetPoseHold(false);
@@ -267,6 +302,7 @@ void Feel::LateUpdate() {
     StepShake(dt);
     StepNumbers(dt);
     StepFinale(dt);
+    _kills.Step(dt, GameCamera(), KillCounter());
     if (!g_enabled) {
         engine::GroundMarks::Clear(*gameObject()->world());
         return;
@@ -341,7 +377,9 @@ void Feel::LayRings(const std::vector<IADino*>& near) {
     if (p && p->isActiveAndEnabled() && p->CurrentHp() > 0)
         if (engine::Animator* a = p->_animator.get())
             fighters.push_back({p->transform(), a->transform(), TeamRings::Kind::User});
-    engine::GroundMarks::Set(*gameObject()->world(), _rings.Marks(fighters));
+    std::vector<engine::GroundMark> marks = _rings.Marks(fighters, engine::Time::time());
+    _kills.AddWaves(marks);
+    engine::GroundMarks::Set(*gameObject()->world(), std::move(marks));
 }
 
 void Feel::StepFinale(float dt) {
@@ -355,12 +393,50 @@ void Feel::StepFinale(float dt) {
     const bool reward = on && age >= REWARD_SHOW && age < REWARD_LAND;
     _finale.reward->gameObject()->SetActive(reward);
     if (reward) PlaceReward(age);
+    PlaceTrail(age, reward);
+    if (on && age >= REWARD_LAND && age - dt < REWARD_LAND) LandReward();
 }
 
 void Feel::PlaceReward(float age) {
+    engine::Vec2 at;
+    float scale = 1;
+    if (!RewardPose(age, at, scale)) return;
+    _finale.reward->gameObject()->GetComponent<engine::RectTransform>()->SetScreenPosition(at);
+    _finale.reward->transform()->SetLocalScale(engine::Vec3(scale, scale, 1));
+}
+
+// Copies of the reward a moment behind it, each fainter and smaller, while it flies.
+void Feel::PlaceTrail(float age, bool shown) {
+    for (size_t i = 0; i < _finale.trail.size(); ++i) {
+        engine::Image* copy = _finale.trail[i].get();
+        if (!copy) continue;
+        const float k = float(i + 1);
+        const float behind = age - k * TRAIL_GAP;
+        engine::Vec2 at;
+        float scale = 1;
+        const bool on = shown && behind >= REWARD_FLY && RewardPose(behind, at, scale);
+        copy->gameObject()->SetActive(on);
+        if (!on) continue;
+        copy->color = {1, 1, 1, TRAIL_ALPHA * (1 - k / float(REWARD_TRAIL + 1))};
+        copy->gameObject()->GetComponent<engine::RectTransform>()->SetScreenPosition(at);
+        scale *= 1 - TRAIL_SHRINK * k;
+        copy->transform()->SetLocalScale(engine::Vec3(scale, scale, 1));
+    }
+}
+
+// The reward reaches the user's dinosaur: a shockwave at its feet and the counter bumps.
+void Feel::LandReward() {
+    Player* player = MVBehaviour::PLAYER.get();
+    if (!player) return;
+    engine::Animator* look = player->_animator.get();
+    const float size = look ? _rings.Radius(*look->transform()) : TeamRings::MIN_RADIUS;
+    _kills.Landed(player->transform()->position(), size * LANDING_WAVE);
+}
+
+bool Feel::RewardPose(float age, engine::Vec2& out, float& scale) const {
     engine::Camera* cam = GameCamera();
     Player* player = MVBehaviour::PLAYER.get();
-    if (!cam || !player) return;
+    if (!cam || !player) return false;
     const float w = float(engine::Screen::width()), h = float(engine::Screen::height());
     // The camera gives pixels from the top; the canvas places by pixels from the bottom.
     const engine::Vec3 a = cam->WorldToScreenPoint(_finale.from, w, h);
@@ -368,14 +444,20 @@ void Feel::PlaceReward(float age) {
         player->transform()->position() + engine::Vec3(0, REWARD_INTO_PLAYER, 0), w, h);
     const engine::Vec2 from(a.x, h - a.y), to(b.x, h - b.y);
     const float fly = Smooth((age - REWARD_FLY) / (REWARD_LAND - REWARD_FLY));
-    engine::Vec2 at = glm::mix(from, to, fly * fly);
-    at.y += REWARD_ARC * h * 4 * fly * (1 - fly);
-    _finale.reward->gameObject()->GetComponent<engine::RectTransform>()->SetScreenPosition(at);
+    out = glm::mix(from, to, fly * fly);
+    out.y += REWARD_ARC * h * 4 * fly * (1 - fly);
     const float pop = std::clamp((age - REWARD_SHOW) / REWARD_POP, 0.f, 1.f);
     const float grow =
         pop < 1 ? 1.3f * Smooth(pop) : 1.3f - 0.3f * Smooth((age - REWARD_SHOW - REWARD_POP) / 0.2f);
-    const float scale = grow * (1 - 0.75f * fly * fly);
-    _finale.reward->transform()->SetLocalScale(engine::Vec3(scale, scale, 1));
+    scale = grow * (1 - 0.75f * fly * fly);
+    return true;
+}
+
+int Feel::rewardTrailShown() const {
+    return int(
+        std::count_if(_finale.trail.begin(), _finale.trail.end(), [](const engine::Ref<engine::Image>& c) {
+            return c && c->gameObject()->activeSelf();
+        }));
 }
 
 float Feel::flashAlpha() const {

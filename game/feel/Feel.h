@@ -9,8 +9,9 @@
 // from showing inside each other (BodySpacing), and each side has its ring on the ground
 // under its fighters (TeamRings).
 //
-// Cues: "hit", "heavy hit", "death", "boss death". A boss's fall (BossFell) adds to its cue a
-// white flash of the screen and the reward (the part the win screen shows next) flying from
+// Cues: "hit", "heavy hit", "death", "boss death". A fighter's fall (Fell) adds to its cue the
+// kill's pop (KillPop: the body's punch, a shockwave, a "+1" to the kill counter). A boss's fall (BossFell)
+// adds to its cue a white flash of the screen and the reward (the part the win screen shows next) flying from
 // the boss to the user's dinosaur.
 #include <string_view>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "game/feel/BodySpacing.h"
+#include "game/feel/KillPop.h"
 #include "game/feel/TeamRings.h"
 #include "game/frame/MVBehaviour.h"
 
@@ -52,6 +54,7 @@ public:
     static constexpr float SPACING_RANGE = 30.f; // metres round the user's dinosaur
     static constexpr size_t MAX_SPACED = 48;     // the nearest computer dinosaurs spaced
     static constexpr float FINALE_LIFE = 2.f;    // real seconds of a boss's flash and reward
+    static constexpr int REWARD_TRAIL = 5;       // copies behind the flying reward
 
     struct Cue {
         const char* name;
@@ -67,6 +70,9 @@ public:
     static void Ask(std::string_view cue, const Blow& blow);
     // A hit of `blow.amount`: "heavy hit" from HEAVY_DAMAGE on, else "hit".
     static void Hit(const Blow& blow);
+    // A fighter fell: its cue, and its model's punch and shockwave at `feet`; a kill the
+    // counter counts also sends its "+1" there.
+    static void Fell(engine::Transform* model, engine::Vec3 feet, bool counted);
     // A boss fell at `at`: its cue, the flash and the reward's flight. The flash and the
     // reward are made on the first fall whether the layer is on or not, so a game makes the
     // same objects either way.
@@ -95,9 +101,13 @@ public:
     float flashAlpha() const;
     bool rewardShown() const;
     engine::Vec2 rewardAt() const;
+    // The fading copies drawn behind the reward in its flight.
+    int rewardTrailShown() const;
     // The picture the reward flies with: the part the win screen shows next (rewardIcon when
     // there is none).
     engine::AssetPath rewardPicture() const;
+
+    const KillPop& kills() const { return _kills; }
 
     // The reward's picture when the win brings no part nearer.
     engine::AssetPath rewardIcon{"UI/BossProgressFill"};
@@ -124,6 +134,11 @@ private:
     engine::AssetPath RewardPicture() const;
     void StepFinale(float dt);
     void PlaceReward(float age);
+    // Where the reward shows at `age` (canvas pixels from the bottom) and its size; false when
+    // there is no camera or user's dinosaur to place it by.
+    bool RewardPose(float age, engine::Vec2& at, float& scale) const;
+    void PlaceTrail(float age, bool shown);
+    void LandReward();
     std::vector<IADino*> NearFighters() const;
     void StepSpacing(const std::vector<IADino*>& near, float dt);
     void LayRings(const std::vector<IADino*>& near);
@@ -138,12 +153,14 @@ private:
 
     struct Finale {
         engine::Ref<engine::Image> flash, reward;
+        std::vector<engine::Ref<engine::Image>> trail;
         engine::Vec3 from{0};
         float age = FINALE_LIFE;
     };
     Finale _finale;
     BodySpacing _spacing;
     TeamRings _rings;
+    KillPop _kills;
 };
 
 } // namespace Morvane

@@ -42,16 +42,28 @@ float TeamRings::Radius(const engine::Transform& model) {
     return std::max(f.radius, MIN_RADIUS * scale);
 }
 
-std::vector<engine::GroundMark> TeamRings::Marks(const std::vector<Fighter>& fighters) {
+float TeamRings::TurnOf(engine::Vec3 forward) {
+    // An unturned mark points its chevron toward -z; turning by a about +y takes -z to
+    // (-sin a, 0, -cos a).
+    if (forward.x * forward.x + forward.z * forward.z < 1e-8f) return 0;
+    return glm::degrees(std::atan2(-forward.x, -forward.z));
+}
+
+std::vector<engine::GroundMark> TeamRings::Marks(const std::vector<Fighter>& fighters, float clock) {
     if (_footprints.size() > MAX_FOOTPRINTS) _footprints.clear();
     std::vector<engine::GroundMark> marks;
     marks.reserve(fighters.size());
+    const float breath = 1 + BREATH * std::sin(clock * 6.2831853f / BREATH_TIME);
     for (const Fighter& f : fighters) {
         if (!f.fighter || !f.model) continue;
         const engine::Vec3 centre = f.model->position();
+        const bool own = f.kind != Kind::Enemy;
         const float share = f.kind == Kind::Ally ? ALLY_SHARE : f.kind == Kind::Enemy ? ENEMY_SHARE : 1.f;
-        marks.push_back({engine::Vec3(centre.x, f.fighter->position().y, centre.z), Radius(*f.model) * share,
-                         f.kind == Kind::Enemy ? ENEMY : OWN});
+        engine::GroundMark m{engine::Vec3(centre.x, f.fighter->position().y, centre.z),
+                             Radius(*f.model) * share * (own ? breath : 1.f), own ? OWN : ENEMY};
+        m.pointer = own;
+        m.turn = own ? TurnOf(f.model->forward()) : 0;
+        marks.push_back(m);
     }
     return marks;
 }

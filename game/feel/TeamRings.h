@@ -4,7 +4,8 @@
 // are marks the renderer lays from the fighters' places (engine/render/GroundMarks.h): no
 // scene object is made, so a game plays the same with or without them. A ring's size follows
 // its model's footprint (a long body, a giant, a baby), measured once per model; a fallen
-// fighter has none.
+// fighter has none. The user's side's rings breathe on the game clock (so a stopped game holds
+// them still) and carry a chevron on the rim toward where the model faces.
 #include <unordered_map>
 #include <vector>
 
@@ -31,8 +32,13 @@ public:
     static constexpr float ALLY_SHARE = 0.8f;   // an ally's ring beside its footprint
     static constexpr float ENEMY_SHARE = 0.85f; // an enemy's, thinner and tighter
     static constexpr float MIN_RADIUS = 0.6f;   // metres, whatever the model
+    static constexpr float BREATH = 0.04f;      // the share a ring grows and shrinks by
+    static constexpr float BREATH_TIME = 1.4f;  // game seconds of one breath
 
-    std::vector<engine::GroundMark> Marks(const std::vector<Fighter>& fighters);
+    // The rings at game time `clock`.
+    std::vector<engine::GroundMark> Marks(const std::vector<Fighter>& fighters, float clock = 0);
+    // The chevron's turn (degrees) for a model facing `forward`.
+    static float TurnOf(engine::Vec3 forward);
     // The radius of the ring round `model` (metres): half its width and length seen from above,
     // averaged, and a little room.
     float Radius(const engine::Transform& model);

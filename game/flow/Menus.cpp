@@ -99,6 +99,7 @@ void MenuGame::Describe(engine::FieldVisitor& v) {
 void MenuGame::Awake() {
     AMenu::Awake();
     engine::Transform* counter = transform()->Find("UIGame/KillCounter");
+    _killCounter = counter;
     if (counter) _textKills = counter->gameObject()->GetComponentInChildren<engine::Text>(true);
     if (!_textKills)
         engine::Debug::LogError("MenuGame '" + gameObject()->Path() +

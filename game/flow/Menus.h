@@ -76,6 +76,8 @@ public:
     void SetSprites(const std::vector<engine::GameObject*>& spells);
     void SetCooldown(float c1, float c2);
     engine::Text* textKills() const { return _textKills.get(); }
+    // The kill counter's own object (the text sits inside it), or null.
+    engine::Transform* killCounter() const { return _killCounter.get(); }
 
     void Awake() override;
     void OnEnable() override;
@@ -84,6 +86,7 @@ public:
 
 private:
     engine::Ref<engine::Text> _textKills;
+    engine::Ref<engine::Transform> _killCounter;
     bool _paused = false;
     float _timeScaleBeforePause = 1;
 };

@@ -112,5 +112,72 @@ TEST_F(LifeBarTest, BarsFaceTheCameraWithTheFillInFrontEmptyingTowardTheRight) {
     }
 }
 
+// In a crowd only the fighters in the fight show a bar: the computer's dinosaurs wait for their
+// first blow (and keep the bar once hit, even healed), the user's side shows its bars always.
+TEST_F(LifeBarTest, TheComputersBarsWaitForTheirFirstBlowTheUsersSideShowsAlways) {
+    struct Case {
+        const char* fighter;
+        bool waits;
+    } cases[] = {{"Dinos/EnemyRaptor", true},
+                 {"Dinos/EnemyHatchling", true},
+                 {"Dinos/EnemyTrex", true},
+                 {"Dinos/AllyBaby", false},
+                 {"Dinos/Player", false}};
+    // Every quad of the bar (frame, trail, fill) drawn or not.
+    auto drawn = [](LifeBarUi* bar) {
+        int on = 0;
+        for (auto* r : bar->pivot()->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(true))
+            on += r->enabled();
+        return on;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fighter);
+        engine::GameObject* go = Spawn(c.fighter);
+        ASSERT_NE(go, nullptr);
+        LifeBarUi* bar = BarOf(go);
+        ASSERT_NE(bar, nullptr);
+        Step(0.1f);
+        EXPECT_EQ(bar->shown(), !c.waits);
+        if (c.waits)
+            EXPECT_EQ(drawn(bar), 0) << "an untouched bar draws nothing, frame included";
+        else
+            EXPECT_GE(drawn(bar), 2) << "the frame and the fill";
+        if (auto* dino = go->GetComponent<Morvane::IADino>())
+            dino->TakeDamage(dino->MaxHp() * 0.1f);
+        else
+            go->GetComponent<Morvane::Player>()->TakeDamage(1);
+        EXPECT_TRUE(bar->shown()) << "hit once, the bar shows";
+        EXPECT_GE(drawn(bar), 2);
+        bar->UpdateUI(1);
+        Step(0.1f);
+        EXPECT_TRUE(bar->shown()) << "and stays once healed";
+    }
+}
+
+// A bar nearer the camera than the play view's distance shrinks, so on screen it is about the
+// size of the bars at that distance (down to a least share, very near); farther ones keep their
+// size in the world and so show smaller.
+TEST_F(LifeBarTest, BarsNearTheCameraShowNoBiggerThanTheOthers) {
+    engine::Camera* camera = MakeCamera({0, 0, 0}, {0, 0, 1});
+    auto widthAt = [&](float distance) {
+        engine::GameObject* go = Spawn("Dinos/EnemyRaptor", {0, -3.4f, distance}); // its bar at eye height
+        LifeBarUi* bar = BarOf(go);
+        Frames(1);
+        const engine::Transform* frame = bar->transform()->parent();
+        const engine::Mat4 m = frame->localToWorldMatrix();
+        const float w = std::abs(Screen(camera, engine::Vec3(m * engine::Vec4(0.5f, 0, 0, 1))).x -
+                                 Screen(camera, engine::Vec3(m * engine::Vec4(-0.5f, 0, 0, 1))).x);
+        world->Destroy(go);
+        Frames(1);
+        return w;
+    };
+    const float even = widthAt(LifeBarUi::EVEN_DISTANCE);
+    EXPECT_NEAR(widthAt(LifeBarUi::EVEN_DISTANCE * 0.7f), even, even * 0.02f)
+        << "a nearer bar, the same size";
+    EXPECT_LT(widthAt(LifeBarUi::EVEN_DISTANCE * 2), even * 0.55f) << "a farther bar, smaller";
+    const float veryNear = widthAt(LifeBarUi::EVEN_DISTANCE * LifeBarUi::LEAST_SHARE * 0.5f);
+    EXPECT_NEAR(veryNear, even * 2, even * 0.05f) << "a bar very near shrinks no more than its least share";
+}
+
 } // namespace
 } // namespace actorstest

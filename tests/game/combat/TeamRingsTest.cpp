@@ -38,9 +38,18 @@ protected:
         game->playerDino = look;
         return Spawn("Dinos/Player", at)->GetComponent<Player>(); // adopts the look
     }
-    std::vector<engine::GroundMark> Rings() {
-        const std::vector<engine::GroundMark>* marks = engine::GroundMarks::Of(*world);
-        return marks ? *marks : std::vector<engine::GroundMark>();
+    // The marks laid this frame: the rings, or a kill's shockwaves.
+    std::vector<engine::GroundMark> Marks(bool waves) {
+        std::vector<engine::GroundMark> out;
+        if (const std::vector<engine::GroundMark>* marks = engine::GroundMarks::Of(*world))
+            for (const engine::GroundMark& m : *marks)
+                if (Wave(m) == waves) out.push_back(m);
+        return out;
+    }
+    std::vector<engine::GroundMark> Rings() { return Marks(false); }
+    static bool Wave(const engine::GroundMark& m) {
+        return m.color.r == Morvane::KillPop::WAVE.r && m.color.g == Morvane::KillPop::WAVE.g &&
+               m.color.b == Morvane::KillPop::WAVE.b;
     }
     static bool Own(const engine::GroundMark& m) {
         return m.color.b == TeamRings::OWN.b && m.color.r == TeamRings::OWN.r;
@@ -93,6 +102,9 @@ TEST_F(TeamRingsTest, TheUsersSideIsRingedWhereItsModelsStandAndTheFallenAreNot)
     Frames(1);
     rings = Rings();
     ASSERT_EQ(rings.size(), 1u) << "the fallen lie without a ring";
+    const std::vector<engine::GroundMark> waves = Marks(true);
+    ASSERT_EQ(waves.size(), 2u) << "each fall sends a shockwave from its feet";
+    EXPECT_NEAR(waves.back().at.x, -4, 0.8f);
     user->TakeDamage(1e6f);
     Frames(1);
     EXPECT_TRUE(Rings().empty()) << "a beaten user's dinosaur too";
@@ -111,6 +123,50 @@ TEST_F(TeamRingsTest, WithTheLayerOffNoRingIsLaid) {
     engine::Destroy(feel->gameObject());
     Frames(1);
     EXPECT_TRUE(Rings().empty()) << "nor once the layer is gone";
+}
+
+// The user's side's rings point a chevron where each model faces (whichever way it turns) and
+// breathe on the game clock: a stopped clock holds them still. The computer's never point.
+TEST_F(TeamRingsTest, OwnRingsPointWhereTheirModelsFaceAndBreatheOnTheGameClock) {
+    engine::GameObject* fighter = world->CreateGameObject("Fighter");
+    engine::GameObject* model = engine::InstantiateTemplate("Parts/Bodies/Raptor");
+    ASSERT_NE(model, nullptr);
+    model->transform()->SetParent(fighter->transform(), false);
+    TeamRings rings;
+    for (float yaw : {0.f, 90.f, -135.f, 170.f}) {
+        SCOPED_TRACE(yaw);
+        model->transform()->SetLocalRotation(glm::angleAxis(glm::radians(yaw), engine::Vec3(0, 1, 0)));
+        const engine::Vec3 facing = model->transform()->forward();
+        for (TeamRings::Kind kind : {TeamRings::Kind::User, TeamRings::Kind::Ally, TeamRings::Kind::Enemy}) {
+            const std::vector<engine::GroundMark> marks =
+                rings.Marks({{fighter->transform(), model->transform(), kind}}, 0.3f);
+            ASSERT_EQ(marks.size(), 1u);
+            const bool own = kind != TeamRings::Kind::Enemy;
+            EXPECT_EQ(marks[0].pointer, own);
+            if (!own) continue;
+            // The mark's chevron points to -z turned by `turn` about the up axis.
+            const float a = glm::radians(marks[0].turn);
+            EXPECT_NEAR(-std::sin(a), facing.x, 1e-4f);
+            EXPECT_NEAR(-std::cos(a), facing.z, 1e-4f);
+        }
+    }
+    const std::vector<TeamRings::Fighter> user{
+        {fighter->transform(), model->transform(), TeamRings::Kind::User}};
+    const float still = rings.Marks(user, 2.f)[0].radius;
+    EXPECT_EQ(rings.Marks(user, 2.f)[0].radius, still) << "a stopped clock holds the ring still";
+    float least = still, most = still;
+    for (float t = 0; t < TeamRings::BREATH_TIME; t += 0.05f) {
+        const float r = rings.Marks(user, t)[0].radius;
+        least = std::min(least, r);
+        most = std::max(most, r);
+    }
+    const float size = rings.Radius(*model->transform());
+    EXPECT_GT(most - least, size * TeamRings::BREATH) << "it breathes";
+    EXPECT_LT(most - least, size * 3 * TeamRings::BREATH) << "gently";
+    const std::vector<TeamRings::Fighter> enemy{
+        {fighter->transform(), model->transform(), TeamRings::Kind::Enemy}};
+    EXPECT_EQ(rings.Marks(enemy, 0.f)[0].radius, rings.Marks(enemy, 0.35f)[0].radius)
+        << "an enemy's does not";
 }
 
 } // namespace

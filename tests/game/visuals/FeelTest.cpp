@@ -174,5 +174,33 @@ TEST_F(FeelTest, ABossFallFlashesAndItsRewardFliesFromTheBossToTheUsersDinosaur)
     EXPECT_EQ(feel->transform()->childCount(), made) << "a second fall reuses the same objects";
 }
 
+// The reward flies with fading copies behind it, none before it flies or once it has landed,
+// and its landing sends a shockwave from the user's dinosaur's feet.
+TEST_F(FeelTest, TheBossRewardFliesWithATrailAndLandsWithAShockwave) {
+    engine::GameObject* user = Make("Player");
+    user->transform()->SetPosition({5, 0, 0});
+    Add<Morvane::Player>(user);
+    Feel::BossFell({-5, 0, 4});
+    Run(0.5f);
+    ASSERT_TRUE(feel->rewardShown());
+    EXPECT_EQ(feel->rewardTrailShown(), 0) << "no trail while it hangs over the boss";
+    engine::Vec2 start = feel->rewardAt();
+    Run(0.8f);
+    ASSERT_TRUE(feel->rewardShown());
+    EXPECT_EQ(feel->rewardTrailShown(), Feel::REWARD_TRAIL) << "in flight it trails";
+    const engine::Vec2 now = feel->rewardAt();
+    for (engine::Transform* t : feel->transform()->children()) {
+        if (t->gameObject()->name != "BossRewardTrail" || !t->gameObject()->activeSelf()) continue;
+        const engine::Vec2 copy = t->gameObject()->GetComponent<engine::RectTransform>()->ScreenPosition();
+        EXPECT_LT(glm::distance(copy, start), glm::distance(now, start)) << "the copies lie behind it";
+        EXPECT_LT(t->localScale().x, feel->transform()->Find("BossReward")->localScale().x) << "smaller";
+    }
+    EXPECT_EQ(feel->kills().wavesShown(), 0);
+    Run(0.45f);
+    EXPECT_FALSE(feel->rewardShown());
+    EXPECT_EQ(feel->rewardTrailShown(), 0) << "the trail goes with it";
+    EXPECT_EQ(feel->kills().wavesShown(), 1) << "the landing's shockwave";
+}
+
 } // namespace
 } // namespace visualstest

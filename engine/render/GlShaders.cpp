@@ -129,7 +129,7 @@ void main() {
         float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * smoothstep(-0.2, 0.4, n.y);
         lit += (c.rgb * 0.5 + 0.5) * uLightColor * rim * (0.18 + 0.3 * sun);
     } else {
-        lit = mix(lit, c.rgb * 1.6, (1.0 - tex.a) * uOpaque); // glowing cracks
+        lit = mix(lit, c.rgb * 1.3, (1.0 - tex.a) * uOpaque); // glowing cracks, kept below the warnings
     }
     vec3 rgb = mix(lit, c.rgb, uUnlit);
     // An opaque surface's alpha above 1 is a white flash added over it (a fighter just hit).

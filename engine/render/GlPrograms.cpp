@@ -81,7 +81,9 @@ bool MeshProgram::Link(std::string& error) {
                    {&opaque, "uOpaque"},
                    {&additive, "uAdditive"},
                    {&rig, "uRig"},
-                   {&rigged, "uRigged"}});
+                   {&rigged, "uRigged"},
+                   {&sway, "uSway"},
+                   {&time, "uTime"}});
     return id != 0;
 }
 

@@ -19,7 +19,7 @@ constexpr int RIG_TEXTURE_WIDTH = 1024;
 struct MeshProgram {
     GLuint id = 0;
     GLint viewProj, shadowViewProj, uvScale, tex, shadowMap, shadowOn, shadowTexel, lightDir, lightColor,
-        ambient, skyColor, cameraPos, fogColor, fogRange, unlit, opaque, additive, rig, rigged;
+        ambient, skyColor, cameraPos, fogColor, fogRange, unlit, opaque, additive, rig, rigged, sway, time;
     bool Link(std::string& error);
 };
 

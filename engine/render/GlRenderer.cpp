@@ -279,6 +279,7 @@ struct GlRenderer::Impl {
             glBindTexture(GL_TEXTURE_2D, Texture(b.key.texture));
             glUniform1f(mesh.unlit, b.key.unlit ? 1.f : 0.f);
             glUniform1f(mesh.uvScale, b.key.uvScale);
+            glUniform1f(mesh.sway, b.key.sway);
             if (b.key.onTop) glDisable(GL_DEPTH_TEST);
             Draw(b, first, mesh.rigged);
             if (b.key.onTop) glEnable(GL_DEPTH_TEST);
@@ -558,6 +559,8 @@ void GlRenderer::DrawView(const SceneView& view, int width, int height, bool cle
     SetColor3(mp.fogColor, view.fog.color);
     glUniform2f(mp.fogRange, view.fog.start, view.fog.end);
     glUniform1f(mp.additive, 0.f);
+    glUniform1f(mp.time, view.time);
+    glUniform1f(mp.sway, 0.f);
     glUniform1i(mp.tex, 0);
     glUniform1i(mp.shadowMap, 1);
     glActiveTexture(GL_TEXTURE1);

@@ -36,6 +36,8 @@ const char* MESH_VS = "#version 300 es\n" DINO_INSTANCE_INPUTS R"(
 uniform mat4 uViewProj;
 uniform mat4 uShadowViewProj;
 uniform float uUvScale;
+uniform float uSway;
+uniform float uTime;
 out vec3 vNormal;
 out vec4 vColor;
 out vec2 vUv;
@@ -45,6 +47,15 @@ void main() {
     vec4 tint;
     mat4 m = InstanceMatrix(tint);
     vec4 world = m * vec4(aPos, 1.0);
+    if (uSway > 0.0) {
+        // Wind: the higher a vertex stands above its piece's foot, the further it bends; a slow
+        // gust rolls across the arena with a quicker flutter on top, out of step piece by piece.
+        float h = max(world.y - m[3].y, 0.0);
+        float phase = uTime * 1.7 - dot(m[3].xz, vec2(0.23, 0.11));
+        float gust = 0.6 + 0.4 * sin(phase * 0.37);
+        vec2 bend = vec2(sin(phase) * gust + 0.35, 0.45 * sin(phase * 1.9 + m[3].x));
+        world.xz += bend * (uSway * h * min(h * 2.0, 1.0));
+    }
     gl_Position = uViewProj * world;
     // Parts are scaled, rarely sheared: the inverse transpose is close enough once
     // normalised, and much cheaper per vertex.
@@ -118,7 +129,7 @@ void main() {
         float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * smoothstep(-0.2, 0.4, n.y);
         lit += (c.rgb * 0.5 + 0.5) * uLightColor * rim * (0.18 + 0.3 * sun);
     } else {
-        lit = mix(lit, c.rgb * 1.6, (1.0 - tex.a) * uOpaque); // glowing cracks
+        lit = mix(lit, c.rgb * 1.3, (1.0 - tex.a) * uOpaque); // glowing cracks, kept below the warnings
     }
     vec3 rgb = mix(lit, c.rgb, uUnlit);
     // An opaque surface's alpha above 1 is a white flash added over it (a fighter just hit).

@@ -168,6 +168,8 @@ void GroundCoverKind::Describe(FieldVisitor& v) {
     v.Field("sink", sink);
     v.Field("faceEdge", faceEdge);
     v.Field("unlit", unlit);
+    v.Field("sway", sway);
+    v.Bound("sway", sway, 0.f, 1.f);
     v.Field("drawDistance", drawDistance);
     v.Field("placement", placement, EnumNames{PLACEMENT_NAMES});
 }
@@ -213,7 +215,7 @@ GroundCoverLayer ScatterGroundCover(const GroundCoverSpec& spec, const CoverArea
             cells[at].instances.push_back({m, c});
             reach[at] = std::max(reach[at], r);
         }
-        GroundCoverBatch batch{mesh, k.unlit, std::max(0.f, k.drawDistance), {}};
+        GroundCoverBatch batch{mesh, k.unlit, std::max(0.f, k.drawDistance), k.sway, {}};
         for (auto& [at, cell] : cells) {
             cell.centre = Vec3((float(at.first) + 0.5f) * COVER_CELL, area.height,
                                (float(at.second) + 0.5f) * COVER_CELL);

@@ -41,6 +41,7 @@ struct GroundCoverKind {
     float sink = 0;          // metres below the floor
     bool faceEdge = false;   // turned to run along the nearest edge (walls, cliffs)
     bool unlit = false;      // glows in its own colour (embers)
+    float sway = 0;          // bends in the wind: metres at the tip per metre of height
     float drawDistance = 50; // metres from the camera beyond which it is not drawn (0: always)
     CoverPlacement placement = CoverPlacement::Floor;
     void Describe(FieldVisitor& v);
@@ -71,6 +72,7 @@ struct GroundCoverBatch {
     MeshId mesh = 0;
     bool unlit = false;
     float drawDistance = 0;
+    float sway = 0;
     std::vector<GroundCoverCell> cells;
 };
 

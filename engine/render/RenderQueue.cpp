@@ -7,6 +7,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/Time.h"
 #include "engine/render/Effects.h"
 #include "engine/render/GroundCover.h"
 #include "engine/render/GroundMarks.h"
@@ -221,6 +222,7 @@ public:
         size_t step = share < 1 ? size_t(std::lround(1 / std::max(share, 0.05f))) : 1;
         for (const GroundCoverBatch& b : layer.batches) {
             BatchKey key{b.mesh, 0, false, b.unlit};
+            key.sway = b.sway;
             std::vector<InstanceData>* into = nullptr;
             float far = b.drawDistance > 0 ? b.drawDistance : 1e9f;
             for (const GroundCoverCell& cell : b.cells) {
@@ -367,6 +369,9 @@ void BuildSceneView(World& world, const Camera& camera, float aspect, GameObject
     out.projection = camera.ProjectionMatrix(aspect);
     out.cameraPosition = camera.transform()->position();
     out.cameraRotation = camera.transform()->rotation();
+    // Game time, so the wind holds still with the game; wrapped each hour so the float keeps
+    // its fine steps (the wind skips once an hour).
+    out.time = float(std::fmod(Time::timeAsDouble(), 3600.0));
     out.sky = camera.clearFlags == CameraClear::Sky;
     out.clearColor = camera.backgroundColor;
     out.skyTop = camera.skyTopColor;

@@ -41,6 +41,8 @@ struct BatchKey {
     // matrices and colours are SceneView::rigParts.
     bool rigged = false;
     bool onTop = false; // blended over the whole scene, without the depth test (drawn last)
+    // Above 0: the mesh bends in the wind, its tip moving this many metres per metre of height.
+    float sway = 0;
     bool operator==(const BatchKey&) const = default;
 };
 
@@ -71,6 +73,7 @@ struct SceneView {
     Mat4 view{1}, projection{1};
     Vec3 cameraPosition{0};
     Quat cameraRotation{1, 0, 0, 0};
+    float time = 0; // seconds of game time within the hour, for the wind
     bool sky = true;
     Color clearColor;
     Color skyTop, skyHorizon;

@@ -120,7 +120,7 @@ public:
                 float a0 = TAU * float(k) / float(sides), a1 = TAU * float(k + 1) / float(sides);
                 Vec3 d0 = side * std::cos(a0) + up * std::sin(a0),
                      d1 = side * std::cos(a1) + up * std::sin(a1);
-                Color c = (k + int(i)) % 2 ? col : col2;
+                Color c = k % 2 ? col : col2; // stripes along the tube, like bark
                 Quad(points[i] + d0 * ra, points[i] + d1 * ra, points[i + 1] + d1 * rb,
                      points[i + 1] + d0 * rb, c);
             }
@@ -204,6 +204,41 @@ MeshData Moss() {
     return b.Take();
 }
 
+// A drift of ash: a lobed patch, darkest in its middle and fading to the floor's tone at its
+// rim, crossed by thin cracks that glow a dull orange.
+MeshData Ash() {
+    Builder b;
+    const int sides = 16;
+    auto rim = [&](int k, float scale) {
+        float a = TAU * float(k % sides) / sides;
+        float r = (0.8f + 0.25f * std::sin(a * 3.f + 1.f) + 0.15f * Hash(k % sides + 40)) * scale;
+        return Vec3(std::cos(a) * r * 1.3f, 0.02f + 0.02f * (1.f - scale), std::sin(a) * r);
+    };
+    Vec3 c(0.1f, 0.05f, 0);
+    for (int k = 0; k < sides; ++k) {
+        b.Tri(c, rim(k + 1, 0.6f), rim(k, 0.6f), Shade(0.78f), Shade(0.86f), Shade(0.86f), 0.9f);
+        b.Quad(rim(k, 0.6f), rim(k + 1, 0.6f), rim(k + 1, 1.f), rim(k, 1.f), Shade(0.86f), 0.9f);
+    }
+    // Soft edge: the outer band is lighter, nearer the rock around it.
+    for (int k = 0; k < sides; ++k)
+        b.Quad(rim(k, 1.f), rim(k + 1, 1.f), rim(k + 1, 1.25f) - Vec3(0, 0.015f, 0),
+               rim(k, 1.25f) - Vec3(0, 0.015f, 0), Shade(1.15f), 0.9f);
+    Color glow = Rgb(1.9f, 0.75f, 0.3f);
+    for (int l = 0; l < 3; ++l) {
+        float a = TAU * (float(l) / 3.f + Hash(l + 70) * 0.2f);
+        Vec3 p = c + Vec3(0, 0.03f, 0);
+        for (int i = 0; i < 4; ++i) {
+            float turn = a + 0.8f * (Hash(l * 9 + i) - 0.5f);
+            Vec3 f(std::cos(turn) * 1.3f, 0, std::sin(turn)), s(-f.z, 0, f.x);
+            Vec3 q = p + f * 0.17f;
+            float w = 0.028f * (1.f - 0.2f * float(i));
+            b.Quad(p - s * w, p + s * w, q + s * w * 0.8f, q - s * w * 0.8f, glow, 1.f);
+            p = q;
+        }
+    }
+    return b.Take();
+}
+
 MeshData Roots() {
     Builder b;
     for (int i = 0; i < 3; ++i) {
@@ -215,27 +250,45 @@ MeshData Roots() {
             float wiggle = 0.25f * std::sin(t * 5.f + float(i));
             pts.push_back(out * (len * t) + side * wiggle + Vec3(0, 0.18f * std::sin(t * 3.1f) - 0.04f, 0));
         }
-        b.Tube(pts, 0.16f, 0.05f, 4, Shade(1.f), Shade(0.85f));
+        b.Tube(pts, 0.17f, 0.025f, 6, Shade(1.f), Shade(0.72f));
     }
     return b.Take();
 }
 
+// A fallen trunk: thicker at its root end, slightly bowed, its bark in lengthwise ridges and
+// grooves, moss along the top, a broken branch and pale rings at the cut ends.
 MeshData Log() {
     Builder b;
-    const int sides = 7;
-    const float r = 0.22f, half = 0.9f;
-    Color bark = Rgb(0.5f, 0.38f, 0.26f), bark2 = Rgb(0.42f, 0.31f, 0.21f), moss = Rgb(0.35f, 0.55f, 0.22f);
-    Color wood = Rgb(0.8f, 0.66f, 0.45f);
-    b.SolidAround(Vec3(0, r, 0));
-    for (int k = 0; k < sides; ++k) {
-        float a0 = TAU * float(k) / sides, a1 = TAU * float(k + 1) / sides;
-        Vec3 d0(0, std::sin(a0) * r + r, std::cos(a0) * r), d1(0, std::sin(a1) * r + r, std::cos(a1) * r);
-        Color c = std::sin((a0 + a1) * 0.5f) > 0.8f ? moss : (k % 2 ? bark : bark2);
-        b.Quad(Vec3(-half, 0, 0) + d0, Vec3(half, 0, 0) + d0, Vec3(half, 0, 0) + d1, Vec3(-half, 0, 0) + d1,
-               c);
-        b.Tri(Vec3(-half, r, 0), Vec3(-half, 0, 0) + d1, Vec3(-half, 0, 0) + d0, wood);
-        b.Tri(Vec3(half, r, 0), Vec3(half, 0, 0) + d0, Vec3(half, 0, 0) + d1, wood);
+    const int sides = 9, segments = 4;
+    const float half = 0.95f;
+    const Color bark[] = {Rgb(0.52f, 0.39f, 0.27f), Rgb(0.36f, 0.26f, 0.18f), Rgb(0.46f, 0.34f, 0.23f)};
+    Color moss = Rgb(0.34f, 0.56f, 0.2f), wood = Rgb(0.82f, 0.68f, 0.46f), ring = Rgb(0.62f, 0.47f, 0.3f);
+    auto centre = [&](float t) { return Vec3(-half + 2 * half * t, 0.05f * std::sin(t * 3.1416f), 0); };
+    auto radius = [&](float t) { return 0.25f - 0.08f * t; };
+    auto at = [&](float t, int k) {
+        float a = TAU * float(k % sides) / sides, r = radius(t) * (k % 2 ? 0.9f : 1.f); // ridged bark
+        return centre(t) + Vec3(0, std::sin(a) * r + radius(0), std::cos(a) * r);
+    };
+    b.SolidAround(Vec3(0, radius(0), 0));
+    for (int s = 0; s < segments; ++s) {
+        float t0 = float(s) / segments, t1 = float(s + 1) / segments;
+        for (int k = 0; k < sides; ++k) {
+            float up = std::sin(TAU * (float(k) + 0.5f) / sides);
+            Color c = up > 0.75f && Hash(s * 11 + k) > 0.3f ? moss : bark[(k + (Hash(s + 5 * k) > 0.7f)) % 3];
+            b.Quad(at(t0, k), at(t1, k), at(t1, k + 1), at(t0, k + 1), c);
+        }
     }
+    for (float t : {0.f, 1.f}) {
+        Vec3 mid = centre(t) + Vec3(0, radius(0), 0);
+        for (int k = 0; k < sides; ++k) {
+            Vec3 p0 = at(t, k), p1 = at(t, k + 1), q0 = mid + (p0 - mid) * 0.6f, q1 = mid + (p1 - mid) * 0.6f;
+            b.Tri(mid, q0, q1, wood);
+            b.Quad(q0, p0, p1, q1, ring); // the outer rings, darker
+        }
+    }
+    b.Thin();
+    b.Tube({centre(0.62f) + Vec3(0, 0.4f, 0.05f), centre(0.72f) + Vec3(0, 0.62f, 0.28f)}, 0.07f, 0.03f, 5,
+           bark[0], bark[1]);
     return b.Take();
 }
 
@@ -518,6 +571,7 @@ void RegisterCoverMeshes() {
         {"Cover/Clover", Clover},
         {"Cover/Leaves", Leaves},
         {"Cover/Moss", Moss},
+        {"Cover/Ash", Ash},
         {"Cover/Roots", Roots},
         {"Cover/Log", Log},
         {"Cover/Vines", Vines},

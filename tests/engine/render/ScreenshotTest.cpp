@@ -2,10 +2,12 @@
 // Without a display every test skips.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <stb_image.h>
 
 #include "engine/anim/Animator.h"
@@ -13,6 +15,7 @@
 #include "engine/core/World.h"
 #include "engine/render/GlPrograms.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/GroundCover.h"
 #include "engine/render/Model.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/RenderComponents.h"
@@ -341,4 +344,50 @@ TEST_F(ScreenshotTest, AShaderThatDoesNotCompileLeavesNoShaderObjectBehind) {
     GLuint program = LinkShaderProgram(vs, fs, error);
     EXPECT_NE(program, 0u) << error;
     glDeleteProgram(program);
+}
+
+// Swaying cover bends with the game clock: a tall piece's top moves from frame to frame while
+// its foot, and a piece that does not sway, stay where they are.
+TEST_F(ScreenshotTest, SwayingCoverBendsAtTheTopAndKeepsItsFoot) {
+    auto* env = world.CreateGameObject("Sky")->AddComponent<Environment>();
+    auto layer = std::make_shared<GroundCoverLayer>();
+    layer->owner = env->GetInstanceID();
+    MeshData stalk; // a box standing on its origin, as cover pieces stand on their foot
+    stalk.Append(*Meshes::Data(Meshes::Get("Box")), glm::translate(Mat4(1), Vec3(0, 0.5f, 0)));
+    stalk.ComputeBounds();
+    MeshId mesh = Meshes::Add("SwayTestStalk", std::move(stalk));
+    auto piece = [](float x) {
+        Mat4 m = glm::scale(glm::translate(Mat4(1), Vec3(x, 0, 3)), Vec3(0.3f, 3, 0.3f));
+        return GroundCoverCell{{x, 1.5f, 3}, 4, {{m, Color(0.9f, 0.1f, 0.1f, 1)}}};
+    };
+    layer->batches = {{mesh, true, 0, 0.4f, {piece(-2)}}, {mesh, true, 0, 0, {piece(2)}}};
+    GroundCover::Set(&world, layer);
+    dino->SetActive(false);
+    // Where the piece's red stands across the screen in the rows at height `y` near `x`.
+    auto across = [&](const std::vector<uint8_t>& px, int w, int h, float x, float y) {
+        Vec3 s = camera->WorldToScreenPoint({x, y, 3}, float(w), float(h));
+        double sum = 0;
+        int n = 0;
+        for (int py = std::max(0, int(s.y) - 2); py < std::min(h, int(s.y) + 2); ++py)
+            for (int pxl = std::max(0, int(s.x) - 40); pxl < std::min(w, int(s.x) + 40); ++pxl) {
+                const uint8_t* c = &px[size_t(py * w + pxl) * 4];
+                if (c[0] > 2 * c[1] + 20) sum += pxl, ++n;
+            }
+        return n ? sum / n : -1.0;
+    };
+    std::vector<uint8_t> first, later;
+    int w = 0, h = 0;
+    ASSERT_TRUE(Frame(first, w, h));
+    for (int i = 0; i < 20; ++i)
+        world.Frame(0.02f);
+    ASSERT_TRUE(Frame(later, w, h));
+    GroundCover::Clear(&world);
+    for (float x : {-2.f, 2.f})
+        for (float y : {0.1f, 2.8f})
+            ASSERT_GT(across(first, w, h, x, y), 0) << x << " " << y;
+    double top = std::abs(across(later, w, h, -2, 2.8f) - across(first, w, h, -2, 2.8f));
+    double foot = std::abs(across(later, w, h, -2, 0.1f) - across(first, w, h, -2, 0.1f));
+    EXPECT_GT(top, 3);                                                     // the top bent
+    EXPECT_LT(foot, top / 5);                                              // the foot barely moved
+    EXPECT_EQ(across(later, w, h, 2, 2.8f), across(first, w, h, 2, 2.8f)); // still piece
 }

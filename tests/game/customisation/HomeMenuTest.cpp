@@ -9,6 +9,8 @@
 #include "engine/ui/Selectable.h"
 #include "game/combat/Player.h"
 #include "game/customisation/DinoPositionInCustom.h"
+#include "game/customisation/StandMeshes.h"
+#include "game/customisation/StandStage.h"
 #include "game/customisation/StandTurn.h"
 #include "game/flow/Map.h"
 #include "game/flow/Menus.h"
@@ -150,17 +152,22 @@ TEST_F(HomeMenuTest, TheStandDinosaurStandsAtTheLevelsSpawnPoint) {
     Step();
     ASSERT_TRUE(game->map && game->map->playerMapSpawnPoint);
     const engine::Vec3 spawn = game->map->playerMapSpawnPoint->position();
-    EXPECT_EQ(menu->GetCurrentDino()->transform()->position(), spawn);
+    // On the display stand there, the dinosaur on its turntable.
+    const engine::Vec3 lift(0, STAND_TOP, 0);
+    auto* stage = world->Find("GameScene/MenuManager/Stage")->GetComponent<StandStage>();
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->transform()->position(), spawn);
+    EXPECT_EQ(menu->GetCurrentDino()->transform()->position(), spawn + lift);
     // A new level of the same name leaves the stand where it is.
     menu->GetCurrentDino()->transform()->SetPosition(engine::Vec3(50, 0, 50));
     game->Reset();
     Step(2);
-    EXPECT_EQ(menu->GetCurrentDino()->transform()->position(), engine::Vec3(50, 0, 50));
+    EXPECT_EQ(menu->GetCurrentDino()->transform()->position(), engine::Vec3(50, 0, 50) + lift);
     // A new body finds the spawn point on its own, sized up for a giant dinosaur.
     player->SetIsGiant(true);
     custom->ChangeBody(1);
-    Step(2);
-    EXPECT_EQ(menu->GetCurrentDino()->transform()->position(), spawn);
+    Step(40); // past the new body's pop
+    EXPECT_EQ(menu->GetCurrentDino()->transform()->position(), spawn + lift);
     engine::Transform* body =
         menu->GetCurrentDino()->GetComponentInChildren<DinoPositionInCustom>()->transform();
     EXPECT_EQ(body->localScale(), engine::Vec3(DinoPositionInCustom::GIANT_SCALE));
@@ -242,7 +249,7 @@ TEST_F(HomeMenuTest, TheStandTurnsItsFrontToTheCameraAndTheChosenPartOrADragTurn
 }
 
 // The lock banners share one place: only the part just chosen shows its banner, and when it
-// is put back the other locked part's banner returns. Play, off, says which part is locked.
+// is put back the other locked part's banner returns. Play, off, names the part of the banner.
 TEST_F(HomeMenuTest, OneLockBannerAtATimeAndPlaySaysWhichPartIsLocked) {
     BootGame();
     auto shown = [&](int slot) { return custom->uiUnlock(slot)->activeSelf(); };
@@ -263,11 +270,12 @@ TEST_F(HomeMenuTest, OneLockBannerAtATimeAndPlaySaysWhichPartIsLocked) {
         custom->ChangeTail(1);
     EXPECT_TRUE(shown(tail));
     EXPECT_FALSE(shown(head));
-    EXPECT_EQ(playText(), "HEAD_LOCKED"); // the first locked part, head before tail
+    EXPECT_EQ(playText(), "TAIL_LOCKED") << "Play names the part of the banner on show";
     while (custom->ChosenPart(tail)->IsUnlocked() == false)
         custom->ChangeTail(-1);
     EXPECT_FALSE(shown(tail));
     EXPECT_TRUE(shown(head)); // back up for the head still locked
+    EXPECT_EQ(playText(), "HEAD_LOCKED");
     while (custom->ChosenPart(head)->IsUnlocked() == false)
         custom->ChangeHead(-1);
     EXPECT_FALSE(shown(head));

@@ -58,16 +58,26 @@ void StatsUi::UpdateStats(float life, float damage, float speed) {
         if (_sliderList[i]) _sliderList[i]->SetValue(values[i]);
 }
 
-// The sliders take their values at once; their fills run there on real time.
+// The sliders take their values at once; their fills, taken over from them, run there on
+// real time.
+void StatsUi::Awake() {
+    MVBehaviour::Awake();
+    for (const engine::Ref<engine::Slider>& slider : _sliderList) {
+        _fills.emplace_back(slider ? slider->fillRect.get() : nullptr);
+        if (slider) slider->fillRect = nullptr;
+        _shown.push_back(-1);
+    }
+}
+
 void StatsUi::LateUpdate() {
     MVBehaviour::LateUpdate();
-    _shown.resize(_sliderList.size(), -1.f);
     const float dt = engine::Time::unscaledDeltaTime();
-    for (size_t i = 0; i < _sliderList.size(); ++i) {
+    for (size_t i = 0; i < _fills.size() && i < _sliderList.size(); ++i) {
         engine::Slider* slider = _sliderList[i].get();
-        engine::RectTransform* fill = slider ? slider->fillRect.get() : nullptr;
-        if (!fill) continue;
+        engine::RectTransform* fill = _fills[i].get();
+        if (!slider || !fill) continue;
         _shown[i] = ShownFill(_shown[i], slider->normalizedValue(), dt);
+        fill->anchorMin.x = 0;
         fill->anchorMax.x = _shown[i];
     }
 }

@@ -31,10 +31,13 @@ public:
     // Seconds a fill takes to run most of the way to a new value.
     static constexpr float FILL_TIME = 0.35f;
     static float ShownFill(float shown, float target, float dt);
+    void Awake() override;
     void LateUpdate() override;
+    engine::RectTransform* fill(size_t i) const { return i < _fills.size() ? _fills[i].get() : nullptr; }
 
 private:
     std::vector<engine::Ref<engine::Slider>> _sliderList;
+    std::vector<engine::Ref<engine::RectTransform>> _fills;
     std::vector<float> _shown; // each fill's drawn share, -1 before the first frame
 };
 

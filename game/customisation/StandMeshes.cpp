@@ -1,6 +1,8 @@
 #include "game/customisation/StandMeshes.h"
 
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/render/Mesh.h"
@@ -126,8 +128,8 @@ MeshData Turntable() {
                   {0, STAND_TOP, Plank}});
 }
 
-// A unit disc of light: full at the centre, half at mid radius, nothing at the rim. `normal`
-// picks the plane: up for a pool on the ground, -z for a halo facing the camera.
+// A unit disc of light: full at the centre, half at mid radius, nothing at the rim. `standing`
+// picks the plane: false for a pool lying on the ground, true for a halo facing -z.
 MeshData Glow(bool standing) {
     MeshData m;
     const float radii[] = {0, 0.35f, 0.7f, 1};

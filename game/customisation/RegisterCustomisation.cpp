@@ -8,6 +8,7 @@
 #include "game/customisation/PackData.h"
 #include "game/customisation/Pivot.h"
 #include "game/customisation/ScrollLine.h"
+#include "game/customisation/StandStage.h"
 #include "game/customisation/StandTurn.h"
 #include "game/customisation/UICustomisation.h"
 #include "game/customisation/UIMenuManager.h"
@@ -100,6 +101,7 @@ void RegisterCustomisationComponents() {
     ComponentRegistry::Register<StatsUi>();
     ComponentRegistry::Register<UIMenuManagerDummy>();
     ComponentRegistry::Register<DinoPositionInCustom>();
+    ComponentRegistry::Register<StandStage>();
     ComponentRegistry::Register<StandTurn>();
     ComponentRegistry::Register<Pivot>();
     ComponentRegistry::Register<ScrollLine>();

@@ -279,7 +279,8 @@ void UICustomisation::ChangePart(int slot, int value) {
 void UICustomisation::ShowLock(int slot, bool locked) {
     for (int s : {SLOT_HEAD, SLOT_BODY, SLOT_TAIL})
         if (engine::GameObject* overlay = uiUnlock(s)) overlay->SetActive(false);
-    if (engine::GameObject* overlay = uiUnlock(locked ? slot : FirstLockedSlot())) overlay->SetActive(true);
+    _bannerSlot = locked ? slot : FirstLockedSlot();
+    if (engine::GameObject* overlay = uiUnlock(_bannerSlot)) overlay->SetActive(true);
 }
 
 int UICustomisation::FirstLockedSlot() const {
@@ -290,8 +291,11 @@ int UICustomisation::FirstLockedSlot() const {
     return -1;
 }
 
+// Play names the part whose banner is up, so the two never disagree; the first locked part
+// when that one is playable by now.
 const char* UICustomisation::PlayBlockedReason() const {
-    switch (FirstLockedSlot()) {
+    const CustomPartData* banner = _bannerSlot >= 0 ? ChosenPart(_bannerSlot) : nullptr;
+    switch (banner && !banner->IsUnlocked() ? _bannerSlot : FirstLockedSlot()) {
     case SLOT_HEAD:
         return "HEAD_LOCKED";
     case SLOT_BODY:

@@ -84,7 +84,7 @@ private:
     void ShowLock(int slot, bool locked);
     // The first slot whose chosen part is locked (or missing), -1 when all can play.
     int FirstLockedSlot() const;
-    // The text key telling why Play is off (empty when it is on).
+    // The text key telling why Play is off (empty when it is on): the part of the lock banner.
     const char* PlayBlockedReason() const;
     void FillRow(int row, const std::vector<int>& keys);
     // Puts the first dinosaur together on the stand, once.
@@ -108,6 +108,7 @@ private:
     engine::Ref<engine::GameObject> _dino;
     engine::Ref<engine::GameObject> _headPivot, _tailPivot, _bodyPivot;
     bool _assembled = false;
+    int _bannerSlot = -1; // the slot whose lock banner is up, -1 for none
 };
 
 } // namespace Morvane

@@ -1,12 +1,15 @@
 #include "game/customisation/UIMenuManager.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine/anim/Animator.h"
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "game/combat/Player.h"
+#include "game/customisation/StandStage.h"
 #include "game/services/GameServices.h"
 
 namespace Morvane {
@@ -53,6 +56,37 @@ void StatsUi::UpdateStats(float life, float damage, float speed) {
     const float values[] = {life, damage, speed};
     for (size_t i = 0; i < 3 && i < _sliderList.size(); ++i)
         if (_sliderList[i]) _sliderList[i]->SetValue(values[i]);
+}
+
+// The sliders take their values at once; their fills, taken over from them, run there on
+// real time.
+void StatsUi::Awake() {
+    MVBehaviour::Awake();
+    for (const engine::Ref<engine::Slider>& slider : _sliderList) {
+        _fills.emplace_back(slider ? slider->fillRect.get() : nullptr);
+        if (slider) slider->fillRect = nullptr;
+        _shown.push_back(-1);
+    }
+}
+
+void StatsUi::LateUpdate() {
+    MVBehaviour::LateUpdate();
+    const float dt = engine::Time::unscaledDeltaTime();
+    for (size_t i = 0; i < _fills.size() && i < _sliderList.size(); ++i) {
+        engine::Slider* slider = _sliderList[i].get();
+        engine::RectTransform* fill = _fills[i].get();
+        if (!slider || !fill) continue;
+        _shown[i] = ShownFill(_shown[i], slider->normalizedValue(), dt);
+        fill->anchorMin.x = 0;
+        fill->anchorMax.x = _shown[i];
+    }
+}
+
+// From `shown` towards `target`, most of the way in FILL_TIME; a first call starts there.
+float StatsUi::ShownFill(float shown, float target, float dt) {
+    if (shown < 0) return target;
+    const float next = target + (shown - target) * std::exp(-dt * 3.f / FILL_TIME);
+    return std::abs(next - target) < 1e-3f ? target : next;
 }
 
 void UIMenuManagerDummy::Describe(engine::FieldVisitor& v) {
@@ -121,6 +155,9 @@ void UIMenuManager::ChangeState(StateMenu state) {
 void UIMenuManager::StartGame() {
     _startPending = false;
     Game* game = GAME.get();
+    // A part still popping on the stand is worn at its own size.
+    if (engine::Transform* stage = transform()->Find(STAGE))
+        if (auto* dressing = stage->gameObject()->GetComponent<StandStage>()) dressing->Finish();
     engine::GameObject* look = _currentBaseDino ? engine::Clone(_currentBaseDino.get()) : nullptr;
     if (look) {
         look->name += std::to_string(engine::Random::Range(0, 10000));

@@ -12,8 +12,8 @@
 #include "engine/core/Event.h"
 #include "engine/ui/Selectable.h"
 #include "game/customisation/CustomPartData.h"
-#include "game/frame/MVBehaviour.h"
 #include "game/flow/Game.h"
+#include "game/frame/MVBehaviour.h"
 
 namespace Morvane {
 
@@ -28,8 +28,17 @@ public:
     void UpdateStats(float life, float damage, float speed);
     engine::Slider* slider(size_t i) const { return i < _sliderList.size() ? _sliderList[i].get() : nullptr; }
 
+    // Seconds a fill takes to run most of the way to a new value.
+    static constexpr float FILL_TIME = 0.35f;
+    static float ShownFill(float shown, float target, float dt);
+    void Awake() override;
+    void LateUpdate() override;
+    engine::RectTransform* fill(size_t i) const { return i < _fills.size() ? _fills[i].get() : nullptr; }
+
 private:
     std::vector<engine::Ref<engine::Slider>> _sliderList;
+    std::vector<engine::Ref<engine::RectTransform>> _fills;
+    std::vector<float> _shown; // each fill's drawn share, -1 before the first frame
 };
 
 class UIMenuManager : public MVBehaviour {
@@ -49,6 +58,8 @@ public:
     static constexpr float LIFE_SCALE = 0.3f, DAMAGE_SCALE = 1.5f, SPEED_SCALE = 0.8f;
     // The copy of the stand dinosaur goes into the level this long after the play press.
     static constexpr float START_DELAY = 0.1f;
+    // The display stand below this object (optional).
+    static constexpr const char* STAGE = "Stage";
 
     // Raised after every body change with the new body object.
     engine::Event<engine::GameObject*> delegateDinosaurChange;

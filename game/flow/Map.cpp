@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/render/StaticBatch.h"
 #include "game/flow/Bridges.h"
 #include "game/flow/GroundCoverPlanting.h"
@@ -13,6 +14,7 @@ namespace Morvane {
 void Map::Describe(engine::FieldVisitor& v) {
     MVBehaviour::Describe(v);
     v.Field("isBoss", isBoss);
+    v.Field("standClearance", standClearance);
     v.Field("_isPlaying", _isPlaying);
 }
 
@@ -41,9 +43,12 @@ void Map::Awake() {
     engine::Transform* spawn = transform()->Find(PLAYER_SPAWN_POINT);
     playerMapSpawnPoint = (spawn && spawn->parent() == transform()) ? spawn : nullptr;
 
-    // The props never move: drawn as one merged mesh per material.
-    if (engine::Transform* props = transform()->Find(PROPS); props && props->parent() == transform())
+    // The props never move: drawn as one merged mesh per material, all but those round the
+    // home screen's stand, which are kept apart to be hidden there.
+    if (engine::Transform* props = transform()->Find(PROPS); props && props->parent() == transform()) {
+        KeepApartNearStand(props);
         props->gameObject()->AddComponent<engine::StaticBatch>();
+    }
     PlantGroundCover(gameObject());
 
     // The spawn group is inactive by now, so its eggs are left out.
@@ -59,7 +64,28 @@ void Map::Start() {
     bridge::ShowBossProgress(!isBoss);
 }
 
+// The props within standClearance of the spawn point would crowd the stand dinosaur on the
+// home screen: their renderers are left out of the merge and drawn only away from home. They
+// keep their colliders, so play is the same.
+void Map::KeepApartNearStand(engine::Transform* props) {
+    Game* g = game();
+    if (!g || g->state() != Game::States::Home || !playerMapSpawnPoint || standClearance <= 0) return;
+    const engine::Vec3 spawn = playerMapSpawnPoint->position();
+    for (engine::MeshRenderer* r : props->gameObject()->GetComponentsInChildren<engine::MeshRenderer>()) {
+        const engine::Vec3 at = r->transform()->position();
+        if (glm::length(engine::Vec2(at.x - spawn.x, at.z - spawn.z)) > standClearance) continue;
+        _nearStand.emplace_back(r);
+    }
+    ShowNearStand(false);
+}
+
+void Map::ShowNearStand(bool on) {
+    for (const engine::Ref<engine::MeshRenderer>& r : _nearStand)
+        if (r) r->SetEnabled(on);
+}
+
 void Map::SetActiveObjects(Game::States currentStateChanged) {
+    ShowNearStand(currentStateChanged != Game::States::Home);
     if (currentStateChanged != Game::States::Playing) return;
     if (_toSpawnOnStart) _toSpawnOnStart->SetActive(true);
     _isPlaying = true;

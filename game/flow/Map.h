@@ -10,6 +10,10 @@
 #include "game/flow/Game.h"
 #include "game/frame/MVBehaviour.h"
 
+namespace engine {
+class MeshRenderer;
+}
+
 namespace Morvane {
 
 class Egg;
@@ -28,6 +32,9 @@ public:
     std::vector<engine::Ref<Egg>> eggList;
     engine::Ref<engine::Transform> playerMapSpawnPoint;
     bool isBoss = false;
+    // Metres round the spawn point kept clear of props on the home screen.
+    float standClearance = 9;
+    const std::vector<engine::Ref<engine::MeshRenderer>>& nearStand() const { return _nearStand; }
 
     void SetActiveObjects(Game::States currentStateChanged);
 
@@ -42,8 +49,11 @@ public:
 private:
     // Active components of a registered type below this map, in hierarchy order.
     std::vector<engine::Component*> FindActiveBelow(const char* typeName) const;
+    void KeepApartNearStand(engine::Transform* props);
+    void ShowNearStand(bool on);
 
     std::vector<engine::Ref<engine::GameObject>> _tabEnemy;
+    std::vector<engine::Ref<engine::MeshRenderer>> _nearStand;
     engine::Ref<engine::GameObject> _toSpawnOnStart;
     bool _isPlaying = false;
 };

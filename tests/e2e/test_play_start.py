@@ -10,6 +10,8 @@ sys.path.insert(0, os.path.dirname(__file__))
 from driver import Game  # noqa: E402
 
 BINARY = os.environ.get("DINO_BINARY", "")
+# How high the display stand lifts the dinosaur (the turntable's top), in metres.
+STAND_TOP = 0.46
 
 
 def relaunch_with(prefs):
@@ -35,7 +37,12 @@ class PlayStart(unittest.TestCase):
             self.assertEqual(len(bodies), 1, "one body on the stand: %s" % bodies)
             stand = [o for o in g.objects(name="Dinosaur") if o["active"]]
             self.assertEqual(len(stand), 1, stand)
-            self.assertLess(math.dist(stand[0]["position"], spawn[0]["position"]), 1e-3, (stand, spawn))
+            # on the display stand's turntable, standing at the spawn point
+            stage = [o for o in g.objects(component="StandStage") if o["active"]]
+            self.assertEqual(len(stage), 1, stage)
+            self.assertLess(math.dist(stage[0]["position"], spawn[0]["position"]), 1e-3, (stage, spawn))
+            on_top = [a + b for a, b in zip(spawn[0]["position"], (0, STAND_TOP, 0))]
+            self.assertLess(math.dist(stand[0]["position"], on_top), 1e-3, (stand, spawn))
         finally:
             self.assertEqual(g.quit(), 0)
             shutil.rmtree(g.data_dir, ignore_errors=True)

@@ -11,6 +11,7 @@
 #include "game/bonus/BonusMenu.h"
 #include "game/combat/IADino.h"
 #include "game/customisation/DinoPositionInCustom.h"
+#include "game/customisation/StandMeshes.h"
 #include "game/customisation/UIMenuManager.h"
 
 namespace bonustest {
@@ -71,13 +72,16 @@ TEST_F(PlayStartTest, TheAssembledDinosaurStandsAtTheSpawnPointBehindTheBonusOff
     ASSERT_TRUE(stand && stand->activeInHierarchy());
     ASSERT_NE(stand->GetComponentInChildren<DinoPositionInCustom>(), nullptr) << "the stand holds a body";
     EXPECT_NE(stand->GetComponentInChildren<engine::Animator>(), nullptr);
-    ExpectNear(stand->transform()->position(), SPAWN, 1e-3f, "stand behind the offer");
+    // On the display stand at the spawn point.
+    ExpectNear(stand->transform()->position(), SPAWN + engine::Vec3(0, STAND_TOP, 0), 1e-3f,
+               "stand behind the offer");
 
     // Closing the offer shows the panel: still one body, at the same place.
     DeclineOffer();
     EXPECT_TRUE(game->menuHome->customMenu->activeSelf());
     EXPECT_EQ(stand->GetComponentsInChildren<DinoPositionInCustom>().size(), 1u);
-    ExpectNear(stand->transform()->position(), SPAWN, 1e-3f, "stand after the offer");
+    ExpectNear(stand->transform()->position(), SPAWN + engine::Vec3(0, STAND_TOP, 0), 1e-3f,
+               "stand after the offer");
     EXPECT_EQ(Errors(), "");
 }
 

@@ -6,9 +6,12 @@
 
 #include "CustomFixture.h"
 #include "engine/input/Input.h"
+#include "engine/render/Effects.h"
 #include "engine/ui/Selectable.h"
 #include "game/combat/Player.h"
 #include "game/customisation/DinoPositionInCustom.h"
+#include "game/customisation/StandMeshes.h"
+#include "game/customisation/StandStage.h"
 #include "game/customisation/StandTurn.h"
 #include "game/flow/Map.h"
 #include "game/flow/Menus.h"
@@ -150,17 +153,22 @@ TEST_F(HomeMenuTest, TheStandDinosaurStandsAtTheLevelsSpawnPoint) {
     Step();
     ASSERT_TRUE(game->map && game->map->playerMapSpawnPoint);
     const engine::Vec3 spawn = game->map->playerMapSpawnPoint->position();
-    EXPECT_EQ(menu->GetCurrentDino()->transform()->position(), spawn);
+    // On the display stand there, the dinosaur on its turntable.
+    const engine::Vec3 lift(0, STAND_TOP, 0);
+    auto* stage = world->Find("GameScene/MenuManager/Stage")->GetComponent<StandStage>();
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->transform()->position(), spawn);
+    EXPECT_EQ(menu->GetCurrentDino()->transform()->position(), spawn + lift);
     // A new level of the same name leaves the stand where it is.
     menu->GetCurrentDino()->transform()->SetPosition(engine::Vec3(50, 0, 50));
     game->Reset();
     Step(2);
-    EXPECT_EQ(menu->GetCurrentDino()->transform()->position(), engine::Vec3(50, 0, 50));
+    EXPECT_EQ(menu->GetCurrentDino()->transform()->position(), engine::Vec3(50, 0, 50) + lift);
     // A new body finds the spawn point on its own, sized up for a giant dinosaur.
     player->SetIsGiant(true);
     custom->ChangeBody(1);
-    Step(2);
-    EXPECT_EQ(menu->GetCurrentDino()->transform()->position(), spawn);
+    Step(40); // past the new body's pop
+    EXPECT_EQ(menu->GetCurrentDino()->transform()->position(), spawn + lift);
     engine::Transform* body =
         menu->GetCurrentDino()->GetComponentInChildren<DinoPositionInCustom>()->transform();
     EXPECT_EQ(body->localScale(), engine::Vec3(DinoPositionInCustom::GIANT_SCALE));
@@ -241,8 +249,86 @@ TEST_F(HomeMenuTest, TheStandTurnsItsFrontToTheCameraAndTheChosenPartOrADragTurn
     world->RemoveSubsystem(&input);
 }
 
+// The display stand: it hides in play, its turntable turns with the dinosaur, a part just put
+// on pops past its size and settles, and a game started in the middle of a pop wears the part
+// at its own size.
+TEST_F(HomeMenuTest, TheStandPopsANewPartAndTheGameWearsItAtItsSize) {
+    BootGame();
+    Step(30);
+    auto* stage = world->Find("GameScene/MenuManager/Stage")->GetComponent<StandStage>();
+    ASSERT_NE(stage, nullptr);
+    EXPECT_EQ(stage->popping(), nullptr) << "the first parts on show do not pop";
+    engine::Transform* table = stage->transform()->Find(StandStage::TURNTABLE);
+    ASSERT_NE(table, nullptr);
+    const engine::Quat turned = menu->GetCurrentDino()->transform()->localRotation();
+    EXPECT_LT(
+        glm::length(glm::vec4(table->localRotation().x - turned.x, table->localRotation().y - turned.y,
+                              table->localRotation().z - turned.z, table->localRotation().w - turned.w)),
+        1e-4f);
+
+    custom->ChangeHead(1);
+    engine::GameObject* head = custom->currentHeadObject();
+    ASSERT_NE(head, nullptr);
+    const float rest = head->transform()->localScale().x;
+    auto* sparkle =
+        stage->transform()->Find(StandStage::SPARKLE)->gameObject()->GetComponent<engine::ParticleSystem>();
+    ASSERT_NE(sparkle, nullptr);
+    Step();
+    EXPECT_EQ(stage->popping(), head);
+    EXPECT_LT(head->transform()->localScale().x, rest) << "grows from small";
+    EXPECT_TRUE(sparkle->isPlaying());
+    float largest = 0;
+    for (int i = 0; i < 30; ++i, Step())
+        largest = std::max(largest, head->transform()->localScale().x);
+    EXPECT_GT(largest, rest * 1.05f) << "past its size";
+    EXPECT_FLOAT_EQ(head->transform()->localScale().x, rest) << "settled";
+    EXPECT_EQ(stage->popping(), nullptr);
+
+    custom->ChangeHead(1);
+    const std::string name = custom->currentHeadObject()->name;
+    const float newRest = custom->currentHeadObject()->transform()->localScale().x;
+    Step();
+    menu->ChangeState(int(StateMenu::GAME));
+    Step(7); // the start delay, well within the pop
+    ASSERT_TRUE(game->playerDino);
+    std::function<engine::Transform*(engine::Transform*)> find =
+        [&](engine::Transform* t) -> engine::Transform* {
+        if (t->gameObject()->name == name) return t;
+        for (engine::Transform* c : t->children())
+            if (engine::Transform* f = find(c)) return f;
+        return nullptr;
+    };
+    engine::Transform* worn = find(game->playerDino->transform());
+    ASSERT_NE(worn, nullptr) << name;
+    EXPECT_FLOAT_EQ(worn->localScale().x, newRest);
+    EXPECT_FALSE(table->gameObject()->activeSelf()) << "the stand hides in play";
+}
+
+// A new body's stats show on the sliders at once; the bars run there.
+TEST_F(HomeMenuTest, TheStatBarsRunToANewBodysValues) {
+    BootGame();
+    Step(30);
+    engine::Slider* life = stats->slider(0);
+    engine::RectTransform* fill = stats->fill(0);
+    ASSERT_TRUE(life && fill);
+    ASSERT_TRUE(stats->gameObject()->activeInHierarchy());
+    const float before = life->normalizedValue();
+    int steps = 0;
+    while (life->normalizedValue() == before && steps++ < 10)
+        custom->ChangeBody(1);
+    const float after = life->normalizedValue();
+    ASSERT_NE(after, before) << "a body with other stats";
+    Step();
+    const float drawn = fill->anchorMax.x;
+    EXPECT_GT(std::abs(drawn - before), 1e-3f) << "on its way";
+    EXPECT_GT(std::abs(drawn - after), 1e-3f) << "not there yet";
+    EXPECT_LT((drawn - before) * (after - before), (after - before) * (after - before));
+    Step(60);
+    EXPECT_FLOAT_EQ(fill->anchorMax.x, after);
+}
+
 // The lock banners share one place: only the part just chosen shows its banner, and when it
-// is put back the other locked part's banner returns. Play, off, says which part is locked.
+// is put back the other locked part's banner returns. Play, off, names the part of the banner.
 TEST_F(HomeMenuTest, OneLockBannerAtATimeAndPlaySaysWhichPartIsLocked) {
     BootGame();
     auto shown = [&](int slot) { return custom->uiUnlock(slot)->activeSelf(); };
@@ -263,11 +349,12 @@ TEST_F(HomeMenuTest, OneLockBannerAtATimeAndPlaySaysWhichPartIsLocked) {
         custom->ChangeTail(1);
     EXPECT_TRUE(shown(tail));
     EXPECT_FALSE(shown(head));
-    EXPECT_EQ(playText(), "HEAD_LOCKED"); // the first locked part, head before tail
+    EXPECT_EQ(playText(), "TAIL_LOCKED") << "Play names the part of the banner on show";
     while (custom->ChosenPart(tail)->IsUnlocked() == false)
         custom->ChangeTail(-1);
     EXPECT_FALSE(shown(tail));
     EXPECT_TRUE(shown(head)); // back up for the head still locked
+    EXPECT_EQ(playText(), "HEAD_LOCKED");
     while (custom->ChosenPart(head)->IsUnlocked() == false)
         custom->ChangeHead(-1);
     EXPECT_FALSE(shown(head));

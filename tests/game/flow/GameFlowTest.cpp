@@ -8,6 +8,8 @@
 #include "engine/assets/Template.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Services.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/StaticBatch.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/flow/Cam.h"
@@ -235,6 +237,44 @@ TEST_F(GameFlowTest, TheLevelCountsItsEnemiesAndEggsAndIsWonWhenTheyAreGone) {
     Step(3);
     EXPECT_EQ(game->state(), States::Win) << "further frames change nothing";
     EXPECT_EQ(data->GetLevel(), 2);
+}
+
+// The props round the spawn point would crowd the stand on the home screen: hidden there,
+// drawn in every other state, and kept out of the merged scenery that could not hide them.
+TEST_F(GameFlowTest, PropsRoundTheSpawnPointAreHiddenOnlyOnTheHomeScreen) {
+    content.Write("Maps/Map0", R"({"name": "Map0", "components": [{"type": "Map", "standClearance": 9}],
+        "children": [
+        {"name": "PlayerSpawnPoint", "position": [10, 0, 10]},
+        {"name": "ToSpawn"},
+        {"name": "Props", "children": [
+            {"name": "Near", "position": [13, 0, 12], "components": [{"type": "MeshRenderer"}]},
+            {"name": "Rim", "position": [10, 0, 18.9], "children": [{"name": "Model",
+                "components": [{"type": "MeshRenderer"}]}]},
+            {"name": "Far", "position": [10, 0, 19.2], "components": [{"type": "MeshRenderer"}]}]}]})");
+    Boot();
+    Step(); // the scenery merges on the level's second frame
+    auto shown = [&](const char* name) {
+        return Find(name)->GetComponent<engine::MeshRenderer>()->enabled();
+    };
+    auto* batch = Find("Props")->GetComponent<engine::StaticBatch>();
+    ASSERT_NE(batch, nullptr);
+    EXPECT_EQ(batch->mergedRenderers(), 1u) << "only the far prop is merged";
+    EXPECT_EQ(game->map->nearStand().size(), 2u);
+    struct Case {
+        States state;
+        bool nearShown;
+    } cases[] = {{States::Home, false}, {States::Playing, true}, {States::Lose, true}};
+    for (const Case& c : cases) {
+        if (game->state() != c.state) game->SetState(c.state);
+        Step();
+        EXPECT_EQ(shown("Near"), c.nearShown) << Game::StateName(c.state);
+        EXPECT_EQ(shown("Model"), c.nearShown) << Game::StateName(c.state);
+        EXPECT_FALSE(shown("Far")) << "drawn by the merged mesh";
+    }
+    game->SetState(States::Home); // a fresh copy of the level
+    Step();
+    EXPECT_FALSE(shown("Near"));
+    EXPECT_FALSE(shown("Model"));
 }
 
 TEST_F(GameFlowTest, BrokenOrMissingLevelsAreReportedAndHomeStillShows) {

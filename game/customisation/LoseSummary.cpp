@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "engine/core/Tween.h"
 #include "engine/ui/Canvas.h"
@@ -11,6 +12,7 @@
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
 #include "game/flow/Map.h"
+#include "game/services/GameServices.h"
 #include "game/services/MvTranslatedText.h"
 
 namespace Morvane {
@@ -23,6 +25,8 @@ constexpr float LEVEL_DELAY = 0.3f, LEVEL_FADE = 0.3f;
 constexpr float CARD_DELAY = 0.35f, CARD_POP = 0.45f;
 constexpr float KILLS_DELAY = 0.8f, KILLS_FILL = 0.6f;
 constexpr float PULSE_DELAY = 1.2f, PULSE_HALF = 0.6f, PULSE_SCALE = 1.06f, GLOW_ALPHA = 0.45f;
+constexpr float VIGNETTE_FADE = 0.6f;
+constexpr float ICON_DELAY = 0.9f, ICON_TURN = 0.7f;
 
 const std::vector<std::string> TIPS = {"TIP_SPELLS", "TIP_HEAL", "TIP_BODY", "TIP_ORBS", "TIP_BONUS"};
 
@@ -47,6 +51,8 @@ void LoseSummary::Describe(engine::FieldVisitor& v) {
     v.Field("tipText", tipText);
     v.Field("retry", retry);
     v.Field("retryGlow", retryGlow);
+    v.Field("retryIcon", retryIcon);
+    v.Field("vignette", vignette);
 }
 
 std::vector<std::string> LoseSummary::TipKeys(bool bossLevel) {
@@ -126,8 +132,11 @@ void LoseSummary::StopAnimations() {
     for (engine::Object* o :
          {static_cast<engine::Object*>(this), static_cast<engine::Object*>(title.get()),
           static_cast<engine::Object*>(card.get()), static_cast<engine::Object*>(retry.get()),
-          static_cast<engine::Object*>(retryGlow.get())})
+          static_cast<engine::Object*>(retryGlow.get()), static_cast<engine::Object*>(retryIcon.get()),
+          static_cast<engine::Object*>(vignette.get())})
         if (o) engine::tween::Kill(o);
+    if (retryIcon) retryIcon->SetLocalRotation(engine::Quat(engine::Vec3(0)));
+    if (vignette && _vignetteKnown) vignette->color.a = _vignetteAlpha;
     if (auto* r = title ? title->gameObject()->GetComponent<engine::RectTransform>() : nullptr) {
         engine::tween::Kill(r);
         if (_titleYKnown) r->anchoredPosition.y = _titleY;
@@ -174,21 +183,39 @@ void LoseSummary::Animate() {
         engine::tween::Scale(card.get(), engine::Vec3(1), CARD_POP)
             .SetEase(engine::Ease::OutBack, 1.6f)
             .SetDelay(CARD_DELAY)
-            .SetUpdate(true);
+            .SetUpdate(true)
+            .OnStart([] { services::PlayEffect("Whoosh", 0.45f, 1.3f); });
     }
-    if (_enemies > 0 && _kills > 0) {
-        int enemies = _enemies;
-        engine::tween::Float(this, 0.f, float(_kills), KILLS_FILL,
-                             [this, enemies](float k) {
-                                 if (killsFill)
-                                     killsFill->fillAmount = std::clamp(k / float(enemies), 0.f, 1.f);
-                                 if (killsText)
-                                     killsText->text = std::to_string(int(std::floor(k + 1e-4f))) + "/" +
-                                                       std::to_string(enemies);
-                             })
-            .SetDelay(KILLS_DELAY)
-            .SetUpdate(true);
+    if (vignette) {
+        if (!_vignetteKnown) _vignetteAlpha = vignette->color.a, _vignetteKnown = true;
+        vignette->color.a = 0;
+        engine::tween::Fade(vignette.get(), _vignetteAlpha, VIGNETTE_FADE).SetUpdate(true);
     }
+    AnimateKills();
+    AnimateRetry();
+}
+
+void LoseSummary::AnimateKills() {
+    if (_enemies <= 0 || _kills <= 0) return;
+    int enemies = _enemies;
+    auto counted = std::make_shared<int>(0);
+    engine::tween::Float(this, 0.f, float(_kills), KILLS_FILL,
+                         [this, enemies, counted](float k) {
+                             const int whole = int(std::floor(k + 1e-4f));
+                             if (killsFill) killsFill->fillAmount = std::clamp(k / float(enemies), 0.f, 1.f);
+                             if (killsText)
+                                 killsText->text = std::to_string(whole) + "/" + std::to_string(enemies);
+                             // A tick for each kill counted, a little higher each time.
+                             if (whole > *counted)
+                                 services::PlayEffect("SelectChange", 0.5f,
+                                                      1.f + 0.04f * float(std::min(whole, 10)));
+                             *counted = whole;
+                         })
+        .SetDelay(KILLS_DELAY)
+        .SetUpdate(true);
+}
+
+void LoseSummary::AnimateRetry() {
     if (retry) {
         engine::tween::Scale(retry.get(), engine::Vec3(PULSE_SCALE, PULSE_SCALE, 1.f), PULSE_HALF)
             .SetEase(engine::Ease::InOutSine)
@@ -201,6 +228,17 @@ void LoseSummary::Animate() {
             .SetEase(engine::Ease::InOutSine)
             .SetLoops(-1, engine::LoopType::Yoyo)
             .SetDelay(PULSE_DELAY)
+            .SetUpdate(true);
+    }
+    if (retryIcon) {
+        // One clockwise turn as the button settles: try again.
+        engine::Transform* icon = retryIcon.get();
+        engine::tween::Float(icon, 0.f, -360.f, ICON_TURN,
+                             [icon](float deg) {
+                                 icon->SetLocalRotation(engine::Quat(engine::Vec3(0, 0, glm::radians(deg))));
+                             })
+            .SetEase(engine::Ease::OutBack, 1.2f)
+            .SetDelay(ICON_DELAY)
             .SetUpdate(true);
     }
 }

@@ -3,7 +3,9 @@
 // were on, how many of its enemies they defeated, the unlock track's next part with its bar at
 // the progress they keep (a loss takes nothing away), and a tip that changes from one loss to
 // the next. It lays the screen out on each showing: the title drops in and bounces, the card
-// pops up, the kill bar fills, and Retry breathes so the eye finds it. Real time throughout.
+// pops up with a whoosh, the kill bar fills with a tick for each kill, red creeps in from the
+// screen's edges, and Retry's arrow turns once before the button breathes so the eye finds it.
+// Real time throughout.
 #include <string>
 #include <vector>
 
@@ -31,6 +33,9 @@ public:
     engine::Ref<engine::Text> tipText;
     engine::Ref<engine::Transform> retry;
     engine::Ref<engine::Image> retryGlow;
+    engine::Ref<engine::Transform> retryIcon;
+    // The red edges of the screen, fading in.
+    engine::Ref<engine::Image> vignette;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -53,6 +58,8 @@ private:
     void ShowProgress();
     void ChooseTip();
     void Animate();
+    void AnimateKills();
+    void AnimateRetry();
     void StopAnimations();
 
     std::string _tipKey;
@@ -60,6 +67,8 @@ private:
     int _shown = 0;
     float _titleY = 0;
     bool _titleYKnown = false;
+    float _vignetteAlpha = 1;
+    bool _vignetteKnown = false;
 };
 
 } // namespace Morvane

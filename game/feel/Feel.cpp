@@ -278,8 +278,14 @@ Feel::Number& Feel::FreeNumber() {
     return _numbers[_newest = oldest];
 }
 
+// The numbers belong to the fight: once it is won or lost they make way for its screen.
+bool Feel::FightOver() const {
+    const Game* g = game();
+    return g && (g->state() == Game::States::Lose || g->state() == Game::States::Win);
+}
+
 void Feel::ShowNumber(const Blow& blow) {
-    if (_numbers.empty()) return;
+    if (_numbers.empty() || FightOver()) return;
     Number& n = FreeNumber();
     n.at = blow.at;
     n.age = 0;
@@ -493,9 +499,10 @@ void Feel::StepShake(float dt) {
 void Feel::StepNumbers(float dt) {
     engine::Camera* cam = GameCamera();
     const float w = float(engine::Screen::width()), h = float(engine::Screen::height());
+    const bool over = FightOver();
     for (Number& n : _numbers) {
         if (n.age >= NUMBER_LIFE) continue;
-        n.age += dt;
+        n.age = over ? NUMBER_LIFE : n.age + dt;
         engine::GameObject* go = n.object.get();
         if (!go) continue;
         const engine::Vec3 p = cam ? cam->WorldToScreenPoint(n.at, w, h) : engine::Vec3(-1);

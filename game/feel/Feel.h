@@ -9,6 +9,8 @@
 // from showing inside each other (BodySpacing), and each side has its ring on the ground
 // under its fighters (TeamRings).
 //
+// The damage numbers show only in the fight: the win and lose screens clear them.
+//
 // Cues: "hit", "heavy hit", "death", "boss death". A fighter's fall (Fell) adds to its cue the
 // kill's pop (KillPop: the body's punch, a shockwave, a "+1" to the kill counter). A boss's fall (BossFell)
 // adds to its cue a white flash of the screen and the reward (the part the win screen shows next) flying from
@@ -125,6 +127,7 @@ private:
     };
     void Play(const Cue& cue, const Blow& blow);
     void Buzz(const Cue& cue, const Blow& blow);
+    bool FightOver() const;
     void ShowNumber(const Blow& blow);
     Number& FreeNumber();
     void StepNumbers(float dt);

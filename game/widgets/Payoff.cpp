@@ -134,4 +134,49 @@ void WinStars::OnEnable() {
     }
 }
 
+void WinShine::Describe(engine::FieldVisitor& v) {
+    MVBehaviour::Describe(v);
+    v.Field("rays", rays);
+    v.Field("band", band);
+    v.Field("turnSpeed", turnSpeed);
+    v.Field("sweepDelay", sweepDelay);
+    v.Field("sweepEvery", sweepEvery);
+    v.Bound("sweepEvery", sweepEvery, 0.1f, 60.f);
+    v.Field("sweepTime", sweepTime);
+    v.Bound("sweepTime", sweepTime, 0.05f, 10.f);
+    v.Field("reach", reach);
+    v.Field("slant", slant);
+}
+
+void WinShine::OnEnable() {
+    MVBehaviour::OnEnable();
+    _age = 0;
+    Place();
+}
+
+void WinShine::Update() {
+    MVBehaviour::Update();
+    _age += std::min(engine::Time::unscaledDeltaTime(), 0.1f);
+    Place();
+}
+
+float WinShine::sweep() const {
+    const float t = _age - sweepDelay;
+    if (t < 0) return -1;
+    const float phase = std::fmod(t, std::max(sweepEvery, sweepTime)) / sweepTime;
+    return phase <= 1 ? phase : -1.f;
+}
+
+void WinShine::Place() {
+    if (rays) rays->SetLocalRotation(engine::Quat(engine::Vec3(0, 0, glm::radians(-turnSpeed * _age))));
+    if (!band) return;
+    const float s = sweep();
+    band->gameObject()->SetActive(s >= 0);
+    if (s < 0) return;
+    // Eased, so the band flashes through the middle and lingers at the edges.
+    const float eased = s * s * (3 - 2 * s);
+    band->anchoredPosition.x = -reach + 2 * reach * eased;
+    band->transform()->SetLocalRotation(engine::Quat(engine::Vec3(0, 0, glm::radians(-slant))));
+}
+
 } // namespace Morvane

@@ -1,11 +1,13 @@
 #pragma once
-// The win screen's rewards: confetti raining over the screen, and one to three stars for how
-// much health the user's dinosaur kept, popping in one after the other. Both run on real time.
+// The win screen's rewards: confetti raining over the screen, one to three stars for how much
+// health the user's dinosaur kept, popping in one after the other, and the light round the new
+// part's frame. All run on real time.
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "game/frame/MVBehaviour.h"
 
 namespace Morvane {
@@ -53,6 +55,35 @@ public:
 
 private:
     int _stars = 0;
+};
+
+// The light of the new part's frame: sun rays turning slowly behind it, and a slanted band of
+// light sweeping across its face, the first sweep once the bar has had time to fill and then
+// one every `sweepEvery` seconds. The band should sit under something that clips (a RectMask2D
+// the size of the face): it runs from `reach` left of the centre to `reach` right of it.
+class WinShine : public MVBehaviour {
+public:
+    DINO_COMPONENT(WinShine, MVBehaviour)
+    void Describe(engine::FieldVisitor& v) override;
+    void OnEnable() override;
+    void Update() override;
+
+    engine::Ref<engine::Transform> rays;
+    engine::Ref<engine::RectTransform> band;
+    float turnSpeed = 12;    // degrees a second, clockwise
+    float sweepDelay = 1.6f; // seconds from the showing to the first sweep
+    float sweepEvery = 2.8f;
+    float sweepTime = 0.55f;
+    float reach = 560; // canvas units
+    float slant = 22;  // degrees the band leans
+
+    // Where the band is: from 0 (left, outside the face) to 1 (right, outside), or -1 between
+    // sweeps.
+    float sweep() const;
+
+private:
+    void Place();
+    float _age = 0;
 };
 
 } // namespace Morvane

@@ -69,6 +69,7 @@ void RegisterVisualComponents() {
     ComponentRegistry::Register<Confetti>();
     ComponentRegistry::Register<WinSummary>();
     ComponentRegistry::Register<WinStars>();
+    ComponentRegistry::Register<WinShine>();
     ComponentRegistry::Register<ColorBlink>();
     ComponentRegistry::Register<ImageSwitch>();
     ComponentRegistry::Register<ScaleOnSpawn>();

@@ -204,6 +204,26 @@ bool InCircle(float x, float y, float cx, float cy, float r) {
     return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
 }
 
+// Try again: a ring turning clockwise, open at the upper right, its head at the top pointing
+// into the opening (image rows run down, so a growing angle turns clockwise).
+bool RetryArrow(float x, float y) {
+    constexpr float PI = 3.14159265f, INNER = 21, OUTER = 35, MID = (INNER + OUTER) / 2;
+    constexpr float BASE = -3, TIP = 19, HALF = 17;
+    float r = std::sqrt(x * x + y * y), a = std::atan2(y, x);
+    if (r >= INNER && r <= OUTER && !(a > -PI / 2 && a < -PI / 7)) return true;
+    return x >= BASE && x <= TIP && std::fabs(y + MID) <= HALF * (TIP - x) / (TIP - BASE);
+}
+
+// A light bulb for a tip: a round glass narrowing to a neck over a ribbed screw base.
+bool Bulb(float x, float y) {
+    if (InCircle(x, y, 0, -12, 25)) return true;
+    if (y >= 0 && y <= 16 && std::fabs(x) <= 17 - 6 * y / 16) return true;
+    auto band = [&](float top, float bottom, float half) {
+        return y >= top && y <= bottom && std::fabs(x) <= half;
+    };
+    return band(19, 24, 12) || band(27, 32, 10) || band(34, 38, 5);
+}
+
 // Distance from a point to the segment (ax, y0)-(bx, y0).
 float ToBar(float x, float y, float ax, float bx, float y0) {
     float cx = std::clamp(x, ax, bx);
@@ -467,14 +487,15 @@ bool Padlock(float x, float y) {
     return shackle || legs || (body && !keyhole);
 }
 
-// The home screen's soft frame: clear in the middle, a deep blue creeping in from the edges.
+// A soft frame: clear in the middle, white creeping in from the edges; the screen that shows it
+// gives it its colour (the home screen a deep blue, the lose screen red).
 void DrawVignette(Image& img) {
     for (int y = 0; y < SIZE; ++y)
         for (int x = 0; x < SIZE; ++x) {
             float dx = (x + 0.5f) / SIZE * 2 - 1, dy = (y + 0.5f) / SIZE * 2 - 1;
             float r = std::sqrt(dx * dx * 0.9f + dy * dy * 0.75f);
             float t = std::clamp((r - 0.45f) / 0.6f, 0.f, 1.f);
-            img.Blend(x, y, {0.03f, 0.07f, 0.16f}, t * t * (3 - 2 * t) * 0.75f);
+            img.Blend(x, y, {1, 1, 1}, t * t * (3 - 2 * t) * 0.75f);
         }
 }
 
@@ -501,6 +522,8 @@ Shape DrawnGlyphFor(const std::string& path) {
     std::string last = path.substr(path.rfind('/') + 1);
     if (last == "Settings") return Gear;
     if (last == "Back") return BackArrow;
+    if (last == "Retry") return RetryArrow;
+    if (last == "Bulb") return Bulb;
     auto scaled = [](Shape s, float k) -> Shape {
         return [s, k](float x, float y) { return s(x / k, y / k); };
     };
@@ -574,6 +597,12 @@ void Generate(const std::string& path, const fs::path& out, const stbtt_fontinfo
     std::string last = path.substr(path.rfind('/') + 1);
     if (last == "Vignette") {
         DrawVignette(img);
+        Save(img, out);
+        return;
+    }
+    // Symbols drawn white on a clear ground, for a button or a badge to tint and hold.
+    if (last == "Retry" || last == "Bulb") {
+        DrawShape(img, DrawnGlyphFor(path));
         Save(img, out);
         return;
     }

@@ -82,15 +82,28 @@ TEST_F(LoseSummaryTest, EachLossInARowGivesTheNextTipAndRetryGoesHome) {
     }
     EXPECT_NE(seen[0], seen[1]);
     EXPECT_NE(seen[1], seen[2]);
-    // The title has landed and the card stands at its size on every showing.
+    // The title has landed, the card stands at its size, the red edges are as strong as the
+    // screen sets them and Retry's arrow is upright on every showing, even after showings cut
+    // short in the middle of their entrance.
     Seconds(2.f);
     LoseGame(0, 1);
     Seconds(2.f);
     EXPECT_FLOAT_EQ(summary->card->localScale().x, 1.f);
+    ASSERT_NE(summary->vignette, nullptr);
+    ASSERT_NE(summary->retryIcon, nullptr);
+    const float edges = summary->vignette->color.a;
+    EXPECT_GT(edges, 0.3f);
+    ASSERT_TRUE(game->menuLose->bRetry->Click());
+    LoseGame(0, 1);
+    Step();
+    EXPECT_LT(summary->vignette->color.a, edges) << "the edges fade in again";
+    Seconds(2.f);
+    EXPECT_FLOAT_EQ(summary->vignette->color.a, edges);
+    const engine::Vec3 up = summary->retryIcon->localRotation() * engine::Vec3(0, 1, 0);
+    EXPECT_NEAR(up.y, 1.f, 1e-3f) << "the arrow turned a whole turn and stopped";
 }
 
-// Later objects take turns by instance id, so a screen that made objects as it showed would
-// change the seeded games that follow it.
+// The screen shows after every loss: it must not pile up objects as it shows.
 TEST_F(LoseSummaryTest, ShowingTheScreenMakesNoObjects) {
     engine::Prefs::SetInt("LEVEL1", 2);
     Build(Track036());

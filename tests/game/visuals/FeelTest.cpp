@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/combat/Player.h"
+#include "game/flow/Game.h"
 
 namespace visualstest {
 namespace {
@@ -200,6 +201,30 @@ TEST_F(FeelTest, TheBossRewardFliesWithATrailAndLandsWithAShockwave) {
     EXPECT_FALSE(feel->rewardShown());
     EXPECT_EQ(feel->rewardTrailShown(), 0) << "the trail goes with it";
     EXPECT_EQ(feel->kills().wavesShown(), 1) << "the landing's shockwave";
+}
+
+// The last blow's number must not float over the win or lose screen, and none shows there;
+// the next fight shows them again.
+TEST_F(FeelTest, TheEndScreensClearTheNumbersAndTheNextFightShowsThem) {
+    using States = Morvane::Game::States;
+    auto* game = Add<Morvane::Game>(Make("Game"));
+    for (States end : {States::Lose, States::Win}) {
+        SCOPED_TRACE(Morvane::Game::StateName(end));
+        game->SetState(States::Playing);
+        Feel::Hit({{0, 1, 0}, 30, FeelSide::Enemy});
+        Run(DT);
+        ASSERT_EQ(feel->numbersShown(), 1);
+        game->SetState(end);
+        Run(DT);
+        EXPECT_EQ(feel->numbersShown(), 0) << "the number in the air is gone";
+        Feel::Hit({{0, 1, 0}, 30, FeelSide::Own});
+        Run(DT);
+        EXPECT_EQ(feel->numbersShown(), 0) << "a late blow shows none";
+    }
+    game->SetState(States::Playing);
+    Feel::Hit({{0, 1, 0}, 30, FeelSide::Enemy});
+    Run(DT);
+    EXPECT_EQ(feel->numbersShown(), 1);
 }
 
 } // namespace

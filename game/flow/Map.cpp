@@ -14,6 +14,7 @@ namespace Morvane {
 void Map::Describe(engine::FieldVisitor& v) {
     MVBehaviour::Describe(v);
     v.Field("isBoss", isBoss);
+    v.Field("canopy", canopy);
     v.Field("standClearance", standClearance);
     v.Field("_isPlaying", _isPlaying);
 }

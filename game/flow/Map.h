@@ -32,6 +32,8 @@ public:
     std::vector<engine::Ref<Egg>> eggList;
     engine::Ref<engine::Transform> playerMapSpawnPoint;
     bool isBoss = false;
+    // Hanging leaves and vines frame the top corners of the play view (the jungle's levels).
+    bool canopy = false;
     // Metres round the spawn point kept clear of props on the home screen.
     float standClearance = 9;
     const std::vector<engine::Ref<engine::MeshRenderer>>& nearStand() const { return _nearStand; }

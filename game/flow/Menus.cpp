@@ -7,6 +7,7 @@
 #include "game/flow/Bridges.h"
 #include "game/flow/DataManager.h"
 #include "game/flow/Game.h"
+#include "game/flow/Map.h"
 #include "game/services/GameServices.h"
 #include "game/services/MvTranslatedText.h"
 #include "game/widgets/ButtonCooldown.h"
@@ -94,6 +95,7 @@ void MenuGame::Describe(engine::FieldVisitor& v) {
     v.Field("pausePanel", pausePanel);
     v.Field("bResume", bResume);
     v.Field("bQuit", bQuit);
+    v.Field("canopy", canopy);
 }
 
 void MenuGame::Awake() {
@@ -112,8 +114,10 @@ void MenuGame::Awake() {
 
 void MenuGame::OnEnable() {
     AMenu::OnEnable();
-    if (Game* g = game()) g->ResetEnemyUI();
+    Game* g = game();
+    if (g) g->ResetEnemyUI();
     if (pausePanel) pausePanel->SetActive(false);
+    if (canopy) canopy->SetActive(g && g->map && g->map->canopy);
 }
 
 void MenuGame::OnDisable() {

@@ -67,6 +67,8 @@ public:
     engine::Ref<engine::GameObject> pausePanel;
     engine::Ref<engine::Button> bResume;
     engine::Ref<engine::Button> bQuit;
+    // The leaves over the top corners, shown while the level asks for them.
+    engine::Ref<engine::GameObject> canopy;
 
     void Pause();
     void Resume();

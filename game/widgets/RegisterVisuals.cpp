@@ -4,6 +4,7 @@
 
 #include "engine/assets/Registry.h"
 #include "game/opponents/MultiplayerInfo.h"
+#include "game/widgets/Canopy.h"
 #include "game/widgets/Payoff.h"
 #include "game/widgets/VisualColors.h"
 #include "game/widgets/VisualLookAt.h"
@@ -77,6 +78,7 @@ void RegisterVisualComponents() {
     ComponentRegistry::Register<LookAtPlayer>();
     ComponentRegistry::Register<CustomGravity>();
     ComponentRegistry::Register<ColorChanger>();
+    ComponentRegistry::Register<Canopy>();
     ComponentRegistry::Register<MultiplayerInfo>();
     AddMotionMethods();
     AddColorMethods();

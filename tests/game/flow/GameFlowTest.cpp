@@ -324,6 +324,33 @@ TEST_F(GameFlowTest, TheKillCounterFollowsTheCountsAndResetsWhenTheGameScreenSho
     EXPECT_EQ(counter->text, "0/0");
 }
 
+TEST_F(GameFlowTest, TheCanopyShowsOnlyWhileALevelThatAsksForItIsPlayed) {
+    content.Write("Maps/Map0", R"({"name": "Map0", "components": [{"type": "Map", "canopy": true}],
+        "children": [{"name": "PlayerSpawnPoint"}, {"name": "ToSpawn"},
+                     {"name": "Foe", "components": [{"type": "EnemyDino"}]}]})");
+    content.WriteMapWithFoe("Maps/Map1");
+    Boot();
+    engine::GameObject* canopy = Find("Canopy");
+    ASSERT_NE(canopy, nullptr);
+    ASSERT_EQ(game->menuGame->canopy.get(), canopy);
+    auto* graphic = canopy->GetComponent<engine::Graphic>();
+    ASSERT_NE(graphic, nullptr);
+    EXPECT_FALSE(graphic->raycastTarget) << "takes no touches from the play view";
+    struct Case {
+        States state;
+        const char* level;
+        bool shown;
+    } cases[] = {{States::Home, "Map0", false},    {States::Playing, "Map0", true},
+                 {States::Win, "Map0", false},     {States::Home, "Map1", false},
+                 {States::Playing, "Map1", false}, {States::Lose, "Map1", false}};
+    for (const Case& c : cases) {
+        game->SetState(c.state);
+        Step(2);
+        ASSERT_EQ(LevelName(), c.level) << Game::StateName(c.state);
+        EXPECT_EQ(canopy->activeInHierarchy(), c.shown) << Game::StateName(c.state) << " on " << c.level;
+    }
+}
+
 TEST_F(GameFlowTest, EveryReturnButtonGoesHomeAtOnceWithoutAdvertising) {
     content.WriteMapWithFoe("Maps/Map0");
     Boot();
@@ -404,14 +431,19 @@ TEST_F(GameFlowTest, EveryShippedLevelTemplateHasTheLevelContract) {
         const engine::Template* t = engine::Resources::LoadTemplate(path);
         ASSERT_NE(t, nullptr) << path << "\n" << ErrorsText();
         const auto& root = t->root;
-        bool hasMap = false, boss = false;
-        for (const auto& c : root.value("components", nlohmann::json::array()))
+        bool hasMap = false, boss = false, canopy = false, jungle = false;
+        for (const auto& c : root.value("components", nlohmann::json::array())) {
             if (c.value("type", "") == "Map") {
                 hasMap = true;
                 boss = c.value("isBoss", false);
+                canopy = c.value("canopy", false);
             }
+            if (c.value("type", "") == "Environment") jungle = c.value("groundCover", "") == "Cover/Jungle";
+        }
         EXPECT_TRUE(hasMap) << path;
         EXPECT_EQ(boss, path.rfind("Maps/Boss", 0) == 0) << path;
+        EXPECT_EQ(canopy, jungle) << path
+                                  << ": the jungle's levels, and only they, hang leaves over the view";
         std::set<std::string> children;
         for (const auto& ch : root.value("children", nlohmann::json::array()))
             children.insert(ch.value("name", ""));

@@ -7,6 +7,7 @@
 #include "engine/ui/UiSystem.h"
 #include "game/flow/Menus.h"
 #include "game/widgets/ButtonCooldown.h"
+#include "game/widgets/Canopy.h"
 #include "game/widgets/Clock.h"
 #include "game/widgets/UiJoystick.h"
 
@@ -380,6 +381,39 @@ TEST_F(ClockTest, NoCountingWhenIdleStoppedOrOutsidePlay) {
     Step(3, 1.f);
     EXPECT_EQ(clock->timePast(), 0.f);
     EXPECT_EQ(ticks, 0);
+}
+
+// Canopy
+
+// The foliage must keep off the middle of the play view (the fighters, the kill counter):
+// inside the top band and each side's reach, at every moment of its sway, on a tall phone,
+// a short one and a wide window. Window pixels are y down.
+TEST(CanopyTest, FoliageStaysInTheTopBandAndTheOuterCornersWhileItSways) {
+    struct Case {
+        float w, h;
+    } cases[] = {{1242, 2688}, {1512, 2688}, {4000, 2688}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.w)) + "x" + std::to_string(int(c.h)));
+        float deepest = 0, leftReach = 0, rightReach = 0;
+        for (int frame = 0; frame < 240; ++frame) {
+            engine::DrawList2D list;
+            engine::UiMeshBuilder mesh(list, c.h);
+            mesh.Begin(engine::Mat4(1), 0, {}, 1);
+            Morvane::BuildCanopy(mesh, {0, 0, c.w, c.h}, float(frame) * 0.1f, engine::Color::White());
+            ASSERT_GT(list.indices.size(), 300u);
+            for (const engine::Vertex2D& v : list.vertices) {
+                float x = v.pos.x, y = v.pos.y;
+                deepest = std::max(deepest, y);
+                (x < c.w / 2 ? leftReach : rightReach) =
+                    std::max(x < c.w / 2 ? leftReach : rightReach, x < c.w / 2 ? x : c.w - x);
+            }
+        }
+        EXPECT_LE(deepest, c.h * Morvane::Canopy::BAND);
+        EXPECT_GT(deepest, c.h * Morvane::Canopy::BAND * 0.6f) << "hangs well into the band";
+        EXPECT_LE(leftReach, c.w * Morvane::Canopy::REACH);
+        EXPECT_LE(rightReach, c.w * Morvane::Canopy::REACH);
+        EXPECT_GT(std::min(leftReach, rightReach), c.h * Morvane::Canopy::BAND * 0.6f) << "both corners";
+    }
 }
 
 } // namespace

@@ -20,4 +20,14 @@ public:
     static uint64_t NextBits();
 };
 
+// A fixed number in [0, 1] for `i`, the same on every run and platform and apart from the
+// game's generator: for shapes built in code, which must come out the same every time.
+inline float FixedNoise(int i) {
+    uint32_t h = uint32_t(i) * 2654435761u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    return float(h & 0xFFFFFF) / float(0xFFFFFF);
+}
+
 } // namespace engine

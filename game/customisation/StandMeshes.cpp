@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "engine/render/Mesh.h"
 
 namespace Morvane {
@@ -12,20 +13,12 @@ namespace Morvane {
 namespace {
 
 using engine::Color;
+using engine::FixedNoise;
 using engine::MeshData;
 using engine::Vec3;
 
 constexpr float TAU = 6.2831853f;
 constexpr int SIDES = 28;
-
-// Fixed "random" numbers: the same stand on every run and platform.
-float Hash(int i) {
-    uint32_t h = uint32_t(i) * 2654435761u;
-    h ^= h >> 15;
-    h *= 2246822519u;
-    h ^= h >> 13;
-    return float(h & 0xFFFFFF) / float(0xFFFFFF);
-}
 
 Color Scaled(const Color& c, float k) {
     return Color(c.r * k, c.g * k, c.b * k, c.a);
@@ -86,10 +79,10 @@ MeshData Lathe(const std::vector<Ring>& profile) {
 
 // Dressed stone blocks: each side a slightly different warm grey.
 Color Stone(int side) {
-    return Scaled(Color(0.74f, 0.69f, 0.62f), 0.88f + 0.2f * Hash(side + 7));
+    return Scaled(Color(0.74f, 0.69f, 0.62f), 0.88f + 0.2f * FixedNoise(side + 7));
 }
 Color StoneDark(int side) {
-    return Scaled(Color(0.56f, 0.52f, 0.48f), 0.9f + 0.15f * Hash(side + 41));
+    return Scaled(Color(0.56f, 0.52f, 0.48f), 0.9f + 0.15f * FixedNoise(side + 41));
 }
 Color Gold(int) {
     return Color(0.98f, 0.74f, 0.26f);
@@ -101,7 +94,7 @@ Color GoldShade(int) {
 Color Plank(int side) {
     const int plank = side / 4;
     const Color wood = plank % 2 ? Color(0.55f, 0.33f, 0.18f) : Color(0.66f, 0.42f, 0.23f);
-    return Scaled(wood, 0.94f + 0.1f * Hash(plank + 3));
+    return Scaled(wood, 0.94f + 0.1f * FixedNoise(plank + 3));
 }
 Color PlankInner(int side) {
     return Scaled(Plank(side), 0.9f);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Random.h"
 #include "engine/render/Mesh.h"
 
 namespace Morvane {
@@ -12,19 +13,11 @@ namespace Morvane {
 namespace {
 
 using engine::Color;
+using engine::FixedNoise;
 using engine::MeshData;
 using engine::Vec3;
 
 constexpr float TAU = 6.2831853f;
-
-// Fixed "random" numbers for the shapes: the same mesh on every run and platform.
-float Hash(int i) {
-    uint32_t h = uint32_t(i) * 2654435761u;
-    h ^= h >> 15;
-    h *= 2246822519u;
-    h ^= h >> 13;
-    return float(h & 0xFFFFFF) / float(0xFFFFFF);
-}
 
 Color Shade(float k) {
     return Color(k, k, k, 1);
@@ -80,11 +73,11 @@ public:
     void Lump(Vec3 at, float radius, float height, int sides, Color side, Color top, int seed) {
         std::vector<Vec3> ring;
         for (int i = 0; i < sides; ++i) {
-            float a = TAU * (float(i) + Hash(seed + i) * 0.4f) / float(sides);
-            float r = radius * (0.75f + 0.5f * Hash(seed + 31 * i));
+            float a = TAU * (float(i) + FixedNoise(seed + i) * 0.4f) / float(sides);
+            float r = radius * (0.75f + 0.5f * FixedNoise(seed + 31 * i));
             ring.push_back(at + Vec3(std::cos(a) * r, height * 0.35f, std::sin(a) * r));
         }
-        Vec3 peak = at + Vec3(radius * 0.15f * (Hash(seed) - 0.5f), height, 0);
+        Vec3 peak = at + Vec3(radius * 0.15f * (FixedNoise(seed) - 0.5f), height, 0);
         SolidAround(at + Vec3(0, height * 0.2f, 0));
         for (int i = 0; i < sides; ++i) {
             Vec3 a = ring[i], b = ring[(i + 1) % sides];
@@ -100,7 +93,7 @@ public:
         for (int i = 0; i < sides; ++i) {
             auto p = [&](int k) {
                 float a = TAU * float(k % sides) / float(sides);
-                float r = radius * (0.7f + 0.5f * Hash(seed + (k % sides) * 7));
+                float r = radius * (0.7f + 0.5f * FixedNoise(seed + (k % sides) * 7));
                 return at + Vec3(std::cos(a) * r, rim, std::sin(a) * r);
             };
             Tri(c, p(i + 1), p(i), inner, outer, outer, 0.8f);
@@ -141,11 +134,11 @@ private:
 MeshData Grass() {
     Builder b;
     for (int i = 0; i < 9; ++i) {
-        float a = TAU * (float(i) + Hash(i) * 0.6f) / 9.f, r = 0.06f + 0.12f * Hash(i + 40);
+        float a = TAU * (float(i) + FixedNoise(i) * 0.6f) / 9.f, r = 0.06f + 0.12f * FixedNoise(i + 40);
         Vec3 out(std::cos(a), 0, std::sin(a));
         Vec3 base = out * r, side(-out.z * 0.035f, 0, out.x * 0.035f);
-        float h = 0.3f + 0.28f * Hash(i + 80);
-        Vec3 tip = base + out * (0.12f + 0.1f * Hash(i + 9)) + Vec3(0, h, 0);
+        float h = 0.3f + 0.28f * FixedNoise(i + 80);
+        Vec3 tip = base + out * (0.12f + 0.1f * FixedNoise(i + 9)) + Vec3(0, h, 0);
         b.Tri(base - side, base + side, tip, Shade(0.55f), Shade(0.55f), Shade(1.f), 0.6f);
     }
     return b.Take();
@@ -154,7 +147,8 @@ MeshData Grass() {
 MeshData Fern() {
     Builder b;
     for (int f = 0; f < 6; ++f) {
-        float a = TAU * (float(f) + Hash(f + 3) * 0.5f) / 6.f, reach = 0.8f + 0.35f * Hash(f + 17);
+        float a = TAU * (float(f) + FixedNoise(f + 3) * 0.5f) / 6.f,
+              reach = 0.8f + 0.35f * FixedNoise(f + 17);
         Vec3 out(std::cos(a), 0, std::sin(a)), side(-out.z, 0, out.x);
         const int steps = 5;
         for (int s = 0; s < steps; ++s) {
@@ -175,11 +169,11 @@ MeshData Fern() {
 MeshData Clover() {
     Builder b;
     for (int i = 0; i < 7; ++i) {
-        float a = TAU * Hash(i + 5), r = 0.35f * std::sqrt(Hash(i + 11));
-        Vec3 at(std::cos(a) * r, 0.03f + 0.02f * Hash(i), std::sin(a) * r);
+        float a = TAU * FixedNoise(i + 5), r = 0.35f * std::sqrt(FixedNoise(i + 11));
+        Vec3 at(std::cos(a) * r, 0.03f + 0.02f * FixedNoise(i), std::sin(a) * r);
         for (int l = 0; l < 3; ++l)
-            b.FlatLeaf(at, TAU * (float(l) / 3.f + Hash(i + 50)), 0.09f, 0.08f,
-                       Shade(0.8f + 0.2f * Hash(i * 3 + l)));
+            b.FlatLeaf(at, TAU * (float(l) / 3.f + FixedNoise(i + 50)), 0.09f, 0.08f,
+                       Shade(0.8f + 0.2f * FixedNoise(i * 3 + l)));
     }
     return b.Take();
 }
@@ -189,9 +183,9 @@ MeshData Leaves() {
                              Rgb(0.55f, 0.55f, 0.25f)};
     Builder b;
     for (int i = 0; i < 9; ++i) {
-        float a = TAU * Hash(i + 101), r = 0.5f * std::sqrt(Hash(i + 131));
-        b.FlatLeaf(Vec3(std::cos(a) * r, 0.025f + 0.004f * float(i), std::sin(a) * r), TAU * Hash(i + 7),
-                   0.16f + 0.08f * Hash(i + 3), 0.1f, palette[i % 4]);
+        float a = TAU * FixedNoise(i + 101), r = 0.5f * std::sqrt(FixedNoise(i + 131));
+        b.FlatLeaf(Vec3(std::cos(a) * r, 0.025f + 0.004f * float(i), std::sin(a) * r),
+                   TAU * FixedNoise(i + 7), 0.16f + 0.08f * FixedNoise(i + 3), 0.1f, palette[i % 4]);
     }
     return b.Take();
 }
@@ -211,7 +205,7 @@ MeshData Ash() {
     const int sides = 16;
     auto rim = [&](int k, float scale) {
         float a = TAU * float(k % sides) / sides;
-        float r = (0.8f + 0.25f * std::sin(a * 3.f + 1.f) + 0.15f * Hash(k % sides + 40)) * scale;
+        float r = (0.8f + 0.25f * std::sin(a * 3.f + 1.f) + 0.15f * FixedNoise(k % sides + 40)) * scale;
         return Vec3(std::cos(a) * r * 1.3f, 0.02f + 0.02f * (1.f - scale), std::sin(a) * r);
     };
     Vec3 c(0.1f, 0.05f, 0);
@@ -225,10 +219,10 @@ MeshData Ash() {
                rim(k, 1.25f) - Vec3(0, 0.015f, 0), Shade(1.15f), 0.9f);
     Color glow = Rgb(1.9f, 0.75f, 0.3f);
     for (int l = 0; l < 3; ++l) {
-        float a = TAU * (float(l) / 3.f + Hash(l + 70) * 0.2f);
+        float a = TAU * (float(l) / 3.f + FixedNoise(l + 70) * 0.2f);
         Vec3 p = c + Vec3(0, 0.03f, 0);
         for (int i = 0; i < 4; ++i) {
-            float turn = a + 0.8f * (Hash(l * 9 + i) - 0.5f);
+            float turn = a + 0.8f * (FixedNoise(l * 9 + i) - 0.5f);
             Vec3 f(std::cos(turn) * 1.3f, 0, std::sin(turn)), s(-f.z, 0, f.x);
             Vec3 q = p + f * 0.17f;
             float w = 0.028f * (1.f - 0.2f * float(i));
@@ -242,7 +236,7 @@ MeshData Ash() {
 MeshData Roots() {
     Builder b;
     for (int i = 0; i < 3; ++i) {
-        float a = TAU * (float(i) / 3.f + Hash(i) * 0.2f), len = 1.4f + 0.8f * Hash(i + 9);
+        float a = TAU * (float(i) / 3.f + FixedNoise(i) * 0.2f), len = 1.4f + 0.8f * FixedNoise(i + 9);
         Vec3 out(std::cos(a), 0, std::sin(a)), side(-out.z, 0, out.x);
         std::vector<Vec3> pts;
         for (int s = 0; s <= 5; ++s) {
@@ -274,7 +268,9 @@ MeshData Log() {
         float t0 = float(s) / segments, t1 = float(s + 1) / segments;
         for (int k = 0; k < sides; ++k) {
             float up = std::sin(TAU * (float(k) + 0.5f) / sides);
-            Color c = up > 0.75f && Hash(s * 11 + k) > 0.3f ? moss : bark[(k + (Hash(s + 5 * k) > 0.7f)) % 3];
+            Color c = up > 0.75f && FixedNoise(s * 11 + k) > 0.3f
+                          ? moss
+                          : bark[(k + (FixedNoise(s + 5 * k) > 0.7f)) % 3];
             b.Quad(at(t0, k), at(t1, k), at(t1, k + 1), at(t0, k + 1), c);
         }
     }
@@ -296,7 +292,8 @@ MeshData Log() {
 MeshData Vines() {
     Builder b;
     for (int s = 0; s < 6; ++s) {
-        float x = -1.f + 2.f * (float(s) + Hash(s) * 0.6f) / 6.f, bottom = 0.05f + 0.45f * Hash(s + 20);
+        float x = -1.f + 2.f * (float(s) + FixedNoise(s) * 0.6f) / 6.f,
+              bottom = 0.05f + 0.45f * FixedNoise(s + 20);
         const int steps = 7;
         for (int i = 0; i < steps; ++i) {
             float y0 = 1.f - (1.f - bottom) * float(i) / steps,
@@ -308,7 +305,7 @@ MeshData Vines() {
             float dir = i % 2 ? 1.f : -1.f;
             Vec3 at(x1, y1, 0.01f);
             b.Tri(at, at + Vec3(dir * 0.13f, 0.06f, 0.02f), at + Vec3(dir * 0.06f, -0.07f, 0.04f),
-                  Shade(0.8f + 0.2f * Hash(s * 9 + i)), 0.3f);
+                  Shade(0.8f + 0.2f * FixedNoise(s * 9 + i)), 0.3f);
         }
     }
     return b.Take();
@@ -317,9 +314,9 @@ MeshData Vines() {
 MeshData Pebbles() {
     Builder b;
     for (int i = 0; i < 6; ++i) {
-        float a = TAU * Hash(i + 61), r = 0.45f * std::sqrt(Hash(i + 71)),
-              size = 0.06f + 0.08f * Hash(i + 81);
-        float k = 0.75f + 0.25f * Hash(i + 91);
+        float a = TAU * FixedNoise(i + 61), r = 0.45f * std::sqrt(FixedNoise(i + 71)),
+              size = 0.06f + 0.08f * FixedNoise(i + 81);
+        float k = 0.75f + 0.25f * FixedNoise(i + 91);
         b.Lump(Vec3(std::cos(a) * r, 0, std::sin(a) * r), size, size * 0.9f, 5, Shade(k * 0.8f), Shade(k),
                i * 13);
     }
@@ -332,13 +329,13 @@ MeshData Crack() {
     auto line = [&](Vec3 from, float angle, int steps, float len, float width, int seed) {
         Vec3 p = from;
         for (int i = 0; i < steps; ++i) {
-            float a = angle + 0.9f * (Hash(seed + i) - 0.5f);
+            float a = angle + 0.9f * (FixedNoise(seed + i) - 0.5f);
             Vec3 f(std::cos(a), 0, std::sin(a)), s(-f.z, 0, f.x);
             Vec3 q = p + f * (len / float(steps));
             float w0 = width * (1.f - float(i) / float(steps)),
                   w1 = width * (1.f - float(i + 1) / float(steps)) + 0.005f;
-            b.Quad(p - s * w0, p + s * w0, q + s * w1, q - s * w1, Shade(0.35f + 0.1f * Hash(seed + 3 * i)),
-                   1.f);
+            b.Quad(p - s * w0, p + s * w0, q + s * w1, q - s * w1,
+                   Shade(0.35f + 0.1f * FixedNoise(seed + 3 * i)), 1.f);
             p = q;
         }
         return p;
@@ -354,7 +351,7 @@ MeshData Crack() {
 MeshData Ripples() {
     Builder b;
     for (int r = 0; r < 5; ++r) {
-        float z = -0.8f + 0.4f * float(r), len = 0.7f + 0.5f * Hash(r + 4);
+        float z = -0.8f + 0.4f * float(r), len = 0.7f + 0.5f * FixedNoise(r + 4);
         const int steps = 6;
         for (int i = 0; i < steps; ++i) {
             float x0 = -len + 2 * len * float(i) / steps, x1 = -len + 2 * len * float(i + 1) / steps;
@@ -375,8 +372,9 @@ MeshData Ripples() {
 MeshData Shrub() {
     Builder b;
     for (int i = 0; i < 11; ++i) {
-        float a = TAU * (float(i) + Hash(i + 5) * 0.5f) / 11.f, lean = 0.2f + 0.35f * Hash(i + 15);
-        float h = 0.35f + 0.35f * Hash(i + 25);
+        float a = TAU * (float(i) + FixedNoise(i + 5) * 0.5f) / 11.f,
+              lean = 0.2f + 0.35f * FixedNoise(i + 15);
+        float h = 0.35f + 0.35f * FixedNoise(i + 25);
         Vec3 out(std::cos(a), 0, std::sin(a)), side(-out.z * 0.02f, 0, out.x * 0.02f);
         Vec3 tip = out * lean + Vec3(0, h, 0);
         b.Tri(-side, side, tip, Shade(0.55f), Shade(0.55f), Shade(0.8f), 0.4f);
@@ -392,11 +390,11 @@ MeshData Layered(float depth, int tiers, int sides, int seed, float rough = 0.3f
     Builder b;
     float y = 0, radius = 1.f;
     for (int t = 0; t < tiers; ++t) {
-        float h = (t == tiers - 1 ? 0.5f : 0.3f) / float(tiers) * 3.f * (0.8f + 0.4f * Hash(seed + t));
+        float h = (t == tiers - 1 ? 0.5f : 0.3f) / float(tiers) * 3.f * (0.8f + 0.4f * FixedNoise(seed + t));
         float top = radius * (t == tiers - 1 ? 0.85f : 0.78f);
         auto at = [&](int k, float r, float yy) {
             float a = TAU * float(k % sides) / float(sides);
-            float j = 1.f - rough * 0.5f + rough * Hash(seed + 17 * t + (k % sides));
+            float j = 1.f - rough * 0.5f + rough * FixedNoise(seed + 17 * t + (k % sides));
             return Vec3(std::cos(a) * r * j, yy, std::sin(a) * r * j * depth);
         };
         b.SolidAround(Vec3(0, y, 0));
@@ -416,8 +414,8 @@ MeshData Layered(float depth, int tiers, int sides, int seed, float rough = 0.3f
     Vec3 cap(0, y, 0);
     for (int k = 0; k < sides; ++k) {
         float a0 = TAU * float(k) / float(sides), a1 = TAU * float(k + 1) / float(sides);
-        float j0 = 1.f - rough * 0.5f + rough * Hash(seed + 17 * (tiers - 1) + k);
-        float j1 = 1.f - rough * 0.5f + rough * Hash(seed + 17 * (tiers - 1) + (k + 1) % sides);
+        float j0 = 1.f - rough * 0.5f + rough * FixedNoise(seed + 17 * (tiers - 1) + k);
+        float j1 = 1.f - rough * 0.5f + rough * FixedNoise(seed + 17 * (tiers - 1) + (k + 1) % sides);
         b.Tri(cap, Vec3(std::cos(a1) * radius * j1, y, std::sin(a1) * radius * j1 * depth),
               Vec3(std::cos(a0) * radius * j0, y, std::sin(a0) * radius * j0 * depth), bands[3]);
     }
@@ -429,7 +427,7 @@ MeshData Drift() {
     const int sides = 10;
     auto ring = [&](int k, float r, float y) {
         float a = TAU * float(k % sides) / sides;
-        float j = 0.8f + 0.3f * Hash(k % sides + 3);
+        float j = 0.8f + 0.3f * FixedNoise(k % sides + 3);
         return Vec3(std::cos(a) * r * j * 1.6f, y, std::sin(a) * r * j);
     };
     Color low = Rgb(0.86f, 0.9f, 0.97f), high = Shade(1.f);
@@ -444,8 +442,8 @@ MeshData Drift() {
 MeshData IceChips() {
     Builder b;
     for (int i = 0; i < 5; ++i) {
-        float a = TAU * Hash(i + 201), r = 0.4f * std::sqrt(Hash(i + 211)),
-              size = 0.05f + 0.06f * Hash(i + 221);
+        float a = TAU * FixedNoise(i + 201), r = 0.4f * std::sqrt(FixedNoise(i + 211)),
+              size = 0.05f + 0.06f * FixedNoise(i + 221);
         b.Lump(Vec3(std::cos(a) * r, 0, std::sin(a) * r), size, size * 2.2f, 3, Shade(0.8f), Shade(1.f),
                i * 17);
     }
@@ -455,8 +453,8 @@ MeshData IceChips() {
 MeshData Embers() {
     Builder b;
     for (int i = 0; i < 6; ++i) {
-        float a = TAU * Hash(i + 301), r = 0.5f * std::sqrt(Hash(i + 311)),
-              size = 0.04f + 0.05f * Hash(i + 321);
+        float a = TAU * FixedNoise(i + 301), r = 0.5f * std::sqrt(FixedNoise(i + 311)),
+              size = 0.04f + 0.05f * FixedNoise(i + 321);
         b.Lump(Vec3(std::cos(a) * r, 0, std::sin(a) * r), size, size * 0.6f, 4, Shade(0.7f), Shade(1.f),
                i * 19);
     }
@@ -468,7 +466,8 @@ MeshData Flowers(Color petal) {
     Builder b;
     Color stem = Rgb(0.35f, 0.6f, 0.25f), heart = Rgb(0.98f, 0.85f, 0.3f);
     for (int i = 0; i < 4; ++i) {
-        float a = TAU * Hash(i + 401), r = 0.3f * std::sqrt(Hash(i + 411)), h = 0.22f + 0.15f * Hash(i + 421);
+        float a = TAU * FixedNoise(i + 401), r = 0.3f * std::sqrt(FixedNoise(i + 411)),
+              h = 0.22f + 0.15f * FixedNoise(i + 421);
         Vec3 base(std::cos(a) * r, 0, std::sin(a) * r), head = base + Vec3(0.03f, h, 0.02f);
         b.Tri(base - Vec3(0.015f, 0, 0), base + Vec3(0.015f, 0, 0), head, stem, 0.5f);
         for (int p = 0; p < 5; ++p) {
@@ -485,9 +484,10 @@ MeshData Flowers(Color petal) {
 MeshData Leafy() {
     Builder b;
     for (int i = 0; i < 5; ++i) {
-        float a = TAU * (float(i) + 0.4f * Hash(i + 501)) / 5.f, len = 0.55f + 0.3f * Hash(i + 511);
+        float a = TAU * (float(i) + 0.4f * FixedNoise(i + 501)) / 5.f,
+              len = 0.55f + 0.3f * FixedNoise(i + 511);
         Vec3 out(std::cos(a), 0, std::sin(a)), side(-out.z, 0, out.x);
-        Vec3 base = out * 0.15f + Vec3(0, 0.25f + 0.2f * Hash(i + 521), 0);
+        Vec3 base = out * 0.15f + Vec3(0, 0.25f + 0.2f * FixedNoise(i + 521), 0);
         Vec3 tip = base + out * len + Vec3(0, 0.25f * len, 0);
         b.Tri(Vec3(0), base - side * 0.02f, base + side * 0.02f, Shade(0.55f), 0.3f);
         const int steps = 3;
@@ -510,9 +510,9 @@ MeshData Leafy() {
 MeshData Mushrooms() {
     Builder b;
     for (int i = 0; i < 4; ++i) {
-        float a = TAU * Hash(i + 601), r = 0.25f * std::sqrt(Hash(i + 611)),
-              h = 0.08f + 0.08f * Hash(i + 621);
-        float cap = 0.05f + 0.05f * Hash(i + 631);
+        float a = TAU * FixedNoise(i + 601), r = 0.25f * std::sqrt(FixedNoise(i + 611)),
+              h = 0.08f + 0.08f * FixedNoise(i + 621);
+        float cap = 0.05f + 0.05f * FixedNoise(i + 631);
         Vec3 at(std::cos(a) * r, 0, std::sin(a) * r);
         b.Quad(at + Vec3(-0.015f, 0, 0), at + Vec3(0.015f, 0, 0), at + Vec3(0.015f, h, 0),
                at + Vec3(-0.015f, h, 0), Rgb(0.95f, 0.92f, 0.85f), 0.3f);
@@ -536,8 +536,9 @@ void Crown(Builder& b, Vec3 at, float radius, float height, int sides, Color low
     for (int k = 0; k < sides; ++k) {
         auto rim = [&](int i) {
             float a = TAU * float(i % sides) / float(sides);
-            float r = radius * (0.8f + 0.35f * Hash(seed + i % sides));
-            return at + Vec3(std::cos(a) * r, height * 0.1f * Hash(seed + 7 * (i % sides)), std::sin(a) * r);
+            float r = radius * (0.8f + 0.35f * FixedNoise(seed + i % sides));
+            return at +
+                   Vec3(std::cos(a) * r, height * 0.1f * FixedNoise(seed + 7 * (i % sides)), std::sin(a) * r);
         };
         b.Tri(rim(k), rim(k + 1), top, high);
         b.Tri(rim(k + 1), rim(k), bottom, low);

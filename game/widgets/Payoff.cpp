@@ -113,9 +113,8 @@ void WinStars::Describe(engine::FieldVisitor& v) {
 void WinStars::OnEnable() {
     MVBehaviour::OnEnable();
     float kept = 1;
-    if (engine::World* world = engine::World::Current())
-        for (Player* p : world->FindObjectsOfType<Player>())
-            if (p->MaxHp() > 0) kept = std::clamp(p->CurrentHp() / p->MaxHp(), 0.f, 1.f);
+    if (Player* p = PLAYER.get(); p && p->MaxHp() > 0)
+        kept = std::clamp(p->CurrentHp() / p->MaxHp(), 0.f, 1.f);
     _stars = StarsFor(kept);
     for (int i = 0; i < 3; ++i) {
         engine::Transform* star = transform()->Find("Star" + std::to_string(i + 1));
